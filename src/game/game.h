@@ -1,0 +1,48 @@
+#pragma once
+
+#include "game_variables.h"
+#include "platform.h"
+#include "sprite_engine.h"
+
+namespace vintor {
+
+/// One run of the game: its variables, its sprite engine and the rules that drive them.
+/// Every call comes from the window thread, one event at a time.
+class Game {
+public:
+    explicit Game(Platform& platform);
+
+    GameVariables& vars() { return variables; }
+    const GameVariables& vars() const { return variables; }
+    Platform& platform() { return world; }
+    SpriteEngine& engine() { return sprites; }
+    const SpriteEngine& engine() const { return sprites; }
+
+    /// The full-screen background sprite, made once at start-up.
+    void createBackground();
+
+    void StartGame();
+
+    /// The window timers: main spawner, extra spawner (and about pages), late spawner,
+    /// fair-play watchdog.
+    void tmr1Timer();
+    void tmr2Timer();
+    void tmr3Timer();
+    void tmr4Timer();
+
+    /// A shot centred on the pressed pixel (x, y).
+    void fireShot(int x, int y);
+
+    /// The sprite stage of a frame tick before drawing: MoveAll with count 5, then PurgeDead.
+    void moveSprites();
+
+    /// The sprite stage after clearing: every sprite on the playfield, bottom layer first.
+    void drawSprites(SpriteCanvas& canvas) const;
+
+private:
+    Platform& world;
+    GameVariables variables;
+    SpriteEngine sprites;
+};
+
+} // namespace vintor
