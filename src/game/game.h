@@ -4,7 +4,22 @@
 #include "platform.h"
 #include "sprite_engine.h"
 
+#include <array>
+
 namespace vintor {
+
+/// The image-list entries the sprites are made of, looked up once when the game is made.
+struct GameImages {
+    explicit GameImages(const Platform& platform);
+
+    ImageFrames background;
+    ImageFrames ball;
+    ImageFrames bonus;
+    ImageFrames shot;
+    ImageFrames miss;
+    /// The score popups, by hitGrade.
+    std::array<ImageFrames, 3> hitPopups;
+};
 
 /// One run of the game: its variables, its sprite engine and the rules that drive them.
 /// Every call comes from the window thread, one event at a time.
@@ -17,6 +32,7 @@ public:
     Platform& platform() { return world; }
     SpriteEngine& engine() { return sprites; }
     const SpriteEngine& engine() const { return sprites; }
+    const GameImages& images() const { return pictures; }
 
     /// The full-screen background sprite, made once at start-up.
     void createBackground();
@@ -40,7 +56,16 @@ public:
     void drawSprites(SpriteCanvas& canvas) const;
 
 private:
+    /// A ball or bonus at a random place: x is drawn before y.
+    struct Placement {
+        double x = 0;
+        double y = 0;
+    };
+    Placement randomPlacement();
+    void spawnBall(double frameStep);
+
     Platform& world;
+    GameImages pictures;
     GameVariables variables;
     SpriteEngine sprites;
 };

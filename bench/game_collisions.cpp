@@ -1,0 +1,62 @@
+// The collision stage of a frame tick: every ball steps and walks the whole sprite list.
+// Shows how many balls a tick can carry within its 10 ms.
+
+#include "game.h"
+#include "sprites.h"
+
+#include <benchmark/benchmark.h>
+#include <random>
+
+namespace {
+
+/// A world that does nothing; the entries have the real ball frame size.
+class SilentPlatform : public vintor::Platform {
+public:
+    void startPlayback(std::string_view) override {}
+    void stopPlayback(std::string_view) override {}
+    void setCursor(vintor::Cursor) override {}
+    void setTimerInterval(vintor::SpawnTimer, int) override {}
+    int randomBelow(int) override { return 0; }
+    void blockThread(int) override {}
+    vintor::ImageFrames imageByName(std::string_view) const override { return ballFrames; }
+    vintor::ImageFrames imageAt(int) const override { return ballFrames; }
+
+private:
+    static constexpr vintor::ImageFrames ballFrames{2, 98, 98, 24};
+};
+
+/// Balls are held mid-animation (past their young frames, never running out), so every tick
+/// walks the same population.
+constexpr double heldFramePos = 5;
+
+void tickWithBalls(benchmark::State& state) {
+    SilentPlatform platform;
+    vintor::Game game(platform);
+    game.createBackground();
+    game.StartGame();
+    std::mt19937 generator(7);
+    std::uniform_int_distribution<int> across(20, 699);
+    std::uniform_int_distribution<int> down(10, 389);
+    for (int i = 0; i < state.range(0); ++i) {
+        vintor::TEnemy& ball = vintor::makeBall(game, across(generator), down(generator), 0);
+        ball.framePos = heldFramePos;
+    }
+    for (auto _ : state) {
+        game.moveSprites();
+    }
+    state.counters["sprites"] = static_cast<double>(game.engine().count());
+}
+
+BENCHMARK(tickWithBalls)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(1250)
+    ->Arg(1500)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

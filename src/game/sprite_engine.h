@@ -1,0 +1,149 @@
+#pragma once
+
+#include "platform.h"
+
+#include <cstddef>
+#include <memory>
+#include <span>
+#include <utility>
+#include <vector>
+
+namespace vintor {
+
+/// Where sprites draw their frames; the program draws them with the image list.
+class SpriteCanvas {
+public:
+    virtual ~SpriteCanvas() = default;
+    virtual void drawFrame(int imageIndex, int frame, int x, int y) = 0;
+};
+
+/// A sprite's rectangle in whole playfield pixels, right and bottom edges excluded.
+struct SpriteRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    /// Rectangles that only share an edge do not overlap.
+    bool overlaps(const SpriteRect& other) const {
+        return left < other.right && right > other.left && top < other.bottom && bottom > other.top;
+    }
+};
+
+/// The playfield that sprites must overlap to be drawn.
+constexpr SpriteRect playfield{0, 0, 800, 600};
+
+class SpriteEngine;
+
+/// Anything the engine holds. A new sprite has every attribute zero; its creator sets it up.
+class TSprite {
+public:
+    TSprite() = default;
+    TSprite(const TSprite&) = delete;
+    TSprite& operator=(const TSprite&) = delete;
+    virtual ~TSprite() = default;
+
+    /// The reaction to a sprite that this sprite's collision pass found; none by default.
+    virtual void HandleCollision(TSprite& other);
+    /// One step of `count` move units.
+    virtual void Advance(int count) = 0;
+    virtual void DrawFrame(SpriteCanvas& canvas) const = 0;
+
+    SpriteRect GetBounds() const;
+    /// Accepts every overlap: only popups ask for a pixel-exact test, and nothing reacts to a
+    /// popup, so the rectangles alone decide every outcome of the game.
+    bool TestOverlap(const TSprite&) const { return true; }
+
+    int depth() const { return layer; }
+    bool dead() const { return marked; }
+
+    /// Moves the sprite to another drawing layer; the same layer leaves it where it is.
+    void SetDepth(int newDepth);
+    /// Queues the sprite for the next purge; marking twice does nothing more.
+    void MarkDead();
+    /// Calls HandleCollision for every other sprite overlapping this one, dead or not, and
+    /// returns how many reactions that made. A dead sprite runs no pass.
+    int CheckCollisions();
+
+    /// Left and top edge; the game only ever stores whole numbers here.
+    double x = 0;
+    double y = 0;
+    int width = 0;
+    int height = 0;
+
+private:
+    friend class SpriteEngine;
+    SpriteEngine* engine = nullptr;
+    int layer = 0;
+    bool marked = false;
+    /// Position in the dead list, so that the purge frees the last marked first.
+    std::size_t deathRank = 0;
+};
+
+/// A sprite drawn from an image-list entry and animated through its frames.
+class TImageSprite : public TSprite {
+public:
+    /// The animation step.
+    void Advance(int count) override;
+    /// Frame trunc(framePos) of `image`, centred on the sprite's rectangle.
+    void DrawFrame(SpriteCanvas& canvas) const override;
+
+    /// The animation stands exactly on its last frame: stopped there, or, when it loops,
+    /// passing through it.
+    bool atLastFrame() const { return framePos == frameCount - 1; }
+
+    ImageFrames image;
+    int frameCount = 0;
+    bool loopFrames = false;
+    double framePos = 0;
+    double frameStep = 0;
+    bool exactHit = false;
+};
+
+/// Holds every sprite of the playfield from its creation to the purge after its death.
+class SpriteEngine {
+public:
+    SpriteEngine() = default;
+    SpriteEngine(const SpriteEngine&) = delete;
+    SpriteEngine& operator=(const SpriteEngine&) = delete;
+
+    /// Appends a new sprite to the sprite list and puts it in the draw order at depth 0.
+    template <class Kind, class... Args> Kind& add(Args&&... args) {
+        auto sprite = std::make_unique<Kind>(std::forward<Args>(args)...);
+        Kind& created = *sprite;
+        created.engine = this;
+        spriteList.push_back(std::move(sprite));
+        insertInDrawOrder(created);
+        return created;
+    }
+
+    /// Steps every sprite that exists at the start, oldest first; sprites made meanwhile wait
+    /// for the next call.
+    void MoveAll(int count);
+    /// Frees the sprites marked dead, the last marked first.
+    void PurgeDead();
+    /// Draws the sprites that overlap the playfield, bottom layer first.
+    void DrawAll(SpriteCanvas& canvas) const;
+
+    /// The sprite list, in creation order.
+    std::size_t count() const { return spriteList.size(); }
+    TSprite& at(std::size_t index) const { return *spriteList[index]; }
+    /// Bottom to top.
+    std::span<TSprite* const> drawOrder() const { return drawList; }
+
+private:
+    friend class TSprite;
+
+    /// Before the first sprite of the same or a higher layer, so the newest of a layer lies
+    /// underneath.
+    void insertInDrawOrder(TSprite& sprite);
+    void removeFromDrawOrder(const TSprite& sprite);
+    int collide(TSprite& walker);
+
+    std::vector<std::unique_ptr<TSprite>> spriteList;
+    std::vector<TSprite*> drawList;
+    /// The dead list: marked sprites carry their place in it (deathRank); this is its length.
+    std::size_t deadCount = 0;
+};
+
+} // namespace vintor

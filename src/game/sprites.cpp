@@ -1,0 +1,225 @@
+#include "sprites.h"
+
+#include "game.h"
+
+#include <array>
+#include <typeinfo>
+#include <utility>
+
+namespace vintor {
+
+namespace {
+
+/// Drawing layers, bottom to top.
+constexpr int backgroundLayer = 0;
+constexpr int popupLayer = 1;
+constexpr int playLayer = 2;
+
+/// What a creator gives a new sprite besides its picture and its place.
+struct Setup {
+    int depth = 0;
+    int frameCount = 0;
+    bool loopFrames = false;
+    double frameStep = 0;
+    bool exactHit = false;
+};
+
+constexpr Setup backgroundSetup{backgroundLayer, 0, false, 0, false};
+constexpr int ballFrames = 24;
+constexpr Setup bonusSetup{playLayer, 22, false, 0.04, false};
+/// The shot loops over four positions (its entry has one frame) and stands exactly on the
+/// last one every 16 steps.
+constexpr Setup shotSetup{playLayer, 4, true, 0.05, false};
+/// Nine positions at 0.01 a unit: seen for 20 ticks, freed on the 181st step.
+constexpr Setup popupSetup{popupLayer, 9, false, 0.01, true};
+
+/// The shot's picture is 7 x 7 with the pressed pixel at its centre.
+constexpr int shotCentre = 3;
+/// A miss popup sits up and left of the shot, so its word lands around the press.
+constexpr double missPopupOffset = 45;
+/// Below this a ball still shows its two empty frames.
+constexpr double youngBallEnd = 2.0;
+/// A ball hit at or below this shows no popup.
+constexpr double popupFrom = 1.0;
+/// Lives a bonus gives; there is no upper bound.
+constexpr int bonusLives = 10;
+/// Points by hitGrade.
+constexpr std::array<int, 3> pointsByGrade{1, 3, 5};
+
+/// Creates a sprite in the engine and gives it its picture, place and row of values.
+template <class Kind, class... Args>
+Kind& create(Game& game, const ImageFrames& entry, double x, double y, const Setup& setup,
+             Args&&... args) {
+    Kind& sprite = game.engine().add<Kind>(std::forward<Args>(args)...);
+    sprite.image = entry;
+    sprite.height = entry.frameHeight;
+    sprite.width = entry.frameWidth;
+    sprite.x = x;
+    sprite.y = y;
+    sprite.SetDepth(setup.depth);
+    sprite.exactHit = setup.exactHit;
+    sprite.frameCount = setup.frameCount;
+    sprite.loopFrames = setup.loopFrames;
+    sprite.frameStep = setup.frameStep;
+    sprite.framePos = 0;
+    return sprite;
+}
+
+/// The sprite kinds are final, so the exact type answers "is it a ..."; cheaper than a cast
+/// in crowded collision passes.
+template <class Kind> bool isA(const TSprite& sprite) {
+    return typeid(sprite) == typeid(Kind);
+}
+
+/// Grades a hit from the ball's animation position by three tests in this order: below 12
+/// gives 2, from 12 to below 17 gives 1, 17 and above gives 0.
+void gradeHit(double framePos, std::int32_t& hitGrade) {
+    if (framePos > 16) {
+        hitGrade = 0;
+    }
+    if (framePos > 11 && framePos < 17) {
+        hitGrade = 1;
+    }
+    if (framePos < 12) {
+        hitGrade = 2;
+    }
+}
+
+} // namespace
+
+TFon& makeBackground(Game& game) {
+    return create<TFon>(game, game.images().background, 0, 0, backgroundSetup);
+}
+
+TEnemy& makeBall(Game& game, double x, double y, double frameStep) {
+    const Setup ballSetup{playLayer, ballFrames, false, frameStep, false};
+    return create<TEnemy>(game, game.images().ball, x, y, ballSetup, game);
+}
+
+TLife& makeBonus(Game& game, double x, double y) {
+    return create<TLife>(game, game.images().bonus, x, y, bonusSetup, game);
+}
+
+TBullet& makeShot(Game& game, int pressX, int pressY) {
+    return create<TBullet>(game, game.images().shot, pressX - shotCentre, pressY - shotCentre,
+                           shotSetup, game);
+}
+
+TResult& ShowPopup(Game& game, const ImageFrames& entry, double px, double py) {
+    return create<TResult>(game, entry, px, py, popupSetup);
+}
+
+void LoseLife(Game& game, std::string_view sound, std::int32_t& counter) {
+    GameVariables& vars = game.vars();
+    game.platform().startPlayback(sound);
+    counter += 1;
+    vars.lives -= 1;
+    if (vars.lives < 0) {
+        vars.lives = 0;
+    }
+    // Also when the lives were already gone: every loss at zero ends the game again.
+    if (vars.lives == 0) {
+        game.platform().startPlayback("gameover");
+        vars.gameMode = gmGameOver;
+        vars.resultSent = 0;
+        game.platform().setCursor(Cursor::Arrow);
+    }
+}
+
+void TEnemy::Advance(int count) {
+    TImageSprite::Advance(count);
+    GameVariables& vars = game.vars();
+    if (vars.gameMode == gmGameOver) {
+        MarkDead();
+    }
+    // A hit found by this ball's pass shows its popup right over the ball.
+    vars.popupX = x;
+    vars.popupY = y;
+    if (atLastFrame()) {
+        // Ran through its last frame unhit.
+        LoseLife(game, "skip", vars.skipped);
+        MarkDead();
+    }
+    CheckCollisions();
+}
+
+void TEnemy::HandleCollision(TSprite& other) {
+    // A ball born across another one withdraws while it is still invisible.
+    if (isA<TEnemy>(other) && framePos < youngBallEnd) {
+        MarkDead();
+    }
+    if (!isA<TBullet>(other)) {
+        return;
+    }
+    GameVariables& vars = game.vars();
+    other.MarkDead();
+    vars.shotPending = 0;
+    gradeHit(framePos, vars.hitGrade);
+    if (framePos > popupFrom) {
+        ShowPopup(game, game.images().hitPopups[vars.hitGrade], vars.popupX, vars.popupY);
+    }
+    game.platform().startPlayback("hit");
+    vars.hits += 1;
+    vars.score += pointsByGrade[vars.hitGrade];
+    MarkDead();
+}
+
+void TBullet::Advance(int count) {
+    TImageSprite::Advance(count);
+    GameVariables& vars = game.vars();
+    // Outside play a shot only loops its animation.
+    if (vars.gameMode != gmPlaying) {
+        return;
+    }
+    if (atLastFrame()) {
+        if (vars.shotPending == 1) {
+            LoseLife(game, "miss", vars.misses);
+            vars.popupX = x - missPopupOffset;
+            vars.popupY = y - missPopupOffset;
+            ShowPopup(game, game.images().miss, vars.popupX, vars.popupY);
+        }
+        MarkDead();
+    }
+    CheckCollisions();
+}
+
+void TBullet::HandleCollision(TSprite& other) {
+    // The ball's own pass scores; the shot's pass only removes the shot.
+    if (isA<TEnemy>(other)) {
+        MarkDead();
+    }
+}
+
+void TLife::Advance(int count) {
+    TImageSprite::Advance(count);
+    if (game.vars().gameMode == gmGameOver) {
+        MarkDead();
+    }
+    // One heartbeat played through, unclaimed.
+    if (atLastFrame()) {
+        MarkDead();
+    }
+    CheckCollisions();
+}
+
+void TLife::HandleCollision(TSprite& other) {
+    if (!isA<TBullet>(other)) {
+        return;
+    }
+    GameVariables& vars = game.vars();
+    game.platform().startPlayback("life");
+    other.MarkDead();
+    vars.lives += bonusLives;
+    MarkDead();
+    vars.shotPending = 0;
+}
+
+void TResult::Advance(int count) {
+    TImageSprite::Advance(count);
+    y -= 1;
+    if (atLastFrame()) {
+        MarkDead();
+    }
+}
+
+} // namespace vintor

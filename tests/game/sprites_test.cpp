@@ -1,0 +1,389 @@
+#include "game_fixture.h"
+
+#include <functional>
+#include <ostream>
+#include <string>
+
+namespace vintor::test {
+namespace {
+
+/// Where the tests put a ball: its rectangle is 300..397 x 200..297.
+constexpr int ballX = 300;
+constexpr int ballY = 200;
+/// A press on the ball's centre.
+constexpr int ballCentreX = ballX + 49;
+constexpr int ballCentreY = ballY + 49;
+
+class SpriteTest : public GameFixture {};
+
+struct CreationCase {
+    const char* kind;
+    std::function<TImageSprite&(Game&)> make;
+    ImageFrames image;
+    double x, y;
+    int depth, frameCount;
+    bool loopFrames;
+    double frameStep;
+    bool exactHit;
+};
+
+void PrintTo(const CreationCase& c, std::ostream* os) {
+    *os << c.kind;
+}
+
+class Creation : public GameFixture, public ::testing::WithParamInterface<CreationCase> {};
+
+// Catches a kind made with the wrong picture, place, layer or animation values.
+TEST_P(Creation, SetsTheKindsRow) {
+    const CreationCase& c = GetParam();
+    const TImageSprite& sprite = c.make(game);
+    EXPECT_EQ(sprite.image.index, c.image.index);
+    EXPECT_EQ(sprite.width, c.image.frameWidth);
+    EXPECT_EQ(sprite.height, c.image.frameHeight);
+    EXPECT_EQ(sprite.x, c.x);
+    EXPECT_EQ(sprite.y, c.y);
+    EXPECT_EQ(sprite.depth(), c.depth);
+    EXPECT_EQ(sprite.frameCount, c.frameCount);
+    EXPECT_EQ(sprite.loopFrames, c.loopFrames);
+    EXPECT_EQ(sprite.frameStep, c.frameStep);
+    EXPECT_EQ(sprite.framePos, 0.0);
+    EXPECT_EQ(sprite.exactHit, c.exactHit);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, Creation,
+    ::testing::Values(CreationCase{"background",
+                                   [](Game& g) -> TImageSprite& { return makeBackground(g); },
+                                   {0, 800, 600, 1},
+                                   0,
+                                   0,
+                                   0,
+                                   0,
+                                   false,
+                                   0.0,
+                                   false},
+                      CreationCase{
+                          "ball",
+                          [](Game& g) -> TImageSprite& { return makeBall(g, 20, 389, 0.04); },
+                          {2, 98, 98, 24},
+                          20,
+                          389,
+                          2,
+                          24,
+                          false,
+                          0.04,
+                          false},
+                      CreationCase{"bonus",
+                                   [](Game& g) -> TImageSprite& { return makeBonus(g, 699, 10); },
+                                   {7, 70, 57, 22},
+                                   699,
+                                   10,
+                                   2,
+                                   22,
+                                   false,
+                                   0.04,
+                                   false},
+                      CreationCase{"shot",
+                                   [](Game& g) -> TImageSprite& { return makeShot(g, 400, 300); },
+                                   {1, 7, 7, 1},
+                                   397,
+                                   297,
+                                   2,
+                                   4,
+                                   true,
+                                   0.05,
+                                   false},
+                      CreationCase{"popup",
+                                   [](Game& g) -> TImageSprite& {
+                                       return ShowPopup(g, g.images().hitPopups[2], -5, 7);
+                                   },
+                                   {6, 98, 98, 1},
+                                   -5,
+                                   7,
+                                   1,
+                                   9,
+                                   false,
+                                   0.01,
+                                   true}),
+    [](const auto& info) { return std::string(info.param.kind); });
+
+struct LifetimeCase {
+    const char* kind;
+    std::function<TSprite&(Game&)> make;
+    int endsOnStep;
+};
+
+void PrintTo(const LifetimeCase& c, std::ostream* os) {
+    *os << c.kind;
+}
+
+class Lifetime : public GameFixture, public ::testing::WithParamInterface<LifetimeCase> {};
+
+// Catches an end test on the wrong position or a comparison that misses the exact stop value.
+TEST_P(Lifetime, EndsOnItsStep) {
+    const LifetimeCase& c = GetParam();
+    const std::type_index kind = typeid(c.make(game));
+    for (int step = 1; step < c.endsOnStep; ++step) {
+        tick();
+        ASSERT_EQ(countOfType(kind), 1) << "gone early, on step " << step;
+    }
+    tick();
+    EXPECT_EQ(countOfType(kind), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, Lifetime,
+    ::testing::Values(
+        LifetimeCase{"shot", [](Game& g) -> TSprite& { return makeShot(g, 400, 500); }, 12},
+        LifetimeCase{"slowBall",
+                     [](Game& g) -> TSprite& { return makeBall(g, ballX, ballY, 0.03); }, 161},
+        LifetimeCase{"fastBall",
+                     [](Game& g) -> TSprite& { return makeBall(g, ballX, ballY, 0.04); }, 121},
+        LifetimeCase{"bonus", [](Game& g) -> TSprite& { return makeBonus(g, ballX, ballY); }, 111},
+        LifetimeCase{"popup",
+                     [](Game& g) -> TSprite& { return ShowPopup(g, g.images().miss, 10, 10); },
+                     181}),
+    [](const auto& info) { return std::string(info.param.kind); });
+
+struct GradeCase {
+    double frameStep;
+    int hitOnStep;
+    int points;
+    bool popup;
+};
+
+void PrintTo(const GradeCase& c, std::ostream* os) {
+    *os << "step " << c.frameStep << " hit on " << c.hitOnStep;
+}
+
+class Grade : public GameFixture, public ::testing::WithParamInterface<GradeCase> {};
+
+// Catches grade edges off by a step, a popup where the ball was still too small for one, or a
+// popup of the wrong entry or place.
+TEST_P(Grade, ScoresByTheBallsStep) {
+    const GradeCase& c = GetParam();
+    makeBall(game, ballX, ballY, c.frameStep);
+    tick(c.hitOnStep - 1);
+    game.fireShot(ballCentreX, ballCentreY);
+    tick();
+    EXPECT_EQ(vars().score, c.points);
+    EXPECT_EQ(vars().hits, 1);
+    EXPECT_EQ(vars().shotPending, 0);
+    EXPECT_EQ(platform.logged("play hit"), 1);
+    EXPECT_TRUE(all<TEnemy>().empty());
+    EXPECT_TRUE(all<TBullet>().empty());
+    const auto popups = all<TResult>();
+    ASSERT_EQ(popups.size(), c.popup ? 1u : 0u);
+    if (c.popup) {
+        EXPECT_EQ(popups[0]->image.index, vars().hitGrade + 4);
+        EXPECT_EQ(popups[0]->x, ballX);
+        EXPECT_EQ(popups[0]->y, ballY);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, Grade,
+    ::testing::Values(
+        GradeCase{0.03, 1, 5, false}, GradeCase{0.03, 6, 5, false}, GradeCase{0.03, 7, 5, true},
+        GradeCase{0.03, 79, 5, true}, GradeCase{0.03, 80, 3, true}, GradeCase{0.03, 113, 3, true},
+        GradeCase{0.03, 114, 1, true}, GradeCase{0.03, 160, 1, true}, GradeCase{0.04, 5, 5, false},
+        GradeCase{0.04, 6, 5, true}, GradeCase{0.04, 60, 5, true}, GradeCase{0.04, 61, 3, true},
+        GradeCase{0.04, 85, 3, true}, GradeCase{0.04, 86, 1, true}, GradeCase{0.04, 120, 1, true}));
+
+struct YoungCase {
+    double frameStep;
+    int olderAge;
+    bool olderStays;
+};
+
+void PrintTo(const YoungCase& c, std::ostream* os) {
+    *os << "step " << c.frameStep << " older aged " << c.olderAge;
+}
+
+class YoungBall : public GameFixture, public ::testing::WithParamInterface<YoungCase> {};
+
+// Catches a young-ball window off by a step, or a withdrawal that costs a life or makes noise.
+TEST_P(YoungBall, NewcomerAcrossABallWithdrawsAndTakesAYoungOneAlong) {
+    const YoungCase& c = GetParam();
+    TEnemy& older = makeBall(game, ballX, ballY, c.frameStep);
+    tick(c.olderAge);
+    makeBall(game, ballX + 90, ballY + 90, 0.03);
+    tick();
+    const auto balls = all<TEnemy>();
+    ASSERT_EQ(balls.size(), c.olderStays ? 1u : 0u);
+    if (c.olderStays) {
+        EXPECT_EQ(balls[0], &older);
+    }
+    EXPECT_EQ(vars().lives, 20);
+    EXPECT_TRUE(platform.log.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ages, YoungBall,
+                         ::testing::Values(YoungCase{0.03, 12, false}, YoungCase{0.03, 13, true},
+                                           YoungCase{0.04, 9, false}, YoungCase{0.04, 10, true}));
+
+struct EdgeCase {
+    int pressX;
+    int hits;
+};
+
+void PrintTo(const EdgeCase& c, std::ostream* os) {
+    *os << "press at x " << c.pressX;
+}
+
+class ShotEdge : public GameFixture, public ::testing::WithParamInterface<EdgeCase> {};
+
+// Catches an overlap test that counts rectangles sharing only an edge.
+TEST_P(ShotEdge, TouchingEdgesDoNotHit) {
+    makeBall(game, 100, ballY, 0.03);
+    tick(10);
+    game.fireShot(GetParam().pressX, ballCentreY);
+    tick();
+    EXPECT_EQ(vars().hits, GetParam().hits);
+}
+
+// The ball spans 100..197; the shot spans pressX - 3 .. pressX + 3.
+INSTANTIATE_TEST_SUITE_P(Sides, ShotEdge,
+                         ::testing::Values(EdgeCase{96, 0}, EdgeCase{97, 1}, EdgeCase{200, 1},
+                                           EdgeCase{201, 0}));
+
+// Catches a shot that stops at its first victim: the balls' own passes score.
+TEST_F(SpriteTest, OneShotOverTwoBallsScoresBoth) {
+    makeBall(game, 100, ballY, 0.03);
+    makeBall(game, 200, ballY, 0.03);
+    tick(10);
+    game.fireShot(198, ballCentreY);
+    tick();
+    EXPECT_EQ(vars().hits, 2);
+    EXPECT_EQ(vars().score, 10);
+    EXPECT_EQ(platform.logged("play hit"), 2);
+    EXPECT_EQ(all<TResult>().size(), 2u);
+}
+
+// Catches a ball that refuses a second shot after being scored in the same pass.
+TEST_F(SpriteTest, TwoShotsOnOneBallScoreTwice) {
+    makeBall(game, ballX, ballY, 0.03);
+    tick(10);
+    game.fireShot(ballCentreX, ballCentreY);
+    game.fireShot(ballCentreX + 5, ballCentreY);
+    tick();
+    EXPECT_EQ(vars().hits, 2);
+    EXPECT_EQ(vars().score, 10);
+    EXPECT_TRUE(all<TBullet>().empty());
+}
+
+// Catches a ball that still runs its pass after running out, or a shot left waiting for a miss.
+TEST_F(SpriteTest, BallRunningOutUnderAShotIsLostNotScored) {
+    makeBall(game, ballX, ballY, 0.04);
+    tick(120);
+    game.fireShot(ballCentreX, ballCentreY);
+    tick();
+    EXPECT_EQ(vars().hits, 0);
+    EXPECT_EQ(vars().skipped, 1);
+    EXPECT_EQ(vars().lives, 19);
+    EXPECT_EQ(platform.log, (std::vector<std::string>{"play skip"}));
+    EXPECT_TRUE(all<TBullet>().empty());
+}
+
+// Catches a miss charged in the wrong place or at the wrong step, or a popup stepped in the
+// tick that made it.
+TEST_F(SpriteTest, MissedShotCostsALifeWithAPopupAroundThePress) {
+    game.fireShot(300, 400);
+    tick(11);
+    EXPECT_TRUE(platform.log.empty());
+    tick();
+    EXPECT_EQ(platform.log, (std::vector<std::string>{"play miss"}));
+    EXPECT_EQ(vars().misses, 1);
+    EXPECT_EQ(vars().lives, 19);
+    const auto popups = all<TResult>();
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0]->image.index, 8);
+    EXPECT_EQ(popups[0]->x, 300 - 48);
+    EXPECT_EQ(popups[0]->y, 400 - 48);
+}
+
+// Catches a miss charged for a shot whose press was followed by a hit.
+TEST_F(SpriteTest, HitClearsThePendingMissOfAnEarlierShot) {
+    game.fireShot(700, 500);
+    makeBall(game, ballX, ballY, 0.03);
+    tick(5);
+    game.fireShot(ballCentreX, ballCentreY);
+    tick(7);
+    EXPECT_EQ(vars().misses, 0);
+    EXPECT_EQ(vars().lives, 20);
+    EXPECT_TRUE(all<TBullet>().empty());
+}
+
+// Catches a newcomer that is safe from a shot already lying in wait.
+TEST_F(SpriteTest, BallCreatedUnderAWaitingShotIsHitAtItsFirstStep) {
+    game.fireShot(ballCentreX, ballCentreY);
+    tick(5);
+    makeBall(game, ballX, ballY, 0.03);
+    tick();
+    EXPECT_EQ(vars().hits, 1);
+    EXPECT_EQ(vars().score, 5);
+}
+
+// Catches a bonus that does not react, or a shot spent on the first thing it touches.
+TEST_F(SpriteTest, OnePressOverABallAndABonusScoresAndAddsTenLives) {
+    makeBall(game, ballX, ballY, 0.03);
+    makeBonus(game, ballX + 40, ballY + 40);
+    tick(10);
+    game.fireShot(ballCentreX, ballCentreY);
+    tick();
+    EXPECT_EQ(vars().score, 5);
+    EXPECT_EQ(vars().lives, 30);
+    EXPECT_EQ(platform.logged("play life"), 1);
+    EXPECT_TRUE(all<TLife>().empty());
+    EXPECT_EQ(vars().shotPending, 0);
+}
+
+// Catches balls or bonuses that outlive the game, or an end of game that forgets a step.
+TEST_F(SpriteTest, LastLifeEndsTheGameAndClearsBallsAndBonusesNextTick) {
+    makeBall(game, ballX, ballY, 0.03);
+    makeBall(game, 50, 50, 0.04);
+    makeBonus(game, 600, 300);
+    tick(20);
+    makeBall(game, 600, 100, 0.03);
+    vars().lives = 1;
+    vars().resultSent = 1;
+    LoseLife(game, "skip", vars().skipped);
+    EXPECT_EQ(platform.log,
+              (std::vector<std::string>{"play skip", "play gameover", "cursor Arrow"}));
+    EXPECT_EQ(vars().gameMode, gmGameOver);
+    EXPECT_EQ(vars().resultSent, 0);
+    tick();
+    EXPECT_TRUE(all<TEnemy>().empty());
+    EXPECT_TRUE(all<TLife>().empty());
+    EXPECT_EQ(vars().lives, 0);
+}
+
+// Catches lives going below zero, or a loss at zero that does not end the game again.
+TEST_F(SpriteTest, LosingALifeAtZeroKeepsZeroAndEndsTheGameAgain) {
+    vars().lives = 0;
+    LoseLife(game, "miss", vars().misses);
+    EXPECT_EQ(vars().lives, 0);
+    EXPECT_EQ(vars().misses, 1);
+    EXPECT_EQ(platform.logged("play gameover"), 1);
+}
+
+// Catches a shot that ends or scores outside play, or is lost when the next game starts.
+TEST_F(SpriteTest, ShotAliveAtGameOverScoresInTheNextGame) {
+    vars().lives = 1;
+    game.fireShot(700, 500);
+    tick(4);
+    game.fireShot(100, 100);
+    tick(8);
+    ASSERT_EQ(vars().gameMode, gmGameOver);
+    tick(30);
+    ASSERT_EQ(all<TBullet>().size(), 1u);
+    game.StartGame();
+    makeBall(game, 60, 60, 0.03);
+    tick();
+    EXPECT_EQ(vars().hits, 1);
+    EXPECT_EQ(vars().lives, 20);
+    EXPECT_TRUE(all<TBullet>().empty());
+}
+
+} // namespace
+} // namespace vintor::test
