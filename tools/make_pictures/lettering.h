@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QImage>
+
+namespace make_pictures {
+
+/// "sharhit": eleven frames counting down from 11 to 1 in small green digits, on yellow.
+QImage makeCountdownStrip();
+
+/// "result1", "result3", "result5": the points of a hit as one green serif digit, on yellow.
+QImage makeHitPopup(int points);
+
+/// "miss": the word for a miss in bold blue, on turquoise.
+QImage makeMissPopup();
+
+/// "about1" to "about3": the about pages, black serif text on orange.
+QImage makeAboutTitlePage();
+QImage makeAboutRulesPage();
+QImage makeAboutContactPage();
+
+} // namespace make_pictures
