@@ -2,7 +2,6 @@
 
 #include <QImage>
 #include <QString>
-
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -14,7 +13,7 @@ namespace vintor {
 struct ImageEntry {
     int index = 0;
     QString Name;
-    QImage Picture; ///< 24-bit source picture as stored
+    QImage Picture;        ///< 24-bit source picture as stored
     int PatternWidth = 0;  ///< 0: the picture's full width
     int PatternHeight = 0; ///< 0: the picture's full height
     bool Transparent = false;
@@ -28,8 +27,9 @@ struct ImageEntry {
 /// The game's 17 pictures in their fixed order, compiled into the program as resources.
 class ImageList {
 public:
-    /// Loads the entries from the program's resources.
-    ImageList();
+    /// Loads the entries from the pictures folder, by default the program's own resources;
+    /// throws std::runtime_error when a picture is missing or has the wrong size.
+    explicit ImageList(const QString& pictureFolder = QStringLiteral(":/pictures"));
 
     /// Letter case ignored; throws std::runtime_error "Image '<name>' not found".
     const ImageEntry& EntryByName(std::string_view name) const;
@@ -48,6 +48,27 @@ public:
 
     /// The 256-colour display palette: four bytes a slot, blue, green, red, 0.
     std::array<std::uint32_t, 256> BuildPalette() const;
+
+private:
+    /// A stretch of non-transparent pixels within one row of a frame.
+    struct OpaqueRun {
+        int start = 0;
+        int length = 0;
+    };
+
+    /// An entry's picture in the surface's format and, for keyed entries, the runs of pixels
+    /// to copy in every row of every frame (starts counted from the frame's left edge).
+    struct BoundPicture {
+        QImage pixels;
+        std::vector<OpaqueRun> runs;
+        /// row r of frame k owns runs[rowRuns[i]] .. runs[rowRuns[i + 1] - 1], i = k * height + r
+        std::vector<int> rowRuns;
+    };
+
+    static BoundPicture convert(const ImageEntry& entry, QImage::Format surfaceFormat);
+
+    std::vector<ImageEntry> entries;
+    std::vector<BoundPicture> bound; ///< empty while unbound
 };
 
 } // namespace vintor

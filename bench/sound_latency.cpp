@@ -1,0 +1,95 @@
+// How long a sound takes from StartPlayback to the first sample leaving the mixer.
+//
+// The delay has three parts: the StartPlayback call itself, the wait for the mixer's next
+// update (at most one mixing period), and the mixed audio queued ahead in the device.
+// The first two are measured on the loopback device, which mixes when asked; the device
+// figures come from the system output (ALSOFT_DRIVERS and alsoft.conf choose it).
+
+#include "media/sound_output.h"
+#include "media/wave_list.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <vector>
+
+namespace {
+
+/// The rate the game's mixer runs at unless the system asks for another.
+constexpr int mixRate = 44100;
+/// A mixing update small enough to show where in it the first sample lands.
+constexpr int renderFrames = 64;
+/// Milliseconds a second, for the figures.
+constexpr double millisecondsPerSecond = 1000.0;
+
+/// The call alone: "begin" restarts its single voice, so nothing grows between iterations.
+void startPlaybackCall(benchmark::State& state) {
+    vintor::SoundOutput output;
+    if (!output.openLoopback(mixRate)) {
+        state.SkipWithError("no loopback device");
+        return;
+    }
+    vintor::WaveList waves;
+    waves.bind(output);
+    const vintor::WaveEntry& begin = waves.EntryByName("begin");
+    for (auto _ : state)
+        waves.StartPlayback(begin);
+    waves.unbind();
+}
+BENCHMARK(startPlaybackCall);
+
+/// Frames before the recording's own first non-zero sample (16-bit mono, like "select").
+long leadingSilence(const vintor::RiffWave& wave) {
+    long frame = 0;
+    for (std::size_t at = 0; at + 1 < wave.samples.size(); at += 2, ++frame)
+        if (wave.samples[at] != 0 || wave.samples[at + 1] != 0)
+            return frame;
+    return frame;
+}
+
+/// A one-shot start followed by the mixer's next update: how many frames into that update
+/// the sound begins, beyond its own leading silence (0: the very next update plays it).
+void startToFirstMixedFrame(benchmark::State& state) {
+    vintor::SoundOutput output;
+    if (!output.openLoopback(mixRate)) {
+        state.SkipWithError("no loopback device");
+        return;
+    }
+    vintor::WaveList waves;
+    waves.bind(output);
+    const vintor::WaveEntry& select = waves.EntryByName("select");
+    std::vector<float> mix(2 * renderFrames);
+    long latestFrame = 0;
+    for (auto _ : state) {
+        waves.StartPlayback(select);
+        output.render(mix);
+        const auto first = std::ranges::find_if(mix, [](float sample) { return sample != 0.0f; });
+        latestFrame = std::max(latestFrame, static_cast<long>(first - mix.begin()) / 2);
+        waves.StopPlayback(select);
+    }
+    state.counters["first_frame_max"] =
+        static_cast<double>(latestFrame - leadingSilence(*select.Wave));
+}
+BENCHMARK(startToFirstMixedFrame);
+
+/// The system output's mixing period and queue, and the worst wait they make for a sound.
+void deviceLatency(benchmark::State& state) {
+    vintor::SoundOutput output;
+    if (!output.open()) {
+        state.SkipWithError("no sound device");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(output.queuedLatency());
+    const double periodMs = millisecondsPerSecond / output.refreshRate();
+    const double queuedMs =
+        std::chrono::duration<double, std::milli>(output.queuedLatency()).count();
+    state.counters["frequency_hz"] = output.frequency();
+    state.counters["period_ms"] = periodMs;
+    state.counters["queued_ms"] = queuedMs;
+    state.counters["worst_start_to_sound_ms"] = periodMs + queuedMs;
+}
+BENCHMARK(deviceLatency)->Iterations(1);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,13 @@
+#include "main_window.h"
+#include "screen/game_fonts.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("vintor"));
+    vintor::registerGameFonts();
+    vintor::TForm1 form1;
+    form1.show();
+    return QApplication::exec();
+}

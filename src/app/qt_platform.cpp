@@ -1,0 +1,68 @@
+#include "qt_platform.h"
+
+#include "media/image_list.h"
+#include "media/wave_list.h"
+
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+#include <chrono>
+
+namespace vintor {
+
+namespace {
+
+ImageFrames framesOf(const ImageEntry& entry) {
+    return {entry.index, entry.FrameWidth(), entry.FrameHeight(), entry.frameCount()};
+}
+
+} // namespace
+
+QtPlatform::QtPlatform(WaveList& waves, const ImageList& images, QWidget& playfield,
+                       const std::array<QTimer*, 3>& spawnTimers)
+    : waves(waves), images(images), playfield(playfield), spawnTimers(spawnTimers) {}
+
+void QtPlatform::seedFromClock() {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    generator.seed(static_cast<std::mt19937::result_type>(now.count()));
+}
+
+void QtPlatform::startPlayback(std::string_view sound) {
+    waves.StartPlayback(waves.EntryByName(sound));
+}
+
+void QtPlatform::stopPlayback(std::string_view sound) {
+    waves.StopPlayback(waves.EntryByName(sound));
+}
+
+void QtPlatform::setCursor(Cursor cursor) {
+    playfield.setCursor(cursor == Cursor::CrossHair ? Qt::CrossCursor : Qt::ArrowCursor);
+}
+
+void QtPlatform::setTimerInterval(SpawnTimer timer, int milliseconds) {
+    QTimer& spawner = *spawnTimers[static_cast<std::size_t>(timer)];
+    // QTimer restarts its countdown on every setInterval, even to the same value; a spawner
+    // told its own interval again must keep counting down.
+    if (spawner.interval() != milliseconds)
+        spawner.setInterval(milliseconds);
+    if (!spawner.isActive())
+        spawner.start();
+}
+
+int QtPlatform::randomBelow(int n) {
+    return std::uniform_int_distribution<int>(0, n - 1)(generator);
+}
+
+void QtPlatform::blockThread(int milliseconds) {
+    QThread::msleep(static_cast<unsigned long>(milliseconds));
+}
+
+ImageFrames QtPlatform::imageByName(std::string_view name) const {
+    return framesOf(images.EntryByName(name));
+}
+
+ImageFrames QtPlatform::imageAt(int index) const {
+    return framesOf(images.EntryAt(index));
+}
+
+} // namespace vintor

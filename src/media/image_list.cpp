@@ -1,0 +1,258 @@
+#include "image_list.h"
+
+#include <QFile>
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+#include <stdexcept>
+
+namespace vintor {
+
+namespace {
+
+/// How one picture of the list is laid out; the picture size guards against a wrong asset.
+struct EntryLayout {
+    const char* name;
+    int pictureWidth;
+    int pictureHeight;
+    int patternWidth;
+    int patternHeight;
+    bool transparent;
+    QRgb transparentColor;
+};
+
+constexpr QRgb yellow = qRgb(255, 255, 0);
+constexpr QRgb keyBlack = qRgb(0, 0, 0);
+constexpr QRgb turquoise = qRgb(13, 219, 219);
+constexpr QRgb orange = qRgb(255, 128, 64);
+
+/// The list in its fixed order: the game reaches several entries by index.
+constexpr EntryLayout layouts[] = {
+    {"Fon", 800, 600, 0, 0, false, 0},
+    {"bullet", 7, 7, 7, 7, true, yellow},
+    {"shar", 2352, 98, 98, 0, true, keyBlack},
+    {"sharhit", 1078, 98, 98, 0, true, yellow},
+    {"result1", 98, 98, 0, 0, true, yellow},
+    {"result3", 98, 98, 0, 0, true, yellow},
+    {"result5", 98, 98, 0, 0, true, yellow},
+    {"life", 1540, 57, 70, 0, true, keyBlack},
+    {"miss", 98, 98, 0, 0, true, turquoise},
+    {"lifes", 20, 16, 0, 0, true, turquoise},
+    {"zvukoff", 50, 30, 0, 0, true, yellow},
+    {"zvukon", 50, 30, 0, 0, true, yellow},
+    {"zvukselectoff", 50, 30, 0, 0, true, yellow},
+    {"zvukselecton", 50, 30, 0, 0, true, yellow},
+    {"about1", 600, 250, 0, 0, true, orange},
+    {"about2", 600, 250, 0, 0, true, orange},
+    {"about3", 600, 250, 0, 0, true, orange},
+};
+
+/// Slots of the palette that always hold the same colours, whatever the pictures are.
+constexpr int paletteSize = 256;
+constexpr int lowFixedSlot = 0;
+constexpr int highFixedSlot = 248;
+constexpr QRgb lowFixedColours[] = {
+    qRgb(0, 0, 0),   qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
+    qRgb(0, 0, 128), qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192),
+};
+constexpr QRgb highFixedColours[] = {
+    qRgb(128, 128, 128), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
+    qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255),
+};
+
+/// Pictures of this many bits a pixel or fewer carry a colour table that the palette takes in.
+constexpr int palettedDepth = 8;
+
+/// A palette slot holds blue, green, red, 0 in that byte order.
+std::uint32_t paletteSlot(QRgb colour) {
+    return colour & RGB_MASK;
+}
+
+ImageEntry loadEntry(int index, const EntryLayout& layout, const QString& pictureFolder) {
+    const QString file =
+        pictureFolder + QLatin1Char('/') + QString::fromLatin1(layout.name).toLower() + ".png";
+    QImage picture(file);
+    if (picture.isNull())
+        throw std::runtime_error("Cannot load picture " + file.toStdString());
+    if (picture.width() != layout.pictureWidth || picture.height() != layout.pictureHeight)
+        throw std::runtime_error("Picture " + file.toStdString() + " has the wrong size");
+    ImageEntry entry;
+    entry.index = index;
+    entry.Name = QString::fromLatin1(layout.name);
+    entry.Picture = std::move(picture);
+    entry.PatternWidth = layout.patternWidth;
+    entry.PatternHeight = layout.patternHeight;
+    entry.Transparent = layout.transparent;
+    entry.TransparentColor = layout.transparentColor;
+    return entry;
+}
+
+/// Where a frame lies in its picture: frames run along a row, then down to the next row.
+QPoint frameOrigin(const ImageEntry& entry, int frame) {
+    const int columns = entry.Picture.width() / entry.FrameWidth();
+    return {entry.FrameWidth() * (frame % columns), entry.FrameHeight() * (frame / columns)};
+}
+
+} // namespace
+
+int ImageEntry::FrameWidth() const {
+    return PatternWidth > 0 ? PatternWidth : Picture.width();
+}
+
+int ImageEntry::FrameHeight() const {
+    return PatternHeight > 0 ? PatternHeight : Picture.height();
+}
+
+int ImageEntry::frameCount() const {
+    return (Picture.width() / FrameWidth()) * (Picture.height() / FrameHeight());
+}
+
+ImageList::ImageList(const QString& pictureFolder) {
+    entries.reserve(std::size(layouts));
+    for (const EntryLayout& layout : layouts)
+        entries.push_back(loadEntry(static_cast<int>(entries.size()), layout, pictureFolder));
+}
+
+const ImageEntry& ImageList::EntryByName(std::string_view name) const {
+    const QString wanted = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    const auto found = std::find_if(entries.begin(), entries.end(), [&](const ImageEntry& entry) {
+        return entry.Name.compare(wanted, Qt::CaseInsensitive) == 0;
+    });
+    if (found == entries.end())
+        throw std::runtime_error("Image '" + std::string(name) + "' not found");
+    return *found;
+}
+
+const ImageEntry& ImageList::EntryAt(int index) const {
+    return entries.at(index);
+}
+
+int ImageList::count() const {
+    return static_cast<int>(entries.size());
+}
+
+ImageList::BoundPicture ImageList::convert(const ImageEntry& entry, QImage::Format surfaceFormat) {
+    BoundPicture result;
+    result.pixels = entry.Picture.convertToFormat(surfaceFormat);
+    if (result.pixels.depth() != 32)
+        throw std::invalid_argument("The playfield surface must have 32 bits a pixel");
+    if (!entry.Transparent)
+        return result;
+
+    // The key is compared with the stored 24-bit colours, so the format of the surface
+    // cannot change which pixels are left out.
+    const QImage source = entry.Picture.convertToFormat(QImage::Format_RGB32);
+    const QRgb key = entry.TransparentColor | 0xff000000u;
+    const int width = entry.FrameWidth();
+    const int height = entry.FrameHeight();
+    for (int frame = 0; frame < entry.frameCount(); ++frame) {
+        const QPoint origin = frameOrigin(entry, frame);
+        for (int row = 0; row < height; ++row) {
+            result.rowRuns.push_back(static_cast<int>(result.runs.size()));
+            const auto* line =
+                reinterpret_cast<const QRgb*>(source.constScanLine(origin.y() + row)) + origin.x();
+            for (int column = 0; column < width;) {
+                if (line[column] == key) {
+                    ++column;
+                    continue;
+                }
+                const int start = column;
+                while (column < width && line[column] != key)
+                    ++column;
+                result.runs.push_back({start, column - start});
+            }
+        }
+    }
+    result.rowRuns.push_back(static_cast<int>(result.runs.size()));
+    return result;
+}
+
+void ImageList::bind(QImage::Format surfaceFormat) {
+    std::vector<BoundPicture> converted;
+    converted.reserve(entries.size());
+    for (const ImageEntry& entry : entries)
+        converted.push_back(convert(entry, surfaceFormat));
+    bound = std::move(converted);
+}
+
+void ImageList::unbind() {
+    bound.clear();
+}
+
+bool ImageList::isBound() const {
+    return !bound.empty();
+}
+
+void ImageList::Draw(const ImageEntry& entry, QImage& surface, int x, int y, int frame) const {
+    if (!isBound() || frame < 0 || frame >= entry.frameCount())
+        return;
+    const int width = entry.FrameWidth();
+    const int height = entry.FrameHeight();
+    const int left = std::max(x, 0);
+    const int right = std::min(x + width, surface.width());
+    const int top = std::max(y, 0);
+    const int bottom = std::min(y + height, surface.height());
+    if (left >= right || top >= bottom)
+        return;
+
+    const BoundPicture& picture = bound[static_cast<std::size_t>(entry.index)];
+    const QPoint origin = frameOrigin(entry, frame);
+    uchar* const target = surface.bits();
+    const qsizetype targetStride = surface.bytesPerLine();
+    for (int row = top - y; row < bottom - y; ++row) {
+        auto* targetLine = reinterpret_cast<QRgb*>(target + (y + row) * targetStride) + x;
+        const auto* sourceLine =
+            reinterpret_cast<const QRgb*>(picture.pixels.constScanLine(origin.y() + row)) +
+            origin.x();
+        if (!entry.Transparent) {
+            std::memcpy(targetLine + (left - x), sourceLine + (left - x),
+                        sizeof(QRgb) * static_cast<std::size_t>(right - left));
+            continue;
+        }
+        const std::size_t runsOfRow = static_cast<std::size_t>(frame) * height + row;
+        for (int i = picture.rowRuns[runsOfRow]; i < picture.rowRuns[runsOfRow + 1]; ++i) {
+            const OpaqueRun run = picture.runs[static_cast<std::size_t>(i)];
+            const int from = std::max(run.start, left - x);
+            const int to = std::min(run.start + run.length, right - x);
+            if (from < to)
+                std::memcpy(targetLine + from, sourceLine + from,
+                            sizeof(QRgb) * static_cast<std::size_t>(to - from));
+        }
+    }
+}
+
+std::array<std::uint32_t, 256> ImageList::BuildPalette() const {
+    std::array<std::uint32_t, paletteSize> table{};
+    std::array<bool, paletteSize> used{};
+    std::array<int, paletteSize> allSlots{};
+    std::iota(allSlots.begin(), allSlots.end(), 0);
+    auto place = [&](int slot, QRgb colour) {
+        table[static_cast<std::size_t>(slot)] = paletteSlot(colour);
+        used[static_cast<std::size_t>(slot)] = true;
+    };
+    for (int i = 0; i < static_cast<int>(std::size(lowFixedColours)); ++i)
+        place(lowFixedSlot + i, lowFixedColours[i]);
+    for (int i = 0; i < static_cast<int>(std::size(highFixedColours)); ++i)
+        place(highFixedSlot + i, highFixedColours[i]);
+
+    for (const ImageEntry& entry : entries) {
+        if (entry.Picture.depth() > palettedDepth)
+            continue;
+        for (const QRgb colour : entry.Picture.colorTable()) {
+            const bool alreadyPlaced = std::any_of(allSlots.begin(), allSlots.end(), [&](int slot) {
+                return used[static_cast<std::size_t>(slot)] &&
+                       table[static_cast<std::size_t>(slot)] == paletteSlot(colour);
+            });
+            if (alreadyPlaced)
+                continue;
+            const auto firstFree = std::find(used.begin(), used.end(), false);
+            // Every slot is taken: the remaining colours have nowhere to go.
+            if (firstFree == used.end())
+                return table;
+            place(static_cast<int>(firstFree - used.begin()), colour);
+        }
+    }
+    return table;
+}
+
+} // namespace vintor

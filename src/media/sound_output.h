@@ -1,0 +1,71 @@
+#pragma once
+
+#include "riff_wave.h"
+
+#include <AL/alc.h>
+#include <AL/alext.h>
+#include <chrono>
+#include <cstdint>
+#include <span>
+
+namespace vintor {
+
+/// A recording's samples inside the output, shared by all voices that play them; 0 is none.
+using SamplesId = std::uint32_t;
+/// One voice of the output: its own play position and level; 0 is none.
+using VoiceId = std::uint32_t;
+
+/// The mixer, a thin layer over OpenAL Soft. Every AL call of the game goes through here.
+/// Closed, it does nothing: no sound device means a silent game, never an error.
+/// Only one output is open at a time (it owns the current AL context).
+class SoundOutput {
+public:
+    SoundOutput() = default;
+    ~SoundOutput();
+    SoundOutput(const SoundOutput&) = delete;
+    SoundOutput& operator=(const SoundOutput&) = delete;
+
+    /// Opens the system's default device with a short mixing period; false (and closed)
+    /// when there is no device or no driver.
+    bool open();
+    /// Opens a device that mixes only when asked (render), in stereo float at `frequency`.
+    bool openLoopback(int frequency);
+    void close();
+    bool isOpen() const { return context != nullptr; }
+
+    SamplesId createSamples(const RiffWave& wave);
+    void deleteSamples(SamplesId samples);
+    /// A centred voice on `samples`, at their own rate; 0 when the mixer has none left.
+    VoiceId createVoice(SamplesId samples);
+    void deleteVoice(VoiceId voice);
+
+    /// Stops the voice, rewinds it to the first sample and starts it at `gain`.
+    void play(VoiceId voice, float gain, bool looped);
+    void stop(VoiceId voice);
+    void setGain(VoiceId voice, float gain);
+    /// Asked of the mixer now: playing once or looping.
+    bool isSounding(VoiceId voice) const;
+
+    /// Silences every voice without stopping any (the window lost the focus). Kept across open.
+    void setMuted(bool muted);
+
+    /// Loopback only: mixes the next frames into `stereoFrames` (left, right, left, ...).
+    void render(std::span<float> stereoFrames);
+
+    /// The mixer's rate and its mixing updates a second (0 for loopback, which mixes on demand).
+    int frequency() const;
+    int refreshRate() const;
+    /// How long a mixed sample waits in the device's queue before it is heard.
+    std::chrono::nanoseconds queuedLatency() const;
+
+private:
+    bool attachContext(const ALCint* attributes);
+
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+    LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
+    bool directChannels = false;
+    bool muted = false;
+};
+
+} // namespace vintor

@@ -1,0 +1,186 @@
+#include "overlay.h"
+
+#include "game_fonts.h"
+
+#include <QColor>
+#include <QPainter>
+
+namespace vintor {
+
+namespace {
+
+/// Sound icons: the plain loudspeaker sits at this index plus soundOn, its red hover
+/// version at the other base plus soundOn.
+constexpr int soundIconBase = 10;
+constexpr int soundHoverIconBase = 12;
+constexpr QPoint soundIconAt{20, 565};
+
+/// About pages: the first two ticks show the title page, up to the seventh the rules, then
+/// the contacts. The rules page is a little narrower, hence its own place.
+constexpr int lastTitlePage = 1;
+constexpr int lastRulesPage = 7;
+constexpr QPoint aboutAt{90, 20};
+constexpr QPoint aboutRulesAt{100, 20};
+
+/// The level banner stays for the first few spawns of each level.
+constexpr int bannerSpawns = 4;
+
+constexpr QPoint creditAt{200, 570};
+constexpr QPoint bannerAt{340, 100};
+constexpr QPoint hudLevelAt{20, 20};
+constexpr QPoint hudScoreAt{20, 40};
+constexpr QPoint hudLivesAt{760, 18};
+constexpr QPoint hudFpsAt{720, 570};
+constexpr QPoint lostAt{340, 100};
+constexpr QPoint resultAt{338, 150};
+constexpr QPoint panelScoreAt{100, 170};
+constexpr QPoint panelHitsAt{240, 170};
+constexpr QPoint panelMissesAt{400, 170};
+constexpr QPoint panelSkippedAt{550, 170};
+constexpr QPoint sendAt{300, 200};
+constexpr QPoint unfairAt{250, 200};
+constexpr QPoint startAt{350, 300};
+constexpr QPoint aboutItemAt{367, 330};
+constexpr QPoint recordsAt{363, 360};
+constexpr QPoint exitAt{372, 390};
+constexpr QPoint lifesAt{730, 20};
+
+const QString creditText = QStringLiteral("© 2026 команда Vintor");
+const QString bannerLabel = QStringLiteral("уровень ");
+const QString levelLabel = QStringLiteral("уровень: ");
+const QString scoreLabel = QStringLiteral("очки: ");
+const QString fpsLabel = QStringLiteral("FPS: ");
+const QString lostText = QStringLiteral("Вы проиграли!");
+const QString resultText = QStringLiteral("Ваш результат:");
+const QString hitsLabel = QStringLiteral("попадания: ");
+const QString missesLabel = QStringLiteral("промахи: ");
+const QString skippedLabel = QStringLiteral("пропущено: ");
+const QString sendText = QStringLiteral("ОТПРАВИТЬ РЕЗУЛЬТАТ");
+const QString unfairText = QStringLiteral("ЗАФИКСИРОВАНА НЕЧЕСТНАЯ ИГРА!");
+const QString startText = QStringLiteral("Начать игру");
+const QString aboutText = QStringLiteral("Об игре");
+const QString recordsText = QStringLiteral("Рекорды");
+const QString exitText = QStringLiteral("Выход");
+
+/// Room for the soft edge that antialiasing adds around a text's glyph box.
+constexpr int renderMargin = 2;
+/// Enough for every text of a frame plus the recent values of the changing numbers.
+constexpr int textCacheSize = 64;
+
+/// The game keeps red in the low byte.
+QColor toQColor(Colour colour) {
+    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+}
+
+QString labelled(const QString& label, int value) {
+    return label + QString::number(value);
+}
+
+} // namespace
+
+Overlay::Overlay(const ImageList& images, TextRendering rendering)
+    : images(images), lifes(images.EntryByName("lifes")), about1(images.EntryByName("about1")),
+      about2(images.EntryByName("about2")), about3(images.EntryByName("about3")),
+      rendering(rendering), font(overlayFont()), metrics(font), textCache(textCacheSize) {}
+
+void Overlay::draw(QImage& surface, const GameVariables& vars, int frameRate) {
+    drawSoundIcon(surface, vars);
+    if (vars.gameMode == gmAbout)
+        drawAboutPage(surface, vars.aboutPage);
+    drawTexts(surface, vars, frameRate);
+    if (vars.gameMode < gmTitle)
+        images.Draw(lifes, surface, lifesAt.x(), lifesAt.y(), 0);
+}
+
+void Overlay::drawSoundIcon(QImage& surface, const GameVariables& vars) const {
+    const int x = soundIconAt.x();
+    const int y = soundIconAt.y();
+    images.Draw(images.EntryAt(vars.soundOn + soundIconBase), surface, x, y, 0);
+    if (vars.soundHover == 1)
+        images.Draw(images.EntryAt(vars.soundOn + soundHoverIconBase), surface, x, y, 0);
+}
+
+void Overlay::drawAboutPage(QImage& surface, int aboutPage) const {
+    if (aboutPage <= lastTitlePage)
+        images.Draw(about1, surface, aboutAt.x(), aboutAt.y(), 0);
+    else if (aboutPage <= lastRulesPage)
+        images.Draw(about2, surface, aboutRulesAt.x(), aboutRulesAt.y(), 0);
+    else
+        images.Draw(about3, surface, aboutAt.x(), aboutAt.y(), 0);
+}
+
+void Overlay::drawTexts(QImage& surface, const GameVariables& vars, int frameRate) {
+    QPainter painter(&surface);
+    painter.setFont(font);
+    drawText(painter, creditAt, creditText, black);
+    if (vars.gameMode == gmPlaying && vars.levelSpawns < bannerSpawns)
+        drawText(painter, bannerAt, labelled(bannerLabel, vars.level), black);
+    if (vars.gameMode < gmTitle)
+        drawHud(painter, vars, frameRate);
+    if (vars.gameMode == gmGameOver)
+        drawResultPanel(painter, vars);
+    if (vars.gameMode > gmPlaying)
+        drawMenu(painter, vars);
+}
+
+void Overlay::drawHud(QPainter& painter, const GameVariables& vars, int frameRate) {
+    drawText(painter, hudLevelAt, labelled(levelLabel, vars.level), black);
+    drawText(painter, hudScoreAt, labelled(scoreLabel, vars.score), black);
+    drawText(painter, hudLivesAt, QString::number(vars.lives), black);
+    drawText(painter, hudFpsAt, labelled(fpsLabel, frameRate), black);
+}
+
+void Overlay::drawResultPanel(QPainter& painter, const GameVariables& vars) {
+    drawText(painter, lostAt, lostText, black);
+    drawText(painter, resultAt, resultText, black);
+    drawText(painter, panelScoreAt, labelled(scoreLabel, vars.score), black);
+    drawText(painter, panelHitsAt, labelled(hitsLabel, vars.hits), black);
+    drawText(painter, panelMissesAt, labelled(missesLabel, vars.misses), black);
+    drawText(painter, panelSkippedAt, labelled(skippedLabel, vars.skipped), black);
+    if (vars.resultSent == 0 && vars.unfairPlay == 0)
+        drawText(painter, sendAt, sendText, vars.sendColor);
+    if (vars.resultSent == 0 && vars.unfairPlay == 1)
+        drawText(painter, unfairAt, unfairText, red);
+}
+
+void Overlay::drawMenu(QPainter& painter, const GameVariables& vars) {
+    drawText(painter, startAt, startText, vars.startColor);
+    drawText(painter, aboutItemAt, aboutText, vars.aboutColor);
+    drawText(painter, recordsAt, recordsText, vars.recordsColor);
+    drawText(painter, exitAt, exitText, vars.exitColor);
+}
+
+void Overlay::drawText(QPainter& painter, QPoint topLeft, const QString& text, Colour colour) {
+    if (rendering == TextRendering::Direct) {
+        painter.setPen(toQColor(colour));
+        painter.drawText(topLeft.x(), topLeft.y() + metrics.ascent(), text);
+        return;
+    }
+    const RenderedText rendered = preRendered(text, colour);
+    painter.drawImage(topLeft + rendered.offset, rendered.image);
+}
+
+Overlay::RenderedText Overlay::preRendered(const QString& text, Colour colour) {
+    const TextKey key{text, colour};
+    if (const RenderedText* cached = textCache.object(key))
+        return *cached;
+    RenderedText made = render(text, colour);
+    textCache.insert(key, new RenderedText(made));
+    return made;
+}
+
+Overlay::RenderedText Overlay::render(const QString& text, Colour colour) const {
+    // The glyph box relative to the baseline's start, widened for the antialiased edge.
+    const QRect box = metrics.boundingRect(text).adjusted(-renderMargin, -renderMargin,
+                                                          renderMargin, renderMargin);
+    QImage image(box.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(toQColor(colour));
+    painter.drawText(-box.left(), -box.top(), text);
+    painter.end();
+    return {image, QPoint(box.left(), metrics.ascent() + box.top())};
+}
+
+} // namespace vintor

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "game/game_variables.h"
+#include "media/image_list.h"
+
+#include <QCache>
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPoint>
+#include <QString>
+
+class QPainter;
+
+namespace vintor {
+
+/// How the overlay puts its texts on the playfield.
+enum class TextRendering {
+    /// Each text is shaped and rasterised once and reused while its text and colour stay.
+    PreRendered,
+    /// Every text is shaped and rasterised again every frame.
+    Direct,
+};
+
+/// Everything drawn over the sprites each frame: the sound icon, the about pages, the HUD, the
+/// result panel, the menu and the lives icon. Owned by the main window for the whole run.
+class Overlay {
+public:
+    explicit Overlay(const ImageList& images, TextRendering rendering = TextRendering::PreRendered);
+
+    /// Draws the overlay for the current game state onto the playfield's back surface, over
+    /// whatever the sprites left there. `frameRate` is the frame tick's measured rate.
+    void draw(QImage& surface, const GameVariables& vars, int frameRate);
+
+private:
+    /// A text rasterised on a transparent background, and where its image sits relative to
+    /// the text's top-left corner.
+    struct RenderedText {
+        QImage image;
+        QPoint offset;
+    };
+    struct TextKey {
+        QString text;
+        Colour colour;
+        bool operator==(const TextKey&) const = default;
+        friend size_t qHash(const TextKey& key, size_t seed = 0) {
+            return qHashMulti(seed, key.text, key.colour);
+        }
+    };
+
+    void drawSoundIcon(QImage& surface, const GameVariables& vars) const;
+    void drawAboutPage(QImage& surface, int aboutPage) const;
+    void drawTexts(QImage& surface, const GameVariables& vars, int frameRate);
+    void drawHud(QPainter& painter, const GameVariables& vars, int frameRate);
+    void drawResultPanel(QPainter& painter, const GameVariables& vars);
+    void drawMenu(QPainter& painter, const GameVariables& vars);
+    void drawText(QPainter& painter, QPoint topLeft, const QString& text, Colour colour);
+    RenderedText preRendered(const QString& text, Colour colour);
+    RenderedText render(const QString& text, Colour colour) const;
+
+    const ImageList& images;
+    const ImageEntry& lifes;
+    const ImageEntry& about1;
+    const ImageEntry& about2;
+    const ImageEntry& about3;
+    TextRendering rendering;
+    QFont font;
+    QFontMetrics metrics;
+    QCache<TextKey, RenderedText> textCache;
+};
+
+} // namespace vintor

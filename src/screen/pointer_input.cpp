@@ -1,0 +1,101 @@
+#include "pointer_input.h"
+
+#include <array>
+
+namespace vintor {
+
+namespace {
+
+/// The menu click sound, heard before every menu action.
+constexpr const char* selectSound = "select";
+/// Title music, resumed when the about pages are opened from the result panel.
+constexpr const char* titleMusic = "begin";
+/// Lets the click sound finish before the action takes the screen.
+constexpr int clickPauseMs = 100;
+/// The about pages turn every two seconds.
+constexpr int aboutPageIntervalMs = 2000;
+
+void clickThenPause(Platform& platform) {
+    platform.startPlayback(selectSound);
+    platform.blockThread(clickPauseMs);
+}
+
+void openAbout(Game& game) {
+    GameVariables& vars = game.vars();
+    Platform& platform = game.platform();
+    platform.startPlayback(selectSound);
+    vars.aboutPage = 0;
+    platform.setTimerInterval(SpawnTimer::tmr2, aboutPageIntervalMs);
+    if (vars.gameMode == gmGameOver)
+        platform.startPlayback(titleMusic);
+    vars.gameMode = gmAbout;
+}
+
+/// The four menu boxes do not overlap, so one press picks at most one item.
+void pressMenu(Game& game, MenuActions& actions, int x, int y) {
+    if (hot_boxes::startPress.contains(x, y)) {
+        game.StartGame();
+    } else if (hot_boxes::aboutPress.contains(x, y)) {
+        openAbout(game);
+    } else if (hot_boxes::exitPress.contains(x, y)) {
+        clickThenPause(game.platform());
+        actions.closeMainWindow();
+    } else if (hot_boxes::recordsPress.contains(x, y)) {
+        clickThenPause(game.platform());
+        actions.OpenScorePage();
+    }
+}
+
+bool canSendResult(const GameVariables& vars) {
+    return vars.gameMode == gmGameOver && vars.resultSent == 0 && vars.unfairPlay == 0;
+}
+
+/// An item that turns red while the pointer is over its hover box.
+struct Highlight {
+    HotBox box;
+    Colour GameVariables::*colour;
+};
+
+constexpr std::array highlights{
+    Highlight{hot_boxes::startHover, &GameVariables::startColor},
+    Highlight{hot_boxes::aboutHover, &GameVariables::aboutColor},
+    Highlight{hot_boxes::recordsHover, &GameVariables::recordsColor},
+    Highlight{hot_boxes::exitHover, &GameVariables::exitColor},
+    Highlight{hot_boxes::sendHover, &GameVariables::sendColor},
+};
+
+} // namespace
+
+void dxdrw1MouseDown(Game& game, MenuActions& actions, int x, int y) {
+    GameVariables& vars = game.vars();
+    // Each check sees what the checks before it left: a Start press at game over starts the
+    // game here, after the shot check has already passed it by.
+    if (vars.gameMode == gmPlaying)
+        game.fireShot(x, y);
+    if (vars.gameMode > gmPlaying)
+        pressMenu(game, actions, x, y);
+    if (canSendResult(vars) && hot_boxes::sendPress.contains(x, y)) {
+        clickThenPause(game.platform());
+        actions.OpenSendForm();
+    }
+    if (hot_boxes::soundPress.contains(x, y)) {
+        // A press on the loudspeaker never counts as a miss.
+        vars.shotPending = 0;
+        actions.ToggleSound();
+    }
+}
+
+void dxdrw1MouseMove(GameVariables& vars, int x, int y) {
+    for (const Highlight& item : highlights)
+        vars.*item.colour = black;
+    vars.soundHover = 0;
+    // The hover boxes do not overlap, so at most one item lights up.
+    for (const Highlight& item : highlights) {
+        if (item.box.contains(x, y))
+            vars.*item.colour = red;
+    }
+    if (hot_boxes::soundHover.contains(x, y))
+        vars.soundHover = 1;
+}
+
+} // namespace vintor

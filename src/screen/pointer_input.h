@@ -1,0 +1,60 @@
+#pragma once
+
+#include "game/game.h"
+#include "game/game_variables.h"
+
+namespace vintor {
+
+/// A rectangle of the playfield that answers the pointer. Every bound is strict: a pointer
+/// exactly on an edge is outside.
+struct HotBox {
+    int left;
+    int right;
+    int top;
+    int bottom;
+
+    constexpr bool contains(int x, int y) const {
+        return left < x && x < right && top < y && y < bottom;
+    }
+};
+
+/// Where the menu, the send item and the sound icon answer a press, and where they light up
+/// under the pointer. Records and Exit light up over a slightly different strip than the one
+/// that answers a press; players got used to it, so it stays.
+namespace hot_boxes {
+constexpr HotBox startPress{350, 452, 295, 320};
+constexpr HotBox startHover = startPress;
+constexpr HotBox aboutPress{365, 435, 320, 350};
+constexpr HotBox aboutHover = aboutPress;
+constexpr HotBox recordsPress{363, 435, 350, 380};
+constexpr HotBox recordsHover{363, 430, 350, 380};
+constexpr HotBox exitPress{370, 425, 380, 410};
+constexpr HotBox exitHover{360, 425, 380, 410};
+constexpr HotBox sendPress{290, 520, 195, 220};
+constexpr HotBox sendHover = sendPress;
+constexpr HotBox soundPress{19, 71, 564, 596};
+constexpr HotBox soundHover = soundPress;
+} // namespace hot_boxes
+
+/// What a menu press asks of the main window; the app implements it, tests fake it.
+class MenuActions {
+public:
+    virtual ~MenuActions() = default;
+
+    virtual void closeMainWindow() = 0;
+    /// Shows the online high-score table.
+    virtual void OpenScorePage() = 0;
+    /// Shows the form that sends the finished game's result.
+    virtual void OpenSendForm() = 0;
+    /// Switches all sound off or on.
+    virtual void ToggleSound() = 0;
+};
+
+/// A press of any mouse button on the playfield at (x, y).
+void dxdrw1MouseDown(Game& game, MenuActions& actions, int x, int y);
+
+/// The pointer moved to (x, y) over the playfield: sets the highlight colours and the sound
+/// icon's hover state.
+void dxdrw1MouseMove(GameVariables& vars, int x, int y);
+
+} // namespace vintor

@@ -1,0 +1,233 @@
+#include "media/image_list.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace vintor {
+namespace {
+
+constexpr int surfaceWidth = 800;
+constexpr int surfaceHeight = 600;
+/// A colour no picture uses for its key, so keyed pixels show as untouched.
+constexpr QRgb untouched = qRgb(1, 2, 3);
+
+class ImageListDraw : public testing::Test {
+protected:
+    ImageListDraw() : surface(surfaceWidth, surfaceHeight, QImage::Format_RGB32) {
+        list.bind(QImage::Format_RGB32);
+        surface.fill(untouched);
+    }
+
+    /// What the surface must hold after drawing `frame` of `entry` at (x, y), worked out pixel
+    /// by pixel from the stored picture.
+    QImage expectedAfterDraw(const ImageEntry& entry, int frame, int x, int y) const {
+        QImage expected = surface.copy();
+        const QImage source = entry.Picture.convertToFormat(QImage::Format_RGB32);
+        const int columns = entry.Picture.width() / entry.FrameWidth();
+        const int originX = entry.FrameWidth() * (frame % columns);
+        const int originY = entry.FrameHeight() * (frame / columns);
+        for (int row = 0; row < entry.FrameHeight(); ++row)
+            for (int column = 0; column < entry.FrameWidth(); ++column) {
+                const QPoint target(x + column, y + row);
+                if (!expected.rect().contains(target))
+                    continue;
+                const QRgb pixel = source.pixel(originX + column, originY + row);
+                if (entry.Transparent && qRgb(qRed(pixel), qGreen(pixel), qBlue(pixel)) ==
+                                             (entry.TransparentColor | 0xff000000u))
+                    continue;
+                expected.setPixel(target, pixel);
+            }
+        return expected;
+    }
+
+    ImageList list;
+    QImage surface;
+};
+
+struct UnchangedCase {
+    const char* name;
+    int frame;
+};
+
+// Catches a keyed picture leaking its key colour, or a frame number past the end reading beyond
+// the strip.
+TEST_F(ImageListDraw, framesWithNothingToShowLeaveTheSurfaceAsItWas) {
+    const UnchangedCase cases[] = {
+        {"bullet", 0}, {"shar", 0},    {"shar", 1},  {"shar", 24},
+        {"shar", -1},  {"result5", 1}, {"life", 22}, {"fon", 1},
+    };
+    for (const UnchangedCase& c : cases) {
+        const QImage before = surface.copy();
+        list.Draw(list.EntryByName(c.name), surface, 300, 200, c.frame);
+        EXPECT_EQ(surface, before) << c.name << " frame " << c.frame;
+    }
+}
+
+// Catches keying that compares loosely, or misses the key colour in the converted picture: every
+// picture drawn at the top left must leave exactly its key pixels untouched.
+TEST_F(ImageListDraw, everyEntryCopiesAllButItsKeyColourExactly) {
+    for (int index = 0; index < list.count(); ++index) {
+        const ImageEntry& entry = list.EntryAt(index);
+        for (int frame : {0, entry.frameCount() - 1}) {
+            surface.fill(untouched);
+            const QImage expected = expectedAfterDraw(entry, frame, 0, 0);
+            list.Draw(entry, surface, 0, 0, frame);
+            EXPECT_EQ(surface, expected) << entry.Name.toStdString() << " frame " << frame;
+        }
+    }
+}
+
+// Catches a popup drawn with its yellow surround: only the green digit may appear.
+TEST_F(ImageListDraw, result5DrawsItsDigitWithoutAnyYellow) {
+    list.Draw(list.EntryByName("result5"), surface, 100, 100, 0);
+    int drawn = 0;
+    for (int y = 100; y < 198; ++y)
+        for (int x = 100; x < 198; ++x) {
+            const QRgb pixel = surface.pixel(x, y);
+            EXPECT_NE(pixel, qRgb(255, 255, 0)) << x << "," << y;
+            drawn += pixel != untouched;
+        }
+    EXPECT_GT(drawn, 0);
+}
+
+struct ClipCase {
+    int x;
+    int y;
+};
+
+// Catches clipping that is wrong on one side: the cut must take the same columns and rows off
+// the frame as fall outside the surface, at each edge and corner.
+TEST_F(ImageListDraw, framesPartlyOutsideTheSurfaceAreCutOnEverySide) {
+    const ImageEntry& ball = list.EntryByName("shar");
+    constexpr int fullBall = 21;
+    const ClipCase cases[] = {
+        {750, 550}, {-40, 0},   {0, -40}, {760, 100}, {100, 560},
+        {-97, -97}, {799, 599}, {800, 0}, {-98, 0},   {0, 600},
+    };
+    for (const ClipCase& c : cases) {
+        surface.fill(untouched);
+        const QImage expected = expectedAfterDraw(ball, fullBall, c.x, c.y);
+        list.Draw(ball, surface, c.x, c.y, fullBall);
+        EXPECT_EQ(surface, expected) << "at " << c.x << "," << c.y;
+    }
+}
+
+// Catches the cut taking columns from the wrong side: at (750, 550) the frame's top-left
+// 50 x 50 lands in the surface's bottom-right corner and nothing else changes.
+TEST_F(ImageListDraw, theBottomRightCornerShowsTheFramesTopLeft) {
+    const ImageEntry& ball = list.EntryByName("shar");
+    list.Draw(ball, surface, 750, 550, 21);
+    const QImage frame =
+        ball.Picture.copy(21 * 98, 0, 98, 98).convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < surfaceHeight; ++y)
+        for (int x = 0; x < surfaceWidth; ++x) {
+            const bool inCorner = x >= 750 && y >= 550;
+            const QRgb source = inCorner ? frame.pixel(x - 750, y - 550) : 0;
+            const QRgb expected = inCorner && source != qRgb(0, 0, 0) ? source : untouched;
+            ASSERT_EQ(surface.pixel(x, y), expected) << x << "," << y;
+        }
+}
+
+// Catches an opaque entry keyed by accident: the background covers every pixel, orange included.
+TEST_F(ImageListDraw, theOpaqueBackgroundOverwritesTheWholeSurface) {
+    const ImageEntry& background = list.EntryByName("fon");
+    list.Draw(background, surface, 0, 0, 0);
+    EXPECT_EQ(surface, background.Picture.convertToFormat(QImage::Format_RGB32));
+}
+
+// Catches Draw working before the display has started, or after it has gone.
+TEST_F(ImageListDraw, anUnboundListDrawsNothing) {
+    const QImage before = surface.copy();
+    ImageList unbound;
+    unbound.Draw(unbound.EntryByName("fon"), surface, 0, 0, 0);
+    EXPECT_EQ(surface, before);
+    list.unbind();
+    list.Draw(list.EntryByName("fon"), surface, 0, 0, 0);
+    EXPECT_EQ(surface, before);
+}
+
+struct NameCase {
+    const char* asked;
+    int index;
+};
+
+// Catches a case-sensitive lookup: the game asks for "fon" and the entry is "Fon".
+TEST(ImageListLookup, namesAreFoundWhateverTheirLetterCase) {
+    const ImageList list;
+    const NameCase cases[] = {{"fon", 0},  {"FON", 0},           {"SHAR", 2},   {"result1", 4},
+                              {"Life", 7}, {"zvukSelectOn", 13}, {"about3", 16}};
+    for (const NameCase& c : cases)
+        EXPECT_EQ(list.EntryByName(c.asked).index, c.index) << c.asked;
+}
+
+// Catches a lookup failure that names the wrong thing or none.
+TEST(ImageListLookup, anUnknownNameIsAnErrorNamingIt) {
+    const ImageList list;
+    try {
+        list.EntryByName("ball");
+        FAIL() << "no error";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "Image 'ball' not found");
+    }
+}
+
+struct LayoutCase {
+    const char* name;
+    int frameWidth;
+    int frameHeight;
+    int frames;
+};
+
+// Catches a wrong frame layout, which would change the animations' lengths and the hit grades.
+TEST(ImageListLookup, framesAreCutAsLaidOut) {
+    const ImageList list;
+    const LayoutCase cases[] = {
+        {"fon", 800, 600, 1},    {"bullet", 7, 7, 1},    {"shar", 98, 98, 24},
+        {"sharhit", 98, 98, 11}, {"result3", 98, 98, 1}, {"life", 70, 57, 22},
+        {"lifes", 20, 16, 1},    {"zvukon", 50, 30, 1},  {"about2", 600, 250, 1},
+    };
+    for (const LayoutCase& c : cases) {
+        const ImageEntry& entry = list.EntryByName(c.name);
+        EXPECT_EQ(entry.FrameWidth(), c.frameWidth) << c.name;
+        EXPECT_EQ(entry.FrameHeight(), c.frameHeight) << c.name;
+        EXPECT_EQ(entry.frameCount(), c.frames) << c.name;
+    }
+    EXPECT_EQ(list.count(), 17);
+}
+
+struct SlotCase {
+    int slot;
+    std::uint8_t red;
+    std::uint8_t green;
+    std::uint8_t blue;
+};
+
+/// The four bytes of a palette slot in memory order.
+std::array<std::uint8_t, 4> slotBytes(std::uint32_t slot) {
+    std::array<std::uint8_t, 4> bytes{};
+    std::memcpy(bytes.data(), &slot, bytes.size());
+    return bytes;
+}
+
+// Catches fixed colours in the wrong slots or byte order, and 24-bit pictures leaking colours
+// into the free slots.
+TEST(ImageListPalette, holdsTheSixteenFixedColoursAndBlackElsewhere) {
+    const auto palette = ImageList().BuildPalette();
+    const SlotCase fixed[] = {
+        {0, 0, 0, 0},         {1, 128, 0, 0},     {2, 0, 128, 0},     {3, 128, 128, 0},
+        {4, 0, 0, 128},       {5, 128, 0, 128},   {6, 0, 128, 128},   {7, 192, 192, 192},
+        {248, 128, 128, 128}, {249, 255, 0, 0},   {250, 0, 255, 0},   {251, 255, 255, 0},
+        {252, 0, 0, 255},     {253, 255, 0, 255}, {254, 0, 255, 255}, {255, 255, 255, 255},
+    };
+    for (const SlotCase& c : fixed) {
+        const std::array<std::uint8_t, 4> expected{c.blue, c.green, c.red, 0};
+        EXPECT_EQ(slotBytes(palette[static_cast<std::size_t>(c.slot)]), expected)
+            << "slot " << c.slot;
+    }
+    for (int slot = 8; slot < 248; ++slot)
+        EXPECT_EQ(palette[static_cast<std::size_t>(slot)], 0u) << "slot " << slot;
+}
+
+} // namespace
+} // namespace vintor

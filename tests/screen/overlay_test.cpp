@@ -1,0 +1,432 @@
+#include "game/game_variables.h"
+#include "media/image_list.h"
+#include "screen/game_fonts.h"
+#include "screen/overlay.h"
+#include "screen/pointer_input.h"
+
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QRect>
+#include <QRegion>
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace vintor::test {
+namespace {
+
+/// A flat colour that no picture and no text of the overlay uses.
+const QRgb backdrop = qRgb(128, 128, 128);
+/// Pixels a text or picture must at least leave to count as drawn.
+constexpr int minimumInk = 10;
+
+class Overlays : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        registerGameFonts();
+        images = std::make_unique<ImageList>(QStringLiteral(VINTOR_PICTURES_DIR));
+        images->bind(QImage::Format_RGB32);
+    }
+    static void TearDownTestSuite() { images.reset(); }
+
+    static QImage backdropSurface() {
+        QImage surface(800, 600, QImage::Format_RGB32);
+        surface.fill(backdrop);
+        return surface;
+    }
+
+    /// A game in `mode` with distinct counters and every colour black.
+    static GameVariables inMode(GameMode mode) {
+        GameVariables vars;
+        vars.gameMode = mode;
+        vars.soundOn = 1;
+        vars.level = 3;
+        vars.score = 42;
+        vars.lives = 7;
+        vars.hits = 11;
+        vars.misses = 2;
+        vars.skipped = 5;
+        return vars;
+    }
+
+    static QImage render(const GameVariables& vars, int frameRate = 60,
+                         TextRendering rendering = TextRendering::PreRendered) {
+        QImage surface = backdropSurface();
+        Overlay overlay(*images, rendering);
+        overlay.draw(surface, vars, frameRate);
+        return surface;
+    }
+
+    static int countPixels(const QImage& image, const QRect& area, auto matches) {
+        int count = 0;
+        const QRect inside = area & image.rect();
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                count += matches(image.pixel(x, y)) ? 1 : 0;
+        }
+        return count;
+    }
+
+    static int countColour(const QImage& image, const QRect& area, QRgb colour) {
+        return countPixels(image, area, [colour](QRgb pixel) { return pixel == colour; });
+    }
+
+    static int countInk(const QImage& image, const QRect& area) {
+        return countPixels(image, area, [](QRgb pixel) { return pixel != backdrop; });
+    }
+
+    /// The bounding box of the pixels that differ between two renders.
+    static QRect differences(const QImage& a, const QImage& b) {
+        QRect box;
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x) {
+                if (a.pixel(x, y) != b.pixel(x, y))
+                    box |= QRect(x, y, 1, 1);
+            }
+        }
+        return box;
+    }
+
+    /// `expected` with `entry` drawn on it as the overlay would, for comparing a region.
+    static QImage withPicture(QImage expected, const char* entry, QPoint at) {
+        images->Draw(images->EntryByName(entry), expected, at.x(), at.y(), 0);
+        return expected;
+    }
+
+    static bool sameRegion(const QImage& a, const QImage& b, const QRect& region) {
+        return a.copy(region) == b.copy(region);
+    }
+
+    static inline std::unique_ptr<ImageList> images;
+};
+
+/// One element of the overlay, the area it occupies and the modes that show it.
+struct Element {
+    const char* name;
+    QRect area;
+    std::vector<int> modes;
+    /// Texts are checked by their colour, pictures by any change of the backdrop.
+    bool isText;
+};
+
+std::vector<Element> overlayElements(const GameVariables& vars) {
+    const auto text = [](QPoint at, const QString& string) {
+        const QFontMetrics metrics(overlayFont());
+        return QRect(at, QSize(metrics.horizontalAdvance(string), metrics.height()));
+    };
+    const auto number = [](int value) { return QString::number(value); };
+    return {
+        {"sound icon", QRect(20, 565, 50, 30), {0, 1, 2, 3}, false},
+        {"about page", QRect(90, 20, 600, 250), {3}, false},
+        {"credit", QRect(200, 570, 150, 20), {0, 1, 2, 3}, true},
+        {"banner", text({340, 100}, "уровень " + number(vars.level)), {0}, true},
+        {"HUD level", text({20, 20}, "уровень: " + number(vars.level)), {0, 1}, true},
+        {"HUD score", text({20, 40}, "очки: " + number(vars.score)), {0, 1}, true},
+        {"HUD lives", text({760, 18}, number(vars.lives)), {0, 1}, true},
+        {"FPS", text({720, 570}, "FPS: 60"), {0, 1}, true},
+        {"lost", text({340, 100}, "Вы проиграли!"), {1}, true},
+        {"result", text({338, 150}, "Ваш результат:"), {1}, true},
+        {"panel score", text({100, 170}, "очки: " + number(vars.score)), {1}, true},
+        {"panel hits", text({240, 170}, "попадания: " + number(vars.hits)), {1}, true},
+        {"panel misses", text({400, 170}, "промахи: " + number(vars.misses)), {1}, true},
+        {"panel skipped", text({550, 170}, "пропущено: " + number(vars.skipped)), {1}, true},
+        {"send", text({300, 200}, "ОТПРАВИТЬ РЕЗУЛЬТАТ"), {1}, true},
+        {"unfair", text({250, 200}, "ЗАФИКСИРОВАНА НЕЧЕСТНАЯ ИГРА!"), {}, true},
+        {"start", text({350, 300}, "Начать игру"), {1, 2, 3}, true},
+        {"about item", text({367, 330}, "Об игре"), {1, 2, 3}, true},
+        {"records", text({363, 360}, "Рекорды"), {1, 2, 3}, true},
+        {"exit", text({372, 390}, "Выход"), {1, 2, 3}, true},
+        {"lives icon", QRect(730, 20, 20, 16), {0, 1}, false},
+    };
+}
+
+class OverlayModes : public Overlays, public testing::WithParamInterface<GameMode> {};
+
+// Catches an element shown in the wrong mode, drawn at the wrong place, or missing.
+TEST_P(OverlayModes, ShowExactlyTheElementsOfTheMode) {
+    const GameVariables vars = inMode(GetParam());
+    const QImage frame = render(vars);
+    const std::vector<Element> elements = overlayElements(vars);
+    QRegion shown;
+    for (const Element& element : elements) {
+        if (std::ranges::count(element.modes, vars.gameMode) == 0)
+            continue;
+        const int ink = element.isText ? countColour(frame, element.area, qRgb(0, 0, 0))
+                                       : countInk(frame, element.area);
+        EXPECT_GE(ink, minimumInk) << element.name;
+        // Antialiasing and bold overhang may reach just past the advance box.
+        shown += element.area.adjusted(-2, -2, 2, 2);
+    }
+    for (const Element& element : elements) {
+        if (std::ranges::count(element.modes, vars.gameMode) != 0)
+            continue;
+        for (const QRect& free : QRegion(element.area).subtracted(shown))
+            EXPECT_EQ(countInk(frame, free), 0) << element.name << " drawn";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMode, OverlayModes,
+                         testing::Values(gmPlaying, gmGameOver, gmTitle, gmAbout));
+
+// Catches the hover picture drawn under the icon, the wrong icon for the switch, or an index
+// mix-up between the plain and the red loudspeakers.
+TEST_F(Overlays, SoundIconFollowsSwitchAndHover) {
+    struct Case {
+        int soundOn;
+        int soundHover;
+        const char* icon;
+        const char* hoverIcon;
+    };
+    const Case cases[] = {
+        {0, 0, "zvukoff", nullptr},
+        {1, 0, "zvukon", nullptr},
+        {0, 1, "zvukoff", "zvukselectoff"},
+        {1, 1, "zvukon", "zvukselecton"},
+    };
+    const QRect iconArea(20, 565, 50, 30);
+    for (const Case& c : cases) {
+        GameVariables vars = inMode(gmTitle);
+        vars.soundOn = c.soundOn;
+        vars.soundHover = c.soundHover;
+        QImage expected = withPicture(backdropSurface(), c.icon, iconArea.topLeft());
+        if (c.hoverIcon != nullptr)
+            expected = withPicture(expected, c.hoverIcon, iconArea.topLeft());
+        EXPECT_TRUE(sameRegion(render(vars), expected, iconArea)) << c.icon << " " << c.soundHover;
+    }
+}
+
+// Catches the wrong page for a tick of the about timer, or the rules page at the others' place.
+TEST_F(Overlays, AboutPageFollowsThePageCounter) {
+    struct Case {
+        int aboutPage;
+        const char* page;
+        QPoint at;
+    };
+    const Case cases[] = {
+        {0, "about1", {90, 20}},  {1, "about1", {90, 20}}, {2, "about2", {100, 20}},
+        {7, "about2", {100, 20}}, {8, "about3", {90, 20}}, {10, "about3", {90, 20}},
+    };
+    const QRect pagesArea(90, 20, 610, 250);
+    for (const Case& c : cases) {
+        GameVariables vars = inMode(gmAbout);
+        vars.aboutPage = c.aboutPage;
+        const QImage expected = withPicture(backdropSurface(), c.page, c.at);
+        EXPECT_TRUE(sameRegion(render(vars), expected, pagesArea)) << c.aboutPage;
+    }
+}
+
+// Catches the banner outliving the first four spawns of a level or showing outside play.
+TEST_F(Overlays, LevelBannerOnlyDuringFirstSpawnsOfPlay) {
+    struct Case {
+        GameMode mode;
+        int levelSpawns;
+        bool shown;
+    };
+    const Case cases[] = {
+        {gmPlaying, 0, true},   {gmPlaying, 3, true}, {gmPlaying, 4, false},
+        {gmGameOver, 0, false}, {gmTitle, 0, false},  {gmAbout, 0, false},
+    };
+    for (const Case& c : cases) {
+        GameVariables withBanner = inMode(c.mode);
+        withBanner.levelSpawns = c.levelSpawns;
+        GameVariables later = withBanner;
+        later.levelSpawns = 100;
+        const QRect changed = differences(render(withBanner), render(later));
+        EXPECT_EQ(!changed.isEmpty(), c.shown) << c.mode << " " << c.levelSpawns;
+        if (c.shown) {
+            EXPECT_TRUE(QRect(338, 98, 120, 24).contains(changed)) << changed.x();
+        }
+    }
+}
+
+// Catches a number drawn at another element's place, or a stale number from the text cache.
+TEST_F(Overlays, EachNumberIsDrawnInItsOwnPlace) {
+    struct Case {
+        const char* name;
+        int GameVariables::*counter;
+        std::vector<QRect> areas;
+    };
+    const std::vector<Case> cases{
+        {"level", &GameVariables::level, {QRect(20, 20, 140, 20)}},
+        {"score", &GameVariables::score, {QRect(20, 40, 140, 20), QRect(100, 170, 130, 20)}},
+        {"lives", &GameVariables::lives, {QRect(760, 18, 40, 20)}},
+        {"hits", &GameVariables::hits, {QRect(240, 170, 150, 20)}},
+        {"misses", &GameVariables::misses, {QRect(400, 170, 140, 20)}},
+        {"skipped", &GameVariables::skipped, {QRect(550, 170, 150, 20)}},
+    };
+    GameVariables before = inMode(gmGameOver);
+    before.levelSpawns = 100;
+    QImage surface = backdropSurface();
+    // One overlay for all frames, as in the game, so cached texts must follow the numbers.
+    Overlay overlay(*images);
+    overlay.draw(surface, before, 60);
+    for (const Case& c : cases) {
+        GameVariables after = before;
+        after.*c.counter += 17;
+        QImage next = backdropSurface();
+        overlay.draw(next, after, 60);
+        QRegion changed;
+        for (int y = 0; y < 600; ++y) {
+            for (int x = 0; x < 800; ++x) {
+                if (surface.pixel(x, y) != next.pixel(x, y))
+                    changed += QRect(x, y, 1, 1);
+            }
+        }
+        QRegion allowed;
+        for (const QRect& area : c.areas) {
+            EXPECT_FALSE((changed & area).isEmpty()) << c.name << " at " << area.x();
+            allowed += area;
+        }
+        EXPECT_TRUE(changed.subtracted(allowed).isEmpty()) << c.name;
+        EXPECT_EQ(next, render(after)) << c.name;
+    }
+    GameVariables fps = before;
+    QImage faster = backdropSurface();
+    overlay.draw(faster, fps, 99);
+    EXPECT_TRUE(QRect(720, 570, 80, 20).contains(differences(surface, faster)));
+}
+
+// Catches a cached text reused after its colour changed, as when the pointer leaves an item.
+TEST_F(Overlays, CachedTextsFollowColourChanges) {
+    Overlay overlay(*images);
+    for (Colour colour : {black, red, black, white}) {
+        GameVariables vars = inMode(gmTitle);
+        vars.startColor = colour;
+        vars.exitColor = colour;
+        QImage frame = backdropSurface();
+        overlay.draw(frame, vars, 60);
+        EXPECT_EQ(frame, render(vars)) << colour;
+    }
+}
+
+// Catches red and blue swapped (the game keeps red in the low byte) or an item in another's colour.
+TEST_F(Overlays, MenuAndSendTakeTheirColours) {
+    GameVariables vars = inMode(gmGameOver);
+    vars.startColor = red;
+    vars.aboutColor = 0x00FF00;
+    vars.recordsColor = 0xFF0000;
+    vars.exitColor = white;
+    vars.sendColor = 0x00FFFF;
+    const QImage frame = render(vars);
+    struct Case {
+        const char* name;
+        QRect area;
+        QRgb colour;
+    };
+    const Case cases[] = {
+        {"start", QRect(350, 300, 102, 20), qRgb(255, 0, 0)},
+        {"about", QRect(367, 330, 70, 20), qRgb(0, 255, 0)},
+        {"records", QRect(363, 360, 72, 20), qRgb(0, 0, 255)},
+        {"exit", QRect(372, 390, 55, 20), qRgb(255, 255, 255)},
+        {"send", QRect(300, 200, 220, 20), qRgb(255, 255, 0)},
+    };
+    for (const Case& c : cases)
+        EXPECT_GE(countColour(frame, c.area, c.colour), minimumInk) << c.name;
+}
+
+// Catches the send item shown after sending or in an unfair game, or the warning shown wrongly.
+TEST_F(Overlays, ResultPanelOffersSendingOnlyForAnUnsentFairGame) {
+    const QRect sendRow(240, 196, 330, 28);
+    for (int resultSent : {0, 1}) {
+        for (int unfairPlay : {0, 1}) {
+            GameVariables vars = inMode(gmGameOver);
+            vars.sendColor = 0x00FF00;
+            vars.resultSent = resultSent;
+            vars.unfairPlay = unfairPlay;
+            const QImage frame = render(vars);
+            const int sendInk = countColour(frame, sendRow, qRgb(0, 255, 0));
+            const int warningInk = countColour(frame, sendRow, qRgb(255, 0, 0));
+            EXPECT_EQ(sendInk >= minimumInk, resultSent == 0 && unfairPlay == 0);
+            EXPECT_EQ(warningInk >= minimumInk, resultSent == 0 && unfairPlay == 1);
+            if (resultSent == 1) {
+                EXPECT_EQ(countInk(frame, sendRow), 0);
+            }
+        }
+    }
+}
+
+// Catches the overlay drawn before the sprites: HUD text and lives icon lie on top of balls.
+TEST_F(Overlays, OverlayLiesOverTheSprites) {
+    const ImageEntry& ball = images->EntryByName("shar");
+    QImage surface = backdropSurface();
+    constexpr int fullBall = 21;
+    images->Draw(ball, surface, 0, 0, fullBall);
+    images->Draw(ball, surface, 690, 0, fullBall);
+    const QImage sprites = surface;
+    Overlay overlay(*images);
+    overlay.draw(surface, inMode(gmPlaying), 60);
+
+    const QRect hudOverBall(20, 20, 60, 20);
+    ASSERT_EQ(countColour(sprites, hudOverBall, qRgb(0, 0, 0)), 0);
+    EXPECT_GE(countColour(surface, hudOverBall, qRgb(0, 0, 0)), minimumInk);
+    const QRect livesIcon(730, 20, 20, 16);
+    EXPECT_TRUE(sameRegion(surface, withPicture(sprites, "lifes", livesIcon.topLeft()), livesIcon));
+}
+
+// Catches texts placed by their baseline instead of their top-left corner, and menu texts too
+// wide for the Tahoma metrics that the press boxes were laid out for.
+TEST_F(Overlays, MenuTextsStartAtTheirCornerInsideTheirPressBoxes) {
+    struct Case {
+        const char* name;
+        Colour GameVariables::*colour;
+        QPoint at;
+        HotBox press;
+    };
+    const Case cases[] = {
+        {"start", &GameVariables::startColor, {350, 300}, {350, 452, 295, 320}},
+        {"about", &GameVariables::aboutColor, {367, 330}, {365, 435, 320, 350}},
+        {"records", &GameVariables::recordsColor, {363, 360}, {363, 435, 350, 380}},
+        {"exit", &GameVariables::exitColor, {372, 390}, {370, 425, 380, 410}},
+    };
+    for (const Case& c : cases) {
+        GameVariables dark = inMode(gmTitle);
+        GameVariables lit = dark;
+        lit.*c.colour = white;
+        // White against black tells every pixel the text touches, however faintly.
+        const QRect ink = differences(render(dark), render(lit));
+        ASSERT_FALSE(ink.isEmpty()) << c.name;
+        EXPECT_TRUE(c.press.contains(ink.left(), ink.top())) << c.name;
+        EXPECT_TRUE(c.press.contains(ink.right(), ink.bottom())) << c.name;
+        EXPECT_LE(ink.left() - c.at.x(), 3) << c.name;
+        EXPECT_GE(ink.top() - c.at.y(), 0) << c.name;
+        EXPECT_LE(ink.top() - c.at.y(), 6) << c.name;
+    }
+}
+
+// Catches a cached text that looks different from the same text drawn in place.
+TEST_F(Overlays, PreRenderedTextsMatchTextsDrawnInPlace) {
+    constexpr int tolerance = 2;
+    for (GameMode mode : {gmPlaying, gmGameOver, gmTitle, gmAbout}) {
+        GameVariables vars = inMode(mode);
+        vars.startColor = red;
+        vars.sendColor = red;
+        const QImage cached = render(vars, 60, TextRendering::PreRendered);
+        const QImage direct = render(vars, 60, TextRendering::Direct);
+        int worst = 0;
+        for (int y = 0; y < 600; ++y) {
+            for (int x = 0; x < 800; ++x) {
+                const QRgb a = cached.pixel(x, y);
+                const QRgb b = direct.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)),
+                                  std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+            }
+        }
+        EXPECT_LE(worst, tolerance) << mode;
+    }
+}
+
+// Catches a missing registration of the Tahoma files, which would shift every menu text.
+TEST(GameFonts, OverlayFontIsBoldSixteenPixelTahoma) {
+    registerGameFonts();
+    const QFontInfo info(overlayFont());
+    EXPECT_EQ(info.family(), "Tahoma");
+    EXPECT_TRUE(info.bold());
+    EXPECT_EQ(info.pixelSize(), 16);
+    EXPECT_EQ(QFontInfo(windowFont()).family(), "Tahoma");
+}
+
+} // namespace
+} // namespace vintor::test

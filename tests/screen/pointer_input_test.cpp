@@ -1,0 +1,246 @@
+#include "fake_platform.h"
+#include "game/game.h"
+#include "game/sprites.h"
+#include "screen/pointer_input.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace vintor::test {
+namespace {
+
+/// A fresh game with a fake world around it, in the mode the case asks for.
+struct World {
+    explicit World(GameMode mode) { game.vars().gameMode = mode; }
+
+    void press(int x, int y) { dxdrw1MouseDown(game, actions, x, y); }
+
+    int shots() const {
+        int count = 0;
+        for (std::size_t i = 0; i < game.engine().count(); ++i)
+            count += dynamic_cast<const TBullet*>(&game.engine().at(i)) != nullptr;
+        return count;
+    }
+
+    bool logged(const std::string& event) const {
+        return std::find(log.begin(), log.end(), event) != log.end();
+    }
+
+    EventLog log;
+    FakePlatform platform{log};
+    Game game{platform};
+    FakeMenuActions actions{log};
+};
+
+/// What a press did, in one word: the menu action asked for, a mode change, or nothing.
+std::string pressOutcome(GameMode mode, int x, int y) {
+    World world(mode);
+    world.press(x, y);
+    for (const char* action : {"closeMainWindow", "OpenScorePage", "OpenSendForm", "ToggleSound"}) {
+        if (world.logged(action))
+            return action;
+    }
+    const int after = world.game.vars().gameMode;
+    return after == mode ? "" : "mode " + std::to_string(after);
+}
+
+/// The one item lit by the pointer, or "" when none; "?" for a colour that is neither.
+std::string litItem(const GameVariables& vars) {
+    const std::vector<std::pair<const char*, Colour>> items{
+        {"start", vars.startColor}, {"about", vars.aboutColor}, {"records", vars.recordsColor},
+        {"exit", vars.exitColor},   {"send", vars.sendColor},
+    };
+    std::string lit = vars.soundHover == 1 ? "sound" : "";
+    for (const auto& [name, colour] : items) {
+        if (colour == red)
+            lit += name;
+        else if (colour != black)
+            lit += "?";
+    }
+    return lit;
+}
+
+/// A hot box written out from the game's rules, with what a pointer inside it does.
+struct BoxCase {
+    const char* name;
+    int left, right, top, bottom;
+    GameMode mode;
+    const char* inside;
+};
+
+/// Points just inside each bound answer; points exactly on a bound do not.
+void expectStrictBounds(const BoxCase& box, auto outcome) {
+    const int midX = (box.left + box.right) / 2;
+    const int midY = (box.top + box.bottom) / 2;
+    const std::vector<std::pair<int, int>> insidePoints{
+        {box.left + 1, midY}, {box.right - 1, midY}, {midX, box.top + 1}, {midX, box.bottom - 1}};
+    const std::vector<std::pair<int, int>> boundPoints{
+        {box.left, midY}, {box.right, midY}, {midX, box.top}, {midX, box.bottom}};
+    for (const auto& [x, y] : insidePoints)
+        EXPECT_EQ(outcome(box, x, y), box.inside) << box.name << " at " << x << "," << y;
+    for (const auto& [x, y] : boundPoints)
+        EXPECT_EQ(outcome(box, x, y), "") << box.name << " at " << x << "," << y;
+}
+
+const std::vector<BoxCase> pressBoxes{
+    {"Start", 350, 452, 295, 320, gmTitle, "mode 0"},
+    {"About", 365, 435, 320, 350, gmTitle, "mode 3"},
+    {"Records", 363, 435, 350, 380, gmTitle, "OpenScorePage"},
+    {"Exit", 370, 425, 380, 410, gmTitle, "closeMainWindow"},
+    {"Send", 290, 520, 195, 220, gmGameOver, "OpenSendForm"},
+    {"Sound", 19, 71, 564, 596, gmTitle, "ToggleSound"},
+};
+
+const std::vector<BoxCase> hoverBoxes{
+    {"Start", 350, 452, 295, 320, gmTitle, "start"},
+    {"About", 365, 435, 320, 350, gmTitle, "about"},
+    {"Records", 363, 430, 350, 380, gmTitle, "records"},
+    {"Exit", 360, 425, 380, 410, gmTitle, "exit"},
+    {"Send", 290, 520, 195, 220, gmTitle, "send"},
+    {"Sound", 19, 71, 564, 596, gmTitle, "sound"},
+};
+
+// Catches an off-by-one bound (<= for <) or a wrong edge in any press box.
+TEST(PointerInput, PressBoxesAnswerStrictlyInsideTheirBounds) {
+    for (const BoxCase& box : pressBoxes) {
+        expectStrictBounds(
+            box, [](const BoxCase& b, int x, int y) { return pressOutcome(b.mode, x, y); });
+    }
+}
+
+// Catches an off-by-one bound in any hover box, or a colour left over from the last position.
+TEST(PointerInput, HoverBoxesLightStrictlyInsideTheirBounds) {
+    for (const BoxCase& box : hoverBoxes) {
+        expectStrictBounds(box, [](const BoxCase&, int x, int y) {
+            GameVariables vars;
+            vars.startColor = vars.aboutColor = vars.recordsColor = white;
+            vars.exitColor = vars.sendColor = red;
+            vars.soundHover = 1;
+            dxdrw1MouseMove(vars, x, y);
+            return litItem(vars);
+        });
+    }
+}
+
+// Catches Records sharing one box for press and hover: the strip X 431..434 presses but stays dark.
+TEST(PointerInput, RecordsStripPressesWithoutLighting) {
+    for (int x = 430; x <= 434; ++x) {
+        GameVariables vars;
+        dxdrw1MouseMove(vars, x, 365);
+        EXPECT_EQ(litItem(vars), "") << x;
+        EXPECT_EQ(pressOutcome(gmTitle, x, 365), "OpenScorePage") << x;
+    }
+}
+
+// Catches Exit sharing one box for press and hover: the strip X 361..370 lights but never exits.
+TEST(PointerInput, ExitStripLightsWithoutPressing) {
+    for (int x = 361; x <= 370; ++x) {
+        GameVariables vars;
+        dxdrw1MouseMove(vars, x, 395);
+        EXPECT_EQ(litItem(vars), "exit") << x;
+        EXPECT_EQ(pressOutcome(gmTitle, x, 395), "") << x;
+    }
+}
+
+// Catches step 4 running before the shot, or not clearing shotPending: the loudspeaker press
+// during play must leave a shot that can never count as a miss.
+TEST(PointerInput, SoundIconPressDuringPlayFiresAShotThatCannotMiss) {
+    World world(gmPlaying);
+    world.press(40, 580);
+    EXPECT_EQ(world.shots(), 1);
+    EXPECT_EQ(world.game.vars().shotPending, 0);
+    EXPECT_EQ(world.log, EventLog{"ToggleSound"});
+}
+
+// Catches the shot check being evaluated after the menu: Start at game over must not fire.
+TEST(PointerInput, StartAtGameOverStartsWithoutFiringAShot) {
+    World world(gmGameOver);
+    world.press(400, 307);
+    EXPECT_EQ(world.game.vars().gameMode, gmPlaying);
+    EXPECT_EQ(world.shots(), 0);
+    EXPECT_EQ(world.game.vars().shotPending, 0);
+}
+
+// Catches the menu or the send item answering during play: every such press is only a shot.
+TEST(PointerInput, MenuAndSendPressesDuringPlayOnlyFireShots) {
+    const std::vector<std::pair<int, int>> itemCentres{
+        {401, 307}, {400, 335}, {399, 365}, {397, 395}, {405, 207}};
+    World world(gmPlaying);
+    for (const auto& [x, y] : itemCentres) {
+        world.game.vars().shotPending = 0;
+        world.press(x, y);
+        EXPECT_EQ(world.game.vars().shotPending, 1) << x << "," << y;
+    }
+    EXPECT_EQ(world.shots(), static_cast<int>(itemCentres.size()));
+    EXPECT_EQ(world.game.vars().gameMode, gmPlaying);
+    EXPECT_TRUE(world.log.empty());
+}
+
+/// A menu press and everything it must ask of the world, in order.
+struct PressSequence {
+    const char* name;
+    GameMode mode;
+    int x, y;
+    EventLog events;
+    GameMode modeAfter;
+    int aboutPageAfter;
+};
+
+// Catches a missing click sound or pause, actions out of order, or "begin" resumed from the
+// title screen (it is already playing there).
+TEST(PointerInput, MenuPressesAskTheWorldInOrder) {
+    const std::vector<PressSequence> cases{
+        {"About from title", gmTitle, 400, 335, {"play select", "tmr2 2000"}, gmAbout, 0},
+        {"About from game over",
+         gmGameOver,
+         400,
+         335,
+         {"play select", "tmr2 2000", "play begin"},
+         gmAbout,
+         0},
+        {"About from about", gmAbout, 400, 335, {"play select", "tmr2 2000"}, gmAbout, 0},
+        {"Records", gmAbout, 399, 365, {"play select", "block 100", "OpenScorePage"}, gmAbout, 9},
+        {"Exit",
+         gmGameOver,
+         397,
+         395,
+         {"play select", "block 100", "closeMainWindow"},
+         gmGameOver,
+         9},
+        {"Send", gmGameOver, 405, 207, {"play select", "block 100", "OpenSendForm"}, gmGameOver, 9},
+    };
+    for (const PressSequence& press : cases) {
+        World world(press.mode);
+        world.game.vars().aboutPage = 9;
+        world.press(press.x, press.y);
+        EXPECT_EQ(world.log, press.events) << press.name;
+        EXPECT_EQ(world.game.vars().gameMode, press.modeAfter) << press.name;
+        EXPECT_EQ(world.game.vars().aboutPage, press.aboutPageAfter) << press.name;
+    }
+}
+
+// Catches the send item answering outside a finished, unsent, fair game, or its highlight
+// depending on the mode.
+TEST(PointerInput, SendLightsInEveryModeButAnswersOnlyAnUnsentFairResult) {
+    for (GameMode mode : {gmPlaying, gmGameOver, gmTitle, gmAbout}) {
+        for (int resultSent : {0, 1}) {
+            for (int unfairPlay : {0, 1}) {
+                World world(mode);
+                GameVariables& vars = world.game.vars();
+                vars.resultSent = resultSent;
+                vars.unfairPlay = unfairPlay;
+                dxdrw1MouseMove(vars, 405, 207);
+                EXPECT_EQ(litItem(vars), "send");
+                world.press(405, 207);
+                const bool answers = mode == gmGameOver && resultSent == 0 && unfairPlay == 0;
+                EXPECT_EQ(world.logged("OpenSendForm"), answers)
+                    << "mode " << mode << " sent " << resultSent << " unfair " << unfairPlay;
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace vintor::test
