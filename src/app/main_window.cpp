@@ -5,6 +5,7 @@
 #include "screen/game_fonts.h"
 #include "surface_canvas.h"
 
+#include <QEvent>
 #include <QScreen>
 
 namespace vintor {
@@ -83,6 +84,12 @@ void TForm1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!dxdrw1->started())
         startDisplay();
+}
+
+void TForm1::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange)
+        dxsnd1.setMuted(!isActiveWindow());
 }
 
 void TForm1::startDisplay() {

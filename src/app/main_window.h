@@ -26,6 +26,7 @@ public:
     Game& game() { return form1Game; }
     Playfield& playfield() { return *dxdrw1; }
     const ImageList& images() const { return imagelist1; }
+    const SoundOutput& soundOutput() const { return dxsnd1; }
     int frameRate() const { return dxtmr1.frameRate(); }
 
     /// The frame tick's body: step, clear, sprites, overlay, present.
@@ -33,6 +34,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    /// The game is heard only while its window is the active one.
+    void changeEvent(QEvent* event) override;
 
 private:
     /// The start-up sequence; runs once, before the window is shown.

@@ -48,6 +48,7 @@ public:
 
     /// Silences every voice without stopping any (the window lost the focus). Kept across open.
     void setMuted(bool muted);
+    bool isMuted() const { return muted; }
 
     /// Loopback only: mixes the next frames into `stereoFrames` (left, right, left, ...).
     void render(std::span<float> stereoFrames);

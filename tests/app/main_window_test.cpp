@@ -1,6 +1,8 @@
 #include "app/main_window.h"
 #include "game/sprites.h"
 
+#include <QApplication>
+
 #include <gtest/gtest.h>
 
 namespace vintor {
@@ -46,6 +48,21 @@ TEST(MainWindow, theFirstTickAfterShowingDrawsTheBackground) {
     // Away from the menu, the sound icon and the credit line only the background shows.
     for (const QPoint at : {QPoint(600, 150), QPoint(250, 250), QPoint(700, 450), QPoint(5, 5)})
         EXPECT_EQ(surface.pixel(at), background.pixel(at)) << at.x() << "," << at.y();
+}
+
+// Catches sound that goes on while the player works in another window, or that stays muted
+// after coming back.
+TEST(MainWindow, isHeardOnlyWhileItIsTheActiveWindow) {
+    TForm1 form;
+    QWidget other;
+    form.show();
+    other.show();
+    QApplication::setActiveWindow(&form);
+    EXPECT_FALSE(form.soundOutput().isMuted());
+    QApplication::setActiveWindow(&other);
+    EXPECT_TRUE(form.soundOutput().isMuted());
+    QApplication::setActiveWindow(&form);
+    EXPECT_FALSE(form.soundOutput().isMuted());
 }
 
 } // namespace

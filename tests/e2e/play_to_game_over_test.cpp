@@ -60,7 +60,7 @@ void click(Screen& screen, WindowId window, std::pair<int, int> at) {
 // Catches a menu that does not start a game, shots that do not cost lives, a game that never
 // ends, a missing result panel, or an Exit item that does not end the program cleanly.
 TEST(WholeProgram, playsAGameOfMissesToTheResultPanelAndExits) {
-    Program vintor(VINTOR_PROGRAM, {});
+    Program vintor(VINTOR_PROGRAM, {"QT_QPA_PLATFORM=xcb"});
     Screen screen;
     const std::optional<WindowId> window = screen.findWindow("Vintor 3.0", windowTimeout);
     ASSERT_TRUE(window.has_value()) << "no window titled Vintor 3.0";

@@ -7,9 +7,6 @@
 namespace vintor::e2e {
 namespace {
 
-/// Set by main from the command line: the program under test.
-std::string programPath;
-
 /// Starting a sanitised build on a busy machine can take a while.
 constexpr milliseconds windowTimeout{30000};
 /// The background shows from the first tick, well within the first second on screen.
@@ -31,7 +28,7 @@ Rgb backgroundPixel(const QImage& background, int x, int y) {
 TEST(WholeProgram, showsTheTitleScreenAndEndsCleanlyWhenClosed) {
     const QImage background(QStringLiteral(VINTOR_PICTURES_DIR "/fon.png"));
     ASSERT_FALSE(background.isNull());
-    Program vintor(programPath, {"QT_QPA_PLATFORM=xcb"});
+    Program vintor(VINTOR_PROGRAM, {"QT_QPA_PLATFORM=xcb"});
     Screen screen;
 
     const std::optional<WindowId> window = screen.findWindow("Vintor 3.0", windowTimeout);
@@ -54,13 +51,3 @@ TEST(WholeProgram, showsTheTitleScreenAndEndsCleanlyWhenClosed) {
 
 } // namespace
 } // namespace vintor::e2e
-
-int main(int argc, char** argv) {
-    testing::InitGoogleTest(&argc, argv);
-    if (argc != 2) {
-        fprintf(stderr, "usage: %s <path of the vintor program>\n", argv[0]);
-        return 2;
-    }
-    vintor::e2e::programPath = argv[1];
-    return RUN_ALL_TESTS();
-}
