@@ -1,9 +1,9 @@
+#include "fake_menu_actions.h"
 #include "fake_platform.h"
 #include "game/game.h"
 #include "game/sprites.h"
 #include "screen/pointer_input.h"
 
-#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -24,12 +24,10 @@ struct World {
         return count;
     }
 
-    bool logged(const std::string& event) const {
-        return std::find(log.begin(), log.end(), event) != log.end();
-    }
+    bool logged(const std::string& event) const { return platform.logged(event) > 0; }
 
-    EventLog log;
-    FakePlatform platform{log};
+    FakePlatform platform;
+    std::vector<std::string>& log = platform.log;
     Game game{platform};
     FakeMenuActions actions{log};
 };
@@ -151,7 +149,7 @@ TEST(PointerInput, SoundIconPressDuringPlayFiresAShotThatCannotMiss) {
     world.press(40, 580);
     EXPECT_EQ(world.shots(), 1);
     EXPECT_EQ(world.game.vars().shotPending, 0);
-    EXPECT_EQ(world.log, EventLog{"ToggleSound"});
+    EXPECT_EQ(world.log, std::vector<std::string>{"ToggleSound"});
 }
 
 // Catches the shot check being evaluated after the menu: Start at game over must not fire.
@@ -183,7 +181,7 @@ struct PressSequence {
     const char* name;
     GameMode mode;
     int x, y;
-    EventLog events;
+    std::vector<std::string> events;
     GameMode modeAfter;
     int aboutPageAfter;
 };
@@ -192,15 +190,15 @@ struct PressSequence {
 // title screen (it is already playing there).
 TEST(PointerInput, MenuPressesAskTheWorldInOrder) {
     const std::vector<PressSequence> cases{
-        {"About from title", gmTitle, 400, 335, {"play select", "tmr2 2000"}, gmAbout, 0},
+        {"About from title", gmTitle, 400, 335, {"play select", "interval tmr2 2000"}, gmAbout, 0},
         {"About from game over",
          gmGameOver,
          400,
          335,
-         {"play select", "tmr2 2000", "play begin"},
+         {"play select", "interval tmr2 2000", "play begin"},
          gmAbout,
          0},
-        {"About from about", gmAbout, 400, 335, {"play select", "tmr2 2000"}, gmAbout, 0},
+        {"About from about", gmAbout, 400, 335, {"play select", "interval tmr2 2000"}, gmAbout, 0},
         {"Records", gmAbout, 399, 365, {"play select", "block 100", "OpenScorePage"}, gmAbout, 9},
         {"Exit",
          gmGameOver,
