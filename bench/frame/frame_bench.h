@@ -1,0 +1,53 @@
+#pragma once
+
+// What every frame benchmark shares: the back surface it draws into and the busy late-game
+// field it draws.
+
+#include "app/playfield.h"
+#include "game/game_variables.h"
+#include "media/image_list.h"
+
+#include <QImage>
+#include <array>
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+namespace vintor::frame_bench {
+
+/// The back surface of the playfield: its size and its pixels.
+constexpr int surfaceWidth = Playfield::surfaceWidth;
+constexpr int surfaceHeight = Playfield::surfaceHeight;
+constexpr QImage::Format surfaceFormat = Playfield::surfaceFormat;
+/// RGB32 keeps four bytes a pixel.
+constexpr std::size_t surfaceBytes = std::size_t{surfaceWidth} * surfaceHeight * 4;
+
+/// A busy moment of a late level.
+constexpr int ballCount = 60;
+constexpr int popupCount = 20;
+/// The popups on the field take turns over these pictures.
+constexpr std::array<std::string_view, 4> popupNames{"result1", "result3", "result5", "miss"};
+
+/// Where a sprite's top-left corner lies and which of its frames shows.
+struct Placed {
+    int x;
+    int y;
+    int frame;
+};
+
+/// The balls on a grid inside the spawners' area, each on one of the frames that show most of
+/// a ball (so none is young enough to withdraw from a neighbour it overlaps).
+std::vector<Placed> ballPlaces();
+/// The popups scattered over the field, each on its first frame; popup i shows
+/// popupNames[i % popupNames.size()].
+std::vector<Placed> popupPlaces();
+
+/// The level and tallies of a long game, whatever screen shows them.
+void setLateGameTallies(GameVariables& vars);
+
+/// A back surface, cleared to black.
+QImage blankSurface();
+/// The game's pictures converted for the back surface, as the display does when it starts.
+ImageList boundPictures();
+
+} // namespace vintor::frame_bench

@@ -1,0 +1,43 @@
+// The pictures of a frame alone: the opaque background, and the clear, the background and the
+// keyed balls of a busy field.
+
+#include "frame_bench.h"
+
+#include <benchmark/benchmark.h>
+
+namespace vintor::frame_bench {
+
+namespace {
+
+void BM_OpaqueBackground(benchmark::State& state) {
+    const ImageList pictures = boundPictures();
+    QImage surface = blankSurface();
+    const ImageEntry& background = pictures.EntryByName("fon");
+    for (auto _ : state) {
+        pictures.Draw(background, surface, 0, 0, 0);
+        benchmark::DoNotOptimize(surface.constBits());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_OpaqueBackground)->Unit(benchmark::kMicrosecond);
+
+void BM_ClearBackgroundBalls(benchmark::State& state) {
+    const ImageList pictures = boundPictures();
+    QImage surface = blankSurface();
+    const ImageEntry& background = pictures.EntryByName("fon");
+    const ImageEntry& ball = pictures.EntryByName("shar");
+    const std::vector<Placed> balls = ballPlaces();
+    for (auto _ : state) {
+        surface.fill(Qt::black);
+        pictures.Draw(background, surface, 0, 0, 0);
+        for (const Placed& placed : balls)
+            pictures.Draw(ball, surface, placed.x, placed.y, placed.frame);
+        benchmark::DoNotOptimize(surface.constBits());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ClearBackgroundBalls)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+} // namespace vintor::frame_bench

@@ -1,0 +1,86 @@
+// One whole frame tick exactly as the window runs it: every sprite steps and runs its collision
+// pass, the dead are purged, the surface is cleared, the sprites and the overlay are drawn and
+// the frame is presented. The scene is a busy late level in play.
+
+#include "app/main_window.h"
+#include "frame_bench.h"
+#include "game/sprites.h"
+
+#include <benchmark/benchmark.h>
+
+namespace vintor::frame_bench {
+
+namespace {
+
+/// Quick clicks in a row below the balls, so none of them hits anything.
+constexpr int shotCount = 6;
+constexpr int shotsLeft = 60;
+constexpr int shotSpacing = 100;
+constexpr int shotsY = 520;
+/// The bonus right of the shots and below the balls.
+constexpr double bonusX = 700;
+constexpr double bonusY = 480;
+/// Balls, shots, popups and the bonus.
+constexpr std::size_t sceneSprites = ballCount + shotCount + popupCount + 1;
+/// Balls age at the late levels' pace.
+constexpr double fastBall = 0.04;
+/// Past the level banner, which shows only for the first spawns of a level.
+constexpr int spawnsIntoLevel = 10;
+
+/// Every sprite of the scene but the background, made afresh on demand.
+class LateGameScene {
+public:
+    explicit LateGameScene(Game& game) : game(game) {}
+
+    /// Lets the previous scene's sprites go (the background stays) and makes the scene again.
+    void rebuild() {
+        SpriteEngine& engine = game.engine();
+        for (std::size_t i = 0; i < engine.count(); ++i) {
+            if (dynamic_cast<const TFon*>(&engine.at(i)) == nullptr)
+                engine.at(i).MarkDead();
+        }
+        engine.PurgeDead();
+        for (const Placed& place : ballPlaces())
+            makeBall(game, place.x, place.y, fastBall).framePos = place.frame;
+        for (int i = 0; i < shotCount; ++i)
+            makeShot(game, shotsLeft + i * shotSpacing, shotsY);
+        const std::vector<Placed> popups = popupPlaces();
+        for (std::size_t i = 0; i < popups.size(); ++i) {
+            ShowPopup(game, game.platform().imageByName(popupNames[i % popupNames.size()]),
+                      popups[i].x, popups[i].y);
+        }
+        makeBonus(game, bonusX, bonusY);
+    }
+
+    /// The background and the whole scene are still there: nothing hit, withdrew or ran out.
+    bool intact() const { return game.engine().count() == sceneSprites + 1; }
+
+private:
+    Game& game;
+};
+
+void BM_WholeTick(benchmark::State& state) {
+    TForm1 form;
+    form.show();
+    Game& game = form.game();
+    game.StartGame();
+    GameVariables& vars = game.vars();
+    setLateGameTallies(vars);
+    vars.levelSpawns = spawnsIntoLevel;
+    LateGameScene scene(game);
+    for (auto _ : state) {
+        // Shots end on their 12th step and popups rise, so every tick gets a freshly made scene.
+        state.PauseTiming();
+        scene.rebuild();
+        state.ResumeTiming();
+        form.dxtmr1Timer();
+    }
+    // Every tick runs the same scene, so the last one shows whether a sprite changed the game.
+    if (!scene.intact())
+        state.SkipWithError("a sprite of the scene hit, withdrew or ran out");
+}
+BENCHMARK(BM_WholeTick)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+} // namespace vintor::frame_bench
