@@ -36,9 +36,12 @@ protected:
 // Catches QTimer's own rule (every setInterval restarts) leaking into the game: a spawner told
 // its own interval again must keep its countdown.
 TEST_F(QtPlatformTimers, theSameIntervalKeepsTheCountdown) {
+    // Compared with the countdown just before, since a coarse timer may stretch its first
+    // interval by a few per cent.
+    const int remainingBefore = tmr1.remainingTime();
     platform.setTimerInterval(SpawnTimer::tmr1, startMs);
     EXPECT_TRUE(tmr1.isActive());
-    EXPECT_LE(tmr1.remainingTime(), startMs - waitMs);
+    EXPECT_LE(tmr1.remainingTime(), remainingBefore);
 }
 
 // Catches a new interval that only applies after the old countdown ran out.
