@@ -9,22 +9,22 @@ namespace {
 constexpr std::int64_t msPerSecond = 1000;
 } // namespace
 
-FrameClock::FrameClock(MillisecondClock clock)
+FrameClock::FrameClock(FrameTimeSource clock)
     : now(std::move(clock)), lastTick(now()), windowStart(lastTick) {}
 
-std::int64_t FrameClock::untilNextTick() const {
-    return std::max<std::int64_t>(0, lastTick + tickSpacingMs - now());
+FrameTime FrameClock::untilNextTick() const {
+    return std::max(FrameTime::zero(), lastTick + tickSpacing - now());
 }
 
 bool FrameClock::tryTick() {
-    const std::int64_t time = now();
-    if (time - lastTick < tickSpacingMs)
+    const FrameTime time = now();
+    if (time - lastTick < tickSpacing)
         return false;
     lastTick = time;
     ++windowTicks;
-    const std::int64_t elapsed = time - windowStart;
-    if (elapsed >= measuringWindowMs) {
-        rate = ticksPerSecond(windowTicks, elapsed);
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(time - windowStart);
+    if (elapsed >= measuringWindow) {
+        rate = ticksPerSecond(windowTicks, elapsed.count());
         windowTicks = 0;
         windowStart = time;
     }

@@ -1,26 +1,28 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 
 namespace vintor {
 
-/// Milliseconds since any fixed moment; only differences are used.
-using MillisecondClock = std::function<std::int64_t()>;
+/// Time since any fixed moment; only differences are used.
+using FrameTime = std::chrono::microseconds;
+using FrameTimeSource = std::function<FrameTime()>;
 
 /// When the frame tick may run, and how many ticks a second it has been running at.
 /// Holds no Qt: the window drives it, tests hand it a clock of their own.
 class FrameClock {
 public:
     /// Ticks are at least this far apart, which caps the game at 100 ticks a second.
-    static constexpr std::int64_t tickSpacingMs = 10;
+    static constexpr std::chrono::milliseconds tickSpacing{10};
     /// The frame rate is counted over windows at least this long.
-    static constexpr std::int64_t measuringWindowMs = 1000;
+    static constexpr std::chrono::milliseconds measuringWindow{1000};
 
-    explicit FrameClock(MillisecondClock clock);
+    explicit FrameClock(FrameTimeSource clock);
 
-    /// How long until the next tick is due; 0 when it is due now.
-    std::int64_t untilNextTick() const;
+    /// How long until the next tick is due; zero when it is due now.
+    FrameTime untilNextTick() const;
 
     /// Counts a tick if one is due and returns whether it did.
     bool tryTick();
@@ -29,14 +31,15 @@ public:
     int frameRate() const { return rate; }
 
 private:
-    MillisecondClock now;
-    std::int64_t lastTick;
-    std::int64_t windowStart;
+    FrameTimeSource now;
+    FrameTime lastTick;
+    FrameTime windowStart;
     std::int64_t windowTicks = 0;
     int rate = 0;
 };
 
-/// ticks * 1000 / elapsed, rounded to the nearest whole number, halves to the even one.
+/// ticks * 1000 / elapsed milliseconds, rounded to the nearest whole number, halves to the
+/// even one.
 int ticksPerSecond(std::int64_t ticks, std::int64_t elapsedMs);
 
 } // namespace vintor

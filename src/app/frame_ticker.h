@@ -22,8 +22,8 @@ public:
 
 private:
     void onTimeout();
-    /// Wakes up again after `milliseconds`.
-    void wakeIn(std::int64_t milliseconds);
+    /// Wakes up again after `delay`, rounded down to the timer's whole milliseconds.
+    void wakeIn(FrameTime delay);
 
     std::function<void()> body;
     QElapsedTimer sinceStart;

@@ -10,7 +10,7 @@ namespace {
 class FrameClockTest : public testing::Test {
 protected:
     std::int64_t time = 0;
-    FrameClock clock{[this] { return time; }};
+    FrameClock clock{[this] { return std::chrono::milliseconds(time); }};
 
     /// Tries a tick at each of `times` and returns how many ran.
     int tryTicksAt(const std::vector<std::int64_t>& times) {
@@ -38,8 +38,21 @@ TEST_F(FrameClockTest, ticksAreAtLeastTenMillisecondsApart) {
     for (const SpacingCase& step : steps) {
         time = step.at;
         EXPECT_EQ(clock.tryTick(), step.ticks) << "at " << step.at;
-        EXPECT_EQ(clock.untilNextTick(), step.untilNextAfterwards) << "at " << step.at;
+        EXPECT_EQ(clock.untilNextTick(), std::chrono::milliseconds(step.untilNextAfterwards))
+            << "at " << step.at;
     }
+}
+
+// Catches a wait rounded to whole milliseconds, which would let the ticker sleep past the tick
+// (a slower game) or wake before it.
+TEST(FrameClock, measuresTheWaitToTheMicrosecond) {
+    FrameTime time{0};
+    FrameClock clock([&] { return time; });
+    time = FrameTime(9'400);
+    EXPECT_FALSE(clock.tryTick());
+    EXPECT_EQ(clock.untilNextTick(), FrameTime(600));
+    time = FrameTime(10'000);
+    EXPECT_TRUE(clock.tryTick());
 }
 
 // Catches a rate shown before a whole second has been measured, or a window closed early.
