@@ -21,19 +21,30 @@ constexpr int renderFrames = 64;
 /// Milliseconds a second, for the figures.
 constexpr double millisecondsPerSecond = 1000.0;
 
+/// The game's recordings bound to a loopback mixer, which mixes only when asked.
+struct LoopbackWaves {
+    LoopbackWaves() : opened(output.openLoopback(mixRate)) {
+        if (opened)
+            waves.bind(output);
+    }
+
+    vintor::SoundOutput output;
+    bool opened;
+    /// After the output, so its voices are released before the mixer closes.
+    vintor::WaveList waves;
+};
+
 /// The call alone: "begin" restarts its single voice, so nothing grows between iterations.
 void startPlaybackCall(benchmark::State& state) {
-    vintor::SoundOutput output;
-    if (!output.openLoopback(mixRate)) {
+    LoopbackWaves loopback;
+    if (!loopback.opened) {
         state.SkipWithError("no loopback device");
         return;
     }
-    vintor::WaveList waves;
-    waves.bind(output);
+    vintor::WaveList& waves = loopback.waves;
     const vintor::WaveEntry& begin = waves.EntryByName("begin");
     for (auto _ : state)
         waves.StartPlayback(begin);
-    waves.unbind();
 }
 BENCHMARK(startPlaybackCall);
 
@@ -49,13 +60,13 @@ long leadingSilence(const vintor::RiffWave& wave) {
 /// A one-shot start followed by the mixer's next update: how many frames into that update
 /// the sound begins, beyond its own leading silence (0: the very next update plays it).
 void startToFirstMixedFrame(benchmark::State& state) {
-    vintor::SoundOutput output;
-    if (!output.openLoopback(mixRate)) {
+    LoopbackWaves loopback;
+    if (!loopback.opened) {
         state.SkipWithError("no loopback device");
         return;
     }
-    vintor::WaveList waves;
-    waves.bind(output);
+    vintor::SoundOutput& output = loopback.output;
+    vintor::WaveList& waves = loopback.waves;
     const vintor::WaveEntry& select = waves.EntryByName("select");
     std::vector<float> mix(2 * renderFrames);
     long latestFrame = 0;
