@@ -33,12 +33,12 @@ void tickWithBalls(benchmark::State& state) {
     SilentPlatform platform;
     vintor::Game game(platform);
     game.createBackground();
-    game.StartGame();
+    game.startGame();
     std::mt19937 generator(7);
     std::uniform_int_distribution<int> across(20, 699);
     std::uniform_int_distribution<int> down(10, 389);
     for (int i = 0; i < state.range(0); ++i) {
-        vintor::TEnemy& ball = vintor::makeBall(game, across(generator), down(generator), 0);
+        vintor::Ball& ball = vintor::makeBall(game, across(generator), down(generator), 0);
         ball.framePos = heldFramePos;
     }
     for (auto _ : state) {

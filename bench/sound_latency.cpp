@@ -1,6 +1,6 @@
-// How long a sound takes from StartPlayback to the first sample leaving the mixer.
+// How long a sound takes from startPlayback to the first sample leaving the mixer.
 //
-// The delay has three parts: the StartPlayback call itself, the wait for the mixer's next
+// The delay has three parts: the startPlayback call itself, the wait for the mixer's next
 // update (at most one mixing period), and the mixed audio queued ahead in the device.
 // The first two are measured on the loopback device, which mixes when asked; the device
 // figures come from the system output (ALSOFT_DRIVERS and alsoft.conf choose it).
@@ -42,9 +42,9 @@ void startPlaybackCall(benchmark::State& state) {
         return;
     }
     vintor::WaveList& waves = loopback.waves;
-    const vintor::WaveEntry& begin = waves.EntryByName("begin");
+    const vintor::WaveEntry& begin = waves.entryByName("begin");
     for (auto _ : state)
-        waves.StartPlayback(begin);
+        waves.startPlayback(begin);
 }
 BENCHMARK(startPlaybackCall);
 
@@ -67,18 +67,18 @@ void startToFirstMixedFrame(benchmark::State& state) {
     }
     vintor::SoundOutput& output = loopback.output;
     vintor::WaveList& waves = loopback.waves;
-    const vintor::WaveEntry& select = waves.EntryByName("select");
+    const vintor::WaveEntry& select = waves.entryByName("select");
     std::vector<float> mix(2 * renderFrames);
     long latestFrame = 0;
     for (auto _ : state) {
-        waves.StartPlayback(select);
+        waves.startPlayback(select);
         output.render(mix);
         const auto first = std::ranges::find_if(mix, [](float sample) { return sample != 0.0f; });
         latestFrame = std::max(latestFrame, static_cast<long>(first - mix.begin()) / 2);
-        waves.StopPlayback(select);
+        waves.stopPlayback(select);
     }
     state.counters["first_frame_max"] =
-        static_cast<double>(latestFrame - leadingSilence(*select.Wave));
+        static_cast<double>(latestFrame - leadingSilence(*select.wave));
 }
 BENCHMARK(startToFirstMixedFrame);
 

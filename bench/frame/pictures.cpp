@@ -12,9 +12,9 @@ namespace {
 void BM_OpaqueBackground(benchmark::State& state) {
     const ImageList pictures = boundPictures();
     QImage surface = blankSurface();
-    const ImageEntry& background = pictures.EntryByName("fon");
+    const ImageEntry& background = pictures.entryByName("fon");
     for (auto _ : state) {
-        pictures.Draw(background, surface, 0, 0, 0);
+        pictures.draw(background, surface, 0, 0, 0);
         benchmark::DoNotOptimize(surface.constBits());
         benchmark::ClobberMemory();
     }
@@ -24,14 +24,14 @@ BENCHMARK(BM_OpaqueBackground)->Unit(benchmark::kMicrosecond);
 void BM_ClearBackgroundBalls(benchmark::State& state) {
     const ImageList pictures = boundPictures();
     QImage surface = blankSurface();
-    const ImageEntry& background = pictures.EntryByName("fon");
-    const ImageEntry& ball = pictures.EntryByName("shar");
+    const ImageEntry& background = pictures.entryByName("fon");
+    const ImageEntry& ball = pictures.entryByName("shar");
     const std::vector<Placed> balls = ballPlaces();
     for (auto _ : state) {
         surface.fill(Qt::black);
-        pictures.Draw(background, surface, 0, 0, 0);
+        pictures.draw(background, surface, 0, 0, 0);
         for (const Placed& placed : balls)
-            pictures.Draw(ball, surface, placed.x, placed.y, placed.frame);
+            pictures.draw(ball, surface, placed.x, placed.y, placed.frame);
         benchmark::DoNotOptimize(surface.constBits());
         benchmark::ClobberMemory();
     }

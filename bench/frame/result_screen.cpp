@@ -17,12 +17,12 @@ class ResultScreen {
 public:
     ResultScreen(const ImageList& images, TextRendering rendering)
         : images(images), overlay(images, rendering), surface(blankSurface()) {
-        const ImageEntry& ball = images.EntryByName("shar");
+        const ImageEntry& ball = images.entryByName("shar");
         for (const Placed& place : ballPlaces())
             sprites.push_back({&ball, place});
         const std::vector<Placed> popups = popupPlaces();
         for (std::size_t i = 0; i < popups.size(); ++i)
-            sprites.push_back({&images.EntryByName(popupNames[i % popupNames.size()]), popups[i]});
+            sprites.push_back({&images.entryByName(popupNames[i % popupNames.size()]), popups[i]});
         vars.gameMode = gmGameOver;
         vars.soundOn = 1;
         setLateGameTallies(vars);
@@ -32,9 +32,9 @@ public:
     /// Clear, background, sprites, overlay: the drawing steps of the frame tick.
     void drawFrame() {
         surface.fill(Qt::black);
-        images.Draw(images.EntryAt(0), surface, 0, 0, 0);
+        images.draw(images.entryAt(0), surface, 0, 0, 0);
         for (const Sprite& sprite : sprites)
-            images.Draw(*sprite.entry, surface, sprite.place.x, sprite.place.y, sprite.place.frame);
+            images.draw(*sprite.entry, surface, sprite.place.x, sprite.place.y, sprite.place.frame);
         drawOverlay();
     }
 

@@ -36,17 +36,17 @@ public:
     void rebuild() {
         SpriteEngine& engine = game.engine();
         for (std::size_t i = 0; i < engine.count(); ++i) {
-            if (dynamic_cast<const TFon*>(&engine.at(i)) == nullptr)
-                engine.at(i).MarkDead();
+            if (dynamic_cast<const Background*>(&engine.at(i)) == nullptr)
+                engine.at(i).markDead();
         }
-        engine.PurgeDead();
+        engine.purgeDead();
         for (const Placed& place : ballPlaces())
             makeBall(game, place.x, place.y, fastBall).framePos = place.frame;
         for (int i = 0; i < shotCount; ++i)
             makeShot(game, shotsLeft + i * shotSpacing, shotsY);
         const std::vector<Placed> popups = popupPlaces();
         for (std::size_t i = 0; i < popups.size(); ++i) {
-            ShowPopup(game, game.platform().imageByName(popupNames[i % popupNames.size()]),
+            showPopup(game, game.platform().imageByName(popupNames[i % popupNames.size()]),
                       popups[i].x, popups[i].y);
         }
         makeBonus(game, bonusX, bonusY);
@@ -60,10 +60,10 @@ private:
 };
 
 void BM_WholeTick(benchmark::State& state) {
-    TForm1 form;
+    MainWindow form;
     form.show();
-    Game& game = form.game();
-    game.StartGame();
+    Game& game = form.runningGame();
+    game.startGame();
     GameVariables& vars = game.vars();
     setLateGameTallies(vars);
     vars.levelSpawns = spawnsIntoLevel;
@@ -73,7 +73,7 @@ void BM_WholeTick(benchmark::State& state) {
         state.PauseTiming();
         scene.rebuild();
         state.ResumeTiming();
-        form.dxtmr1Timer();
+        form.frameTick();
     }
     // Every tick runs the same scene, so the last one shows whether a sprite changed the game.
     if (!scene.intact())

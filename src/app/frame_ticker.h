@@ -9,7 +9,7 @@
 
 namespace vintor {
 
-/// The frame tick dxtmr1: runs the tick body at most every 10 ms and measures the frame rate.
+/// The frame ticker: runs the tick body at most every 10 ms and measures the frame rate.
 /// Between ticks the thread sleeps in the event loop; it does not tick while a modal dialog
 /// (such as the error box) is open, while the window timers keep firing.
 class FrameTicker : public QObject {

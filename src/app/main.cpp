@@ -7,7 +7,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vintor"));
     vintor::registerGameFonts();
-    vintor::TForm1 form1;
-    form1.show();
+    vintor::MainWindow mainWindow;
+    mainWindow.show();
     return QApplication::exec();
 }

@@ -13,10 +13,10 @@ namespace vintor {
 namespace {
 
 /// Spawner and watchdog intervals at start-up.
-constexpr int tmr1StartMs = 1000;
-constexpr int tmr2StartMs = 2000;
-constexpr int tmr3StartMs = 1000;
-constexpr int tmr4StartMs = 100;
+constexpr int mainSpawnerStartMs = 1000;
+constexpr int extraSpawnerStartMs = 2000;
+constexpr int lateSpawnerStartMs = 1000;
+constexpr int fairPlayWatchdogStartMs = 100;
 
 /// A fixed-size window: title bar with the system menu, minimise and close, no maximise.
 constexpr Qt::WindowFlags fixedWindowFlags =
@@ -25,11 +25,12 @@ constexpr Qt::WindowFlags fixedWindowFlags =
 
 } // namespace
 
-TForm1::TForm1()
-    : QWidget(nullptr, fixedWindowFlags), dxdrw1(new Playfield(this)),
-      platform(DXWaveList1, imagelist1, *dxdrw1, {&tmr1, &tmr2, &tmr3}), form1Game(platform),
-      overlay(imagelist1), dxtmr1([this] { runHandler(this, [this] { dxtmr1Timer(); }); }) {
-    setObjectName(QStringLiteral("Form1"));
+MainWindow::MainWindow()
+    : QWidget(nullptr, fixedWindowFlags), playfield(new Playfield(this)),
+      platform(waveList, imageList, *playfield, {&mainSpawner, &extraSpawner, &lateSpawner}),
+      game(platform), overlay(imageList),
+      frameTicker([this] { runHandler(this, [this] { frameTick(); }); }) {
+    setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(applicationTitle);
     setFont(windowFont());
     setBackgroundRole(QPalette::Button);
@@ -37,37 +38,37 @@ TForm1::TForm1()
     if (const QScreen* desktop = screen())
         move(desktop->geometry().center() - rect().center());
 
-    connect(dxdrw1, &Playfield::pressed, this, [this](QPoint at) {
-        runHandler(this, [&] { dxdrw1MouseDown(form1Game, *this, at.x(), at.y()); });
+    connect(playfield, &Playfield::pressed, this, [this](QPoint at) {
+        runHandler(this, [&] { pointerPressed(game, *this, at.x(), at.y()); });
     });
-    connect(dxdrw1, &Playfield::moved, this, [this](QPoint at) {
-        runHandler(this, [&] { dxdrw1MouseMove(form1Game.vars(), at.x(), at.y()); });
+    connect(playfield, &Playfield::moved, this, [this](QPoint at) {
+        runHandler(this, [&] { pointerMoved(game.vars(), at.x(), at.y()); });
     });
-    setUpTimer(tmr1, tmr1StartMs, &Game::tmr1Timer);
-    setUpTimer(tmr2, tmr2StartMs, &Game::tmr2Timer);
-    setUpTimer(tmr3, tmr3StartMs, &Game::tmr3Timer);
-    setUpTimer(tmr4, tmr4StartMs, &Game::tmr4Timer);
+    setUpTimer(mainSpawner, mainSpawnerStartMs, &Game::onMainSpawner);
+    setUpTimer(extraSpawner, extraSpawnerStartMs, &Game::onExtraSpawner);
+    setUpTimer(lateSpawner, lateSpawnerStartMs, &Game::onLateSpawner);
+    setUpTimer(fairPlayWatchdog, fairPlayWatchdogStartMs, &Game::onFairPlayWatchdog);
 
     // No sound device leaves the output closed and the game silent, never an error.
-    dxsnd1.open();
-    DXWaveList1.bind(dxsnd1);
-    FormCreate();
+    soundOutput.open();
+    waveList.bind(soundOutput);
+    startUp();
 }
 
-void TForm1::setUpTimer(QTimer& timer, int milliseconds, void (Game::*handler)()) {
+void MainWindow::setUpTimer(QTimer& timer, int milliseconds, void (Game::*handler)()) {
     timer.setInterval(milliseconds);
     connect(&timer, &QTimer::timeout, this,
-            [this, handler] { runHandler(this, [&] { (form1Game.*handler)(); }); });
+            [this, handler] { runHandler(this, [&] { (game.*handler)(); }); });
 }
 
-void TForm1::FormCreate() {
+void MainWindow::startUp() {
     platform.seedFromClock();
     scores.loadScorePage();
     // The palette matters only on a 256-colour display, which we never run on; the table is
     // still built so the start-up does the same work everywhere.
-    imagelist1.BuildPalette();
-    form1Game.createBackground();
-    GameVariables& vars = form1Game.vars();
+    imageList.buildPalette();
+    game.createBackground();
+    GameVariables& vars = game.vars();
     vars.startColor = black;
     vars.aboutColor = black;
     vars.exitColor = black;
@@ -76,54 +77,54 @@ void TForm1::FormCreate() {
     vars.gameMode = gmTitle;
     vars.soundOn = 1;
     platform.startPlayback("begin");
-    for (QTimer* timer : {&tmr1, &tmr2, &tmr3, &tmr4})
+    for (QTimer* timer : {&mainSpawner, &extraSpawner, &lateSpawner, &fairPlayWatchdog})
         timer->start();
 }
 
-void TForm1::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!dxdrw1->started())
+    if (!playfield->started())
         startDisplay();
 }
 
-void TForm1::changeEvent(QEvent* event) {
+void MainWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange)
-        dxsnd1.setMuted(!isActiveWindow());
+        soundOutput.setMuted(!isActiveWindow());
 }
 
-void TForm1::startDisplay() {
-    dxdrw1->start();
-    imagelist1.bind(Playfield::surfaceFormat);
-    dxtmr1.start();
+void MainWindow::startDisplay() {
+    playfield->start();
+    imageList.bind(Playfield::surfaceFormat);
+    frameTicker.start();
 }
 
-void TForm1::dxtmr1Timer() {
-    if (!dxdrw1->canDraw())
+void MainWindow::frameTick() {
+    if (!playfield->canDraw())
         return;
-    form1Game.moveSprites();
-    QImage& surface = dxdrw1->backSurface();
+    game.moveSprites();
+    QImage& surface = playfield->backSurface();
     surface.fill(Qt::black);
-    SurfaceCanvas canvas(imagelist1, surface);
-    form1Game.drawSprites(canvas);
-    overlay.draw(surface, form1Game.vars(), dxtmr1.frameRate());
-    dxdrw1->present();
+    SurfaceCanvas canvas(imageList, surface);
+    game.drawSprites(canvas);
+    overlay.draw(surface, game.vars(), frameTicker.frameRate());
+    playfield->present();
 }
 
-void TForm1::closeMainWindow() {
+void MainWindow::closeMainWindow() {
     close();
 }
 
-void TForm1::OpenScorePage() {
-    scores.OpenScorePage();
+void MainWindow::openScorePage() {
+    scores.openScorePage();
 }
 
-void TForm1::OpenSendForm() {
-    scores.OpenSendForm();
+void MainWindow::openSendForm() {
+    scores.openSendForm();
 }
 
-void TForm1::ToggleSound() {
-    vintor::ToggleSound(form1Game.vars(), DXWaveList1);
+void MainWindow::toggleSound() {
+    vintor::toggleSound(game.vars(), waveList);
 }
 
 } // namespace vintor

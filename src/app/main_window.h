@@ -17,20 +17,20 @@
 namespace vintor {
 
 /// The game's one window: the playfield, the pictures and sounds, the timers, the game itself.
-class TForm1 : public QWidget, private MenuActions {
+class MainWindow : public QWidget, private MenuActions {
     Q_OBJECT
 public:
-    /// Makes every component, opens the sound output, then runs FormCreate.
-    TForm1();
+    /// Makes every component, opens the sound output, then runs startUp.
+    MainWindow();
 
-    Game& game() { return form1Game; }
-    Playfield& playfield() { return *dxdrw1; }
-    const ImageList& images() const { return imagelist1; }
-    const SoundOutput& soundOutput() const { return dxsnd1; }
-    int frameRate() const { return dxtmr1.frameRate(); }
+    Game& runningGame() { return game; }
+    Playfield& playfieldWidget() { return *playfield; }
+    const ImageList& images() const { return imageList; }
+    const SoundOutput& sound() const { return soundOutput; }
+    int frameRate() const { return frameTicker.frameRate(); }
 
     /// The frame tick's body: step, clear, sprites, overlay, present.
-    void dxtmr1Timer();
+    void frameTick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -39,30 +39,30 @@ protected:
 
 private:
     /// The start-up sequence; runs once, before the window is shown.
-    void FormCreate();
+    void startUp();
     /// The display starts: the back surface is made and the pictures converted for it.
     void startDisplay();
     /// Makes `timer` run `handler` of the game every `milliseconds`.
     void setUpTimer(QTimer& timer, int milliseconds, void (Game::*handler)());
 
     void closeMainWindow() override;
-    void OpenScorePage() override;
-    void OpenSendForm() override;
-    void ToggleSound() override;
+    void openScorePage() override;
+    void openSendForm() override;
+    void toggleSound() override;
 
-    ImageList imagelist1;
-    SoundOutput dxsnd1;
-    WaveList DXWaveList1;
-    Playfield* dxdrw1;
+    ImageList imageList;
+    SoundOutput soundOutput;
+    WaveList waveList;
+    Playfield* playfield;
     ScoreBoard scores;
-    QTimer tmr1;
-    QTimer tmr2;
-    QTimer tmr3;
-    QTimer tmr4;
+    QTimer mainSpawner;
+    QTimer extraSpawner;
+    QTimer lateSpawner;
+    QTimer fairPlayWatchdog;
     QtPlatform platform;
-    Game form1Game;
+    Game game;
     Overlay overlay;
-    FrameTicker dxtmr1;
+    FrameTicker frameTicker;
 };
 
 } // namespace vintor

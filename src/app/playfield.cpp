@@ -18,7 +18,7 @@ QPoint surfacePixel(const QMouseEvent& event) {
 } // namespace
 
 Playfield::Playfield(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("dxdrw1"));
+    setObjectName(QStringLiteral("playfield"));
     setFixedSize(surfaceWidth, surfaceHeight);
     // Every paint covers the whole widget with the surface, so nothing needs erasing first.
     setAttribute(Qt::WA_OpaquePaintEvent);

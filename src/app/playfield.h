@@ -6,7 +6,7 @@
 
 namespace vintor {
 
-/// The playfield display dxdrw1: an 800 x 600 back surface that the frame tick draws into and
+/// The playfield display: an 800 x 600 back surface that the frame tick draws into and
 /// the window shows, and the pointer events of the playfield.
 class Playfield : public QWidget {
     Q_OBJECT

@@ -13,7 +13,7 @@ namespace vintor {
 namespace {
 
 ImageFrames framesOf(const ImageEntry& entry) {
-    return {entry.index, entry.FrameWidth(), entry.FrameHeight(), entry.frameCount()};
+    return {entry.index, entry.frameWidth(), entry.frameHeight(), entry.frameCount()};
 }
 
 } // namespace
@@ -28,11 +28,11 @@ void QtPlatform::seedFromClock() {
 }
 
 void QtPlatform::startPlayback(std::string_view sound) {
-    waves.StartPlayback(waves.EntryByName(sound));
+    waves.startPlayback(waves.entryByName(sound));
 }
 
 void QtPlatform::stopPlayback(std::string_view sound) {
-    waves.StopPlayback(waves.EntryByName(sound));
+    waves.stopPlayback(waves.entryByName(sound));
 }
 
 void QtPlatform::setCursor(Cursor cursor) {
@@ -58,11 +58,11 @@ void QtPlatform::blockThread(int milliseconds) {
 }
 
 ImageFrames QtPlatform::imageByName(std::string_view name) const {
-    return framesOf(images.EntryByName(name));
+    return framesOf(images.entryByName(name));
 }
 
 ImageFrames QtPlatform::imageAt(int index) const {
-    return framesOf(images.EntryAt(index));
+    return framesOf(images.entryAt(index));
 }
 
 } // namespace vintor

@@ -13,7 +13,7 @@ public:
     SurfaceCanvas(const ImageList& images, QImage& surface) : images(images), surface(surface) {}
 
     void drawFrame(int imageIndex, int frame, int x, int y) override {
-        images.Draw(images.EntryAt(imageIndex), surface, x, y, frame);
+        images.draw(images.entryAt(imageIndex), surface, x, y, frame);
     }
 
 private:

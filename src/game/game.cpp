@@ -13,8 +13,8 @@ constexpr int selectPauseMs = 100;
 
 constexpr int startLives = 20;
 constexpr int firstLevel = 1;
-constexpr int tmr1StartMs = 1000;
-constexpr int tmr2StartMs = 2000;
+constexpr int mainSpawnerStartMs = 1000;
+constexpr int extraSpawnerStartMs = 2000;
 
 /// Balls and bonuses land with x in 20..699 and y in 10..389.
 constexpr int placementLeft = 20;
@@ -31,26 +31,26 @@ constexpr double slowBall = 0.03;
 constexpr double fastBall = 0.04;
 
 /// The main spawner's balls turn fast from this level on.
-constexpr int tmr1FastFrom = 10;
+constexpr int mainSpawnerFastFrom = 10;
 /// Main-spawner interval at level-up: 100 ms shorter per level, down to a floor.
-constexpr int tmr1BaseMs = 1100;
-constexpr int tmr1StepMs = 100;
-constexpr int tmr1FloorFromLevel = 8;
-constexpr int tmr1FloorMs = 400;
+constexpr int mainSpawnerBaseMs = 1100;
+constexpr int mainSpawnerStepMs = 100;
+constexpr int mainSpawnerFloorFromLevel = 8;
+constexpr int mainSpawnerFloorMs = 400;
 /// The extra spawner joins above level 1, with fast balls from level 15; its second ball
 /// joins above level 16 and turns fast from level 31.
-constexpr int tmr2JoinsAbove = 1;
-constexpr int tmr2FastFrom = 15;
-constexpr int tmr2SecondAbove = 16;
-constexpr int tmr2SecondFastFrom = 31;
+constexpr int extraSpawnerJoinsAbove = 1;
+constexpr int extraSpawnerFastFrom = 15;
+constexpr int extraSpawnerSecondAbove = 16;
+constexpr int extraSpawnerSecondFastFrom = 31;
 /// The extra spawner ticks every second above level 10 and twice a second above level 25.
-constexpr int tmr2QuickAbove = 10;
-constexpr int tmr2QuickMs = 1000;
-constexpr int tmr2QuickestAbove = 25;
-constexpr int tmr2QuickestMs = 500;
+constexpr int extraSpawnerQuickAbove = 10;
+constexpr int extraSpawnerQuickMs = 1000;
+constexpr int extraSpawnerQuickestAbove = 25;
+constexpr int extraSpawnerQuickestMs = 500;
 /// The late spawner joins above level 6 and doubles above level 25.
-constexpr int tmr3JoinsAbove = 6;
-constexpr int tmr3SecondAbove = 25;
+constexpr int lateSpawnerJoinsAbove = 6;
+constexpr int lateSpawnerSecondAbove = 25;
 
 /// The about pages 0..10 cycle on the extra spawner's ticks.
 constexpr int aboutPageCount = 11;
@@ -64,8 +64,9 @@ int levelLength(int level) {
 }
 
 /// The main spawner's interval once `level` has been reached.
-int tmr1IntervalAt(int level) {
-    return level < tmr1FloorFromLevel ? tmr1BaseMs - tmr1StepMs * level : tmr1FloorMs;
+int mainSpawnerIntervalAt(int level) {
+    return level < mainSpawnerFloorFromLevel ? mainSpawnerBaseMs - mainSpawnerStepMs * level
+                                             : mainSpawnerFloorMs;
 }
 
 } // namespace
@@ -85,7 +86,7 @@ void Game::createBackground() {
     makeBackground(*this);
 }
 
-void Game::StartGame() {
+void Game::startGame() {
     world.stopPlayback("begin");
     world.startPlayback("select");
     world.blockThread(selectPauseMs);
@@ -95,8 +96,8 @@ void Game::StartGame() {
     variables.aboutColor = white;
     variables.exitColor = white;
 
-    world.setTimerInterval(SpawnTimer::tmr1, tmr1StartMs);
-    world.setTimerInterval(SpawnTimer::tmr2, tmr2StartMs);
+    world.setTimerInterval(SpawnTimer::main, mainSpawnerStartMs);
+    world.setTimerInterval(SpawnTimer::extra, extraSpawnerStartMs);
 
     variables.gameMode = gmPlaying;
     world.setCursor(Cursor::CrossHair);
@@ -112,7 +113,7 @@ void Game::StartGame() {
     variables.hits = 0;
 }
 
-void Game::tmr1Timer() {
+void Game::onMainSpawner() {
     if (variables.gameMode > gmPlaying) {
         world.setCursor(Cursor::Arrow);
     }
@@ -122,7 +123,7 @@ void Game::tmr1Timer() {
     world.setCursor(Cursor::CrossHair);
     variables.bonusRoll = world.randomBelow(bonusRollRange);
     variables.levelSpawns += 1;
-    spawnBall(variables.level < tmr1FastFrom ? slowBall : fastBall);
+    spawnBall(variables.level < mainSpawnerFastFrom ? slowBall : fastBall);
     if (variables.bonusRoll == bonusRollWinner) {
         const Placement place = randomPlacement();
         makeBonus(*this, place.x, place.y);
@@ -131,11 +132,11 @@ void Game::tmr1Timer() {
         variables.levelSpawns = 0;
         variables.level += 1;
         world.startPlayback("levelup");
-        world.setTimerInterval(SpawnTimer::tmr1, tmr1IntervalAt(variables.level));
+        world.setTimerInterval(SpawnTimer::main, mainSpawnerIntervalAt(variables.level));
     }
 }
 
-void Game::tmr2Timer() {
+void Game::onExtraSpawner() {
     if (variables.gameMode == gmAbout) {
         variables.aboutPage += 1;
         if (variables.aboutPage == aboutPageCount) {
@@ -143,33 +144,33 @@ void Game::tmr2Timer() {
         }
     }
     const bool playing = variables.gameMode == gmPlaying;
-    if (variables.level > tmr2JoinsAbove && playing) {
-        spawnBall(variables.level < tmr2FastFrom ? slowBall : fastBall);
+    if (variables.level > extraSpawnerJoinsAbove && playing) {
+        spawnBall(variables.level < extraSpawnerFastFrom ? slowBall : fastBall);
     }
-    if (variables.level > tmr2SecondAbove && playing) {
-        spawnBall(variables.level < tmr2SecondFastFrom ? slowBall : fastBall);
+    if (variables.level > extraSpawnerSecondAbove && playing) {
+        spawnBall(variables.level < extraSpawnerSecondFastFrom ? slowBall : fastBall);
     }
     // Whatever the mode: after a long game the about pages turn faster too.
-    if (variables.level > tmr2QuickAbove && variables.level <= tmr2QuickestAbove) {
-        world.setTimerInterval(SpawnTimer::tmr2, tmr2QuickMs);
+    if (variables.level > extraSpawnerQuickAbove && variables.level <= extraSpawnerQuickestAbove) {
+        world.setTimerInterval(SpawnTimer::extra, extraSpawnerQuickMs);
     }
-    if (variables.level > tmr2QuickestAbove) {
-        world.setTimerInterval(SpawnTimer::tmr2, tmr2QuickestMs);
+    if (variables.level > extraSpawnerQuickestAbove) {
+        world.setTimerInterval(SpawnTimer::extra, extraSpawnerQuickestMs);
     }
 }
 
-void Game::tmr3Timer() {
+void Game::onLateSpawner() {
     const bool playing = variables.gameMode == gmPlaying;
-    if (variables.level > tmr3JoinsAbove && playing) {
+    if (variables.level > lateSpawnerJoinsAbove && playing) {
         spawnBall(slowBall);
     }
-    if (variables.level > tmr3SecondAbove && playing) {
+    if (variables.level > lateSpawnerSecondAbove && playing) {
         spawnBall(slowBall);
     }
 }
 
 // The watchdog may only ever raise unfairPlay; this game trusts its players, so it never does.
-void Game::tmr4Timer() {}
+void Game::onFairPlayWatchdog() {}
 
 void Game::fireShot(int x, int y) {
     variables.shotPending = 1;
@@ -177,12 +178,12 @@ void Game::fireShot(int x, int y) {
 }
 
 void Game::moveSprites() {
-    sprites.MoveAll(moveCount);
-    sprites.PurgeDead();
+    sprites.moveAll(moveCount);
+    sprites.purgeDead();
 }
 
 void Game::drawSprites(SpriteCanvas& canvas) const {
-    sprites.DrawAll(canvas);
+    sprites.drawAll(canvas);
 }
 
 Game::Placement Game::randomPlacement() {

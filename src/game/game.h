@@ -37,19 +37,19 @@ public:
     /// The full-screen background sprite, made once at start-up.
     void createBackground();
 
-    void StartGame();
+    void startGame();
 
     /// The window timers: main spawner, extra spawner (and about pages), late spawner,
     /// fair-play watchdog.
-    void tmr1Timer();
-    void tmr2Timer();
-    void tmr3Timer();
-    void tmr4Timer();
+    void onMainSpawner();
+    void onExtraSpawner();
+    void onLateSpawner();
+    void onFairPlayWatchdog();
 
     /// A shot centred on the pressed pixel (x, y).
     void fireShot(int x, int y);
 
-    /// The sprite stage of a frame tick before drawing: MoveAll with count 5, then PurgeDead.
+    /// The sprite stage of a frame tick before drawing: moveAll with count 5, then purgeDead.
     void moveSprites();
 
     /// The sprite stage after clearing: every sprite on the playfield, bottom layer first.

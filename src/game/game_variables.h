@@ -21,7 +21,7 @@ enum GameMode : std::int32_t {
 };
 
 /// Every variable that the rules, the overlay and the pointer share. All start at zero;
-/// start-up and StartGame give them their values.
+/// start-up and startGame give them their values.
 struct GameVariables {
     std::int32_t gameMode = gmPlaying;
     std::int32_t lives = 0;

@@ -8,7 +8,7 @@ namespace vintor {
 enum class Cursor { Arrow, CrossHair };
 
 /// The three spawn timers of the main window.
-enum class SpawnTimer { tmr1, tmr2, tmr3 };
+enum class SpawnTimer { main, extra, late };
 
 /// What the rules need to know of a picture: its place in the image list and its frames.
 struct ImageFrames {

@@ -5,16 +5,16 @@
 
 namespace vintor {
 
-void TSprite::HandleCollision(TSprite&) {}
+void Sprite::onCollision(Sprite&) {}
 
-SpriteRect TSprite::GetBounds() const {
+SpriteRect Sprite::bounds() const {
     // Positions truncate toward zero, as a popup partly off the top-left edge relies on.
     const int left = static_cast<int>(x);
     const int top = static_cast<int>(y);
     return {left, top, left + width, top + height};
 }
 
-void TSprite::SetDepth(int newDepth) {
+void Sprite::setDepth(int newDepth) {
     if (newDepth == layer) {
         return;
     }
@@ -23,7 +23,7 @@ void TSprite::SetDepth(int newDepth) {
     engine->insertInDrawOrder(*this);
 }
 
-void TSprite::MarkDead() {
+void Sprite::markDead() {
     if (marked) {
         return;
     }
@@ -31,11 +31,11 @@ void TSprite::MarkDead() {
     deathRank = engine->deadCount++;
 }
 
-int TSprite::CheckCollisions() {
+int Sprite::checkCollisions() {
     return marked ? 0 : engine->collide(*this);
 }
 
-void TImageSprite::Advance(int count) {
+void ImageSprite::advance(int count) {
     // One rounding for the product and the sum together: the end positions of balls and the
     // grade edges depend on exactly these doubles.
     framePos = std::fma(frameStep, count, framePos);
@@ -61,45 +61,45 @@ void TImageSprite::Advance(int count) {
     }
 }
 
-void TImageSprite::DrawFrame(SpriteCanvas& canvas) const {
-    const SpriteRect bounds = GetBounds();
+void ImageSprite::drawFrame(SpriteCanvas& canvas) const {
+    const SpriteRect rect = bounds();
     canvas.drawFrame(image.index, static_cast<int>(framePos),
-                     bounds.left + (width - image.frameWidth) / 2,
-                     bounds.top + (height - image.frameHeight) / 2);
+                     rect.left + (width - image.frameWidth) / 2,
+                     rect.top + (height - image.frameHeight) / 2);
 }
 
-void SpriteEngine::MoveAll(int count) {
+void SpriteEngine::moveAll(int count) {
     // Popups made during the walk are appended beyond `existing` and wait for the next tick.
     const std::size_t existing = spriteList.size();
     for (std::size_t i = 0; i < existing; ++i) {
-        spriteList[i]->Advance(count);
+        spriteList[i]->advance(count);
     }
 }
 
-int SpriteEngine::collide(TSprite& walker) {
-    const SpriteRect bounds = walker.GetBounds();
+int SpriteEngine::collide(Sprite& walker) {
+    const SpriteRect walkerRect = walker.bounds();
     const std::size_t existing = spriteList.size();
     int reactions = 0;
     for (std::size_t i = 0; i < existing; ++i) {
         // A reaction may append a popup and move the list, so fetch each sprite afresh.
-        TSprite& other = *spriteList[i];
-        if (&other == &walker || !bounds.overlaps(other.GetBounds())) {
+        Sprite& other = *spriteList[i];
+        if (&other == &walker || !walkerRect.overlaps(other.bounds())) {
             continue;
         }
-        if (walker.TestOverlap(other) && other.TestOverlap(walker)) {
-            walker.HandleCollision(other);
+        if (walker.overlaps(other) && other.overlaps(walker)) {
+            walker.onCollision(other);
             ++reactions;
         }
     }
     return reactions;
 }
 
-void SpriteEngine::PurgeDead() {
+void SpriteEngine::purgeDead() {
     if (deadCount == 0) {
         return;
     }
-    std::erase_if(drawList, [](const TSprite* sprite) { return sprite->dead(); });
-    std::vector<std::unique_ptr<TSprite>> doomed(deadCount);
+    std::erase_if(drawList, [](const Sprite* sprite) { return sprite->dead(); });
+    std::vector<std::unique_ptr<Sprite>> doomed(deadCount);
     for (auto& owned : spriteList) {
         if (owned->dead()) {
             doomed[owned->deathRank] = std::move(owned);
@@ -112,21 +112,21 @@ void SpriteEngine::PurgeDead() {
     deadCount = 0;
 }
 
-void SpriteEngine::DrawAll(SpriteCanvas& canvas) const {
-    for (const TSprite* sprite : drawList) {
-        if (sprite->GetBounds().overlaps(playfield)) {
-            sprite->DrawFrame(canvas);
+void SpriteEngine::drawAll(SpriteCanvas& canvas) const {
+    for (const Sprite* sprite : drawList) {
+        if (sprite->bounds().overlaps(playfield)) {
+            sprite->drawFrame(canvas);
         }
     }
 }
 
-void SpriteEngine::insertInDrawOrder(TSprite& sprite) {
+void SpriteEngine::insertInDrawOrder(Sprite& sprite) {
     const auto place = std::ranges::find_if(
-        drawList, [&sprite](const TSprite* placed) { return placed->depth() >= sprite.depth(); });
+        drawList, [&sprite](const Sprite* placed) { return placed->depth() >= sprite.depth(); });
     drawList.insert(place, &sprite);
 }
 
-void SpriteEngine::removeFromDrawOrder(const TSprite& sprite) {
+void SpriteEngine::removeFromDrawOrder(const Sprite& sprite) {
     drawList.erase(std::ranges::find(drawList, &sprite));
 }
 

@@ -36,34 +36,34 @@ constexpr SpriteRect playfield{0, 0, 800, 600};
 class SpriteEngine;
 
 /// Anything the engine holds. A new sprite has every attribute zero; its creator sets it up.
-class TSprite {
+class Sprite {
 public:
-    TSprite() = default;
-    TSprite(const TSprite&) = delete;
-    TSprite& operator=(const TSprite&) = delete;
-    virtual ~TSprite() = default;
+    Sprite() = default;
+    Sprite(const Sprite&) = delete;
+    Sprite& operator=(const Sprite&) = delete;
+    virtual ~Sprite() = default;
 
     /// The reaction to a sprite that this sprite's collision pass found; none by default.
-    virtual void HandleCollision(TSprite& other);
+    virtual void onCollision(Sprite& other);
     /// One step of `count` move units.
-    virtual void Advance(int count) = 0;
-    virtual void DrawFrame(SpriteCanvas& canvas) const = 0;
+    virtual void advance(int count) = 0;
+    virtual void drawFrame(SpriteCanvas& canvas) const = 0;
 
-    SpriteRect GetBounds() const;
+    SpriteRect bounds() const;
     /// Accepts every overlap: only popups ask for a pixel-exact test, and nothing reacts to a
     /// popup, so the rectangles alone decide every outcome of the game.
-    bool TestOverlap(const TSprite&) const { return true; }
+    bool overlaps(const Sprite&) const { return true; }
 
     int depth() const { return layer; }
     bool dead() const { return marked; }
 
     /// Moves the sprite to another drawing layer; the same layer leaves it where it is.
-    void SetDepth(int newDepth);
+    void setDepth(int newDepth);
     /// Queues the sprite for the next purge; marking twice does nothing more.
-    void MarkDead();
-    /// Calls HandleCollision for every other sprite overlapping this one, dead or not, and
+    void markDead();
+    /// Calls onCollision for every other sprite overlapping this one, dead or not, and
     /// returns how many reactions that made. A dead sprite runs no pass.
-    int CheckCollisions();
+    int checkCollisions();
 
     /// Left and top edge; the game only ever stores whole numbers here.
     double x = 0;
@@ -81,12 +81,12 @@ private:
 };
 
 /// A sprite drawn from an image-list entry and animated through its frames.
-class TImageSprite : public TSprite {
+class ImageSprite : public Sprite {
 public:
     /// The animation step.
-    void Advance(int count) override;
+    void advance(int count) override;
     /// Frame trunc(framePos) of `image`, centred on the sprite's rectangle.
-    void DrawFrame(SpriteCanvas& canvas) const override;
+    void drawFrame(SpriteCanvas& canvas) const override;
 
     /// The animation stands exactly on its last frame: stopped there, or, when it loops,
     /// passing through it.
@@ -119,29 +119,29 @@ public:
 
     /// Steps every sprite that exists at the start, oldest first; sprites made meanwhile wait
     /// for the next call.
-    void MoveAll(int count);
+    void moveAll(int count);
     /// Frees the sprites marked dead, the last marked first.
-    void PurgeDead();
+    void purgeDead();
     /// Draws the sprites that overlap the playfield, bottom layer first.
-    void DrawAll(SpriteCanvas& canvas) const;
+    void drawAll(SpriteCanvas& canvas) const;
 
     /// The sprite list, in creation order.
     std::size_t count() const { return spriteList.size(); }
-    TSprite& at(std::size_t index) const { return *spriteList[index]; }
+    Sprite& at(std::size_t index) const { return *spriteList[index]; }
     /// Bottom to top.
-    std::span<TSprite* const> drawOrder() const { return drawList; }
+    std::span<Sprite* const> drawOrder() const { return drawList; }
 
 private:
-    friend class TSprite;
+    friend class Sprite;
 
     /// Before the first sprite of the same or a higher layer, so the newest of a layer lies
     /// underneath.
-    void insertInDrawOrder(TSprite& sprite);
-    void removeFromDrawOrder(const TSprite& sprite);
-    int collide(TSprite& walker);
+    void insertInDrawOrder(Sprite& sprite);
+    void removeFromDrawOrder(const Sprite& sprite);
+    int collide(Sprite& walker);
 
-    std::vector<std::unique_ptr<TSprite>> spriteList;
-    std::vector<TSprite*> drawList;
+    std::vector<std::unique_ptr<Sprite>> spriteList;
+    std::vector<Sprite*> drawList;
     /// The dead list: marked sprites carry their place in it (deathRank); this is its length.
     std::size_t deadCount = 0;
 };

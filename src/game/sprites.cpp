@@ -56,7 +56,7 @@ Kind& create(Game& game, const ImageFrames& entry, double x, double y, const Set
     sprite.width = entry.frameWidth;
     sprite.x = x;
     sprite.y = y;
-    sprite.SetDepth(setup.depth);
+    sprite.setDepth(setup.depth);
     sprite.exactHit = setup.exactHit;
     sprite.frameCount = setup.frameCount;
     sprite.loopFrames = setup.loopFrames;
@@ -67,7 +67,7 @@ Kind& create(Game& game, const ImageFrames& entry, double x, double y, const Set
 
 /// The sprite kinds are final, so the exact type answers "is it a ..."; cheaper than a cast
 /// in crowded collision passes.
-template <class Kind> bool isA(const TSprite& sprite) {
+template <class Kind> bool isA(const Sprite& sprite) {
     return typeid(sprite) == typeid(Kind);
 }
 
@@ -87,29 +87,29 @@ void gradeHit(double framePos, std::int32_t& hitGrade) {
 
 } // namespace
 
-TFon& makeBackground(Game& game) {
-    return create<TFon>(game, game.images().background, 0, 0, backgroundSetup);
+Background& makeBackground(Game& game) {
+    return create<Background>(game, game.images().background, 0, 0, backgroundSetup);
 }
 
-TEnemy& makeBall(Game& game, double x, double y, double frameStep) {
+Ball& makeBall(Game& game, double x, double y, double frameStep) {
     const Setup ballSetup{playLayer, ballFrames, false, frameStep, false};
-    return create<TEnemy>(game, game.images().ball, x, y, ballSetup, game);
+    return create<Ball>(game, game.images().ball, x, y, ballSetup, game);
 }
 
-TLife& makeBonus(Game& game, double x, double y) {
-    return create<TLife>(game, game.images().bonus, x, y, bonusSetup, game);
+HeartBonus& makeBonus(Game& game, double x, double y) {
+    return create<HeartBonus>(game, game.images().bonus, x, y, bonusSetup, game);
 }
 
-TBullet& makeShot(Game& game, int pressX, int pressY) {
-    return create<TBullet>(game, game.images().shot, pressX - shotCentre, pressY - shotCentre,
-                           shotSetup, game);
+Shot& makeShot(Game& game, int pressX, int pressY) {
+    return create<Shot>(game, game.images().shot, pressX - shotCentre, pressY - shotCentre,
+                        shotSetup, game);
 }
 
-TResult& ShowPopup(Game& game, const ImageFrames& entry, double px, double py) {
-    return create<TResult>(game, entry, px, py, popupSetup);
+Popup& showPopup(Game& game, const ImageFrames& entry, double px, double py) {
+    return create<Popup>(game, entry, px, py, popupSetup);
 }
 
-void LoseLife(Game& game, std::string_view sound, std::int32_t& counter) {
+void loseLife(Game& game, std::string_view sound, std::int32_t& counter) {
     GameVariables& vars = game.vars();
     game.platform().startPlayback(sound);
     counter += 1;
@@ -126,46 +126,46 @@ void LoseLife(Game& game, std::string_view sound, std::int32_t& counter) {
     }
 }
 
-void TEnemy::Advance(int count) {
-    TImageSprite::Advance(count);
+void Ball::advance(int count) {
+    ImageSprite::advance(count);
     GameVariables& vars = game.vars();
     if (vars.gameMode == gmGameOver) {
-        MarkDead();
+        markDead();
     }
     // A hit found by this ball's pass shows its popup right over the ball.
     vars.popupX = x;
     vars.popupY = y;
     if (atLastFrame()) {
         // Ran through its last frame unhit.
-        LoseLife(game, "skip", vars.skipped);
-        MarkDead();
+        loseLife(game, "skip", vars.skipped);
+        markDead();
     }
-    CheckCollisions();
+    checkCollisions();
 }
 
-void TEnemy::HandleCollision(TSprite& other) {
+void Ball::onCollision(Sprite& other) {
     // A ball born across another one withdraws while it is still invisible.
-    if (isA<TEnemy>(other) && framePos < youngBallEnd) {
-        MarkDead();
+    if (isA<Ball>(other) && framePos < youngBallEnd) {
+        markDead();
     }
-    if (!isA<TBullet>(other)) {
+    if (!isA<Shot>(other)) {
         return;
     }
     GameVariables& vars = game.vars();
-    other.MarkDead();
+    other.markDead();
     vars.shotPending = 0;
     gradeHit(framePos, vars.hitGrade);
     if (framePos > popupFrom) {
-        ShowPopup(game, game.images().hitPopups[vars.hitGrade], vars.popupX, vars.popupY);
+        showPopup(game, game.images().hitPopups[vars.hitGrade], vars.popupX, vars.popupY);
     }
     game.platform().startPlayback("hit");
     vars.hits += 1;
     vars.score += pointsByGrade[vars.hitGrade];
-    MarkDead();
+    markDead();
 }
 
-void TBullet::Advance(int count) {
-    TImageSprite::Advance(count);
+void Shot::advance(int count) {
+    ImageSprite::advance(count);
     GameVariables& vars = game.vars();
     // Outside play a shot only loops its animation.
     if (vars.gameMode != gmPlaying) {
@@ -173,52 +173,52 @@ void TBullet::Advance(int count) {
     }
     if (atLastFrame()) {
         if (vars.shotPending == 1) {
-            LoseLife(game, "miss", vars.misses);
+            loseLife(game, "miss", vars.misses);
             vars.popupX = x - missPopupOffset;
             vars.popupY = y - missPopupOffset;
-            ShowPopup(game, game.images().miss, vars.popupX, vars.popupY);
+            showPopup(game, game.images().miss, vars.popupX, vars.popupY);
         }
-        MarkDead();
+        markDead();
     }
-    CheckCollisions();
+    checkCollisions();
 }
 
-void TBullet::HandleCollision(TSprite& other) {
+void Shot::onCollision(Sprite& other) {
     // The ball's own pass scores; the shot's pass only removes the shot.
-    if (isA<TEnemy>(other)) {
-        MarkDead();
+    if (isA<Ball>(other)) {
+        markDead();
     }
 }
 
-void TLife::Advance(int count) {
-    TImageSprite::Advance(count);
+void HeartBonus::advance(int count) {
+    ImageSprite::advance(count);
     if (game.vars().gameMode == gmGameOver) {
-        MarkDead();
+        markDead();
     }
     // One heartbeat played through, unclaimed.
     if (atLastFrame()) {
-        MarkDead();
+        markDead();
     }
-    CheckCollisions();
+    checkCollisions();
 }
 
-void TLife::HandleCollision(TSprite& other) {
-    if (!isA<TBullet>(other)) {
+void HeartBonus::onCollision(Sprite& other) {
+    if (!isA<Shot>(other)) {
         return;
     }
     GameVariables& vars = game.vars();
     game.platform().startPlayback("life");
-    other.MarkDead();
+    other.markDead();
     vars.lives += bonusLives;
-    MarkDead();
+    markDead();
     vars.shotPending = 0;
 }
 
-void TResult::Advance(int count) {
-    TImageSprite::Advance(count);
+void Popup::advance(int count) {
+    ImageSprite::advance(count);
     y -= 1;
     if (atLastFrame()) {
-        MarkDead();
+        markDead();
     }
 }
 

@@ -10,7 +10,7 @@ namespace vintor {
 class Game;
 
 /// A sprite of the game's own: it reads and changes the game it belongs to.
-class GameSprite : public TImageSprite {
+class GameSprite : public ImageSprite {
 public:
     explicit GameSprite(Game& owner) : game(owner) {}
 
@@ -19,48 +19,48 @@ protected:
 };
 
 /// The full-screen background, under everything; it never ends.
-class TFon final : public TImageSprite {};
+class Background final : public ImageSprite {};
 
 /// A ball: worth more the earlier it is hit, costs a life when it runs out.
-class TEnemy final : public GameSprite {
+class Ball final : public GameSprite {
 public:
     using GameSprite::GameSprite;
-    void Advance(int count) override;
-    void HandleCollision(TSprite& other) override;
+    void advance(int count) override;
+    void onCollision(Sprite& other) override;
 };
 
 /// The invisible 7 x 7 box of a press; ends with a miss unless something clears shotPending.
-class TBullet final : public GameSprite {
+class Shot final : public GameSprite {
 public:
     using GameSprite::GameSprite;
-    void Advance(int count) override;
-    void HandleCollision(TSprite& other) override;
+    void advance(int count) override;
+    void onCollision(Sprite& other) override;
 };
 
 /// The heart bonus: ten lives for a shot, gone after one heartbeat.
-class TLife final : public GameSprite {
+class HeartBonus final : public GameSprite {
 public:
     using GameSprite::GameSprite;
-    void Advance(int count) override;
-    void HandleCollision(TSprite& other) override;
+    void advance(int count) override;
+    void onCollision(Sprite& other) override;
 };
 
 /// A score or miss mark that rises one pixel a step.
-class TResult final : public TImageSprite {
+class Popup final : public ImageSprite {
 public:
-    void Advance(int count) override;
+    void advance(int count) override;
 };
 
-TFon& makeBackground(Game& game);
+Background& makeBackground(Game& game);
 /// A ball or bonus with its top-left corner at (x, y).
-TEnemy& makeBall(Game& game, double x, double y, double frameStep);
-TLife& makeBonus(Game& game, double x, double y);
+Ball& makeBall(Game& game, double x, double y, double frameStep);
+HeartBonus& makeBonus(Game& game, double x, double y);
 /// A shot whose centre pixel is (pressX, pressY).
-TBullet& makeShot(Game& game, int pressX, int pressY);
+Shot& makeShot(Game& game, int pressX, int pressY);
 
 /// The life-loss rule of a missed shot and of a ball let go; the last life ends the game.
-void LoseLife(Game& game, std::string_view sound, std::int32_t& counter);
+void loseLife(Game& game, std::string_view sound, std::int32_t& counter);
 /// A popup of `entry` with its top-left corner at (px, py).
-TResult& ShowPopup(Game& game, const ImageFrames& entry, double px, double py);
+Popup& showPopup(Game& game, const ImageFrames& entry, double px, double py);
 
 } // namespace vintor

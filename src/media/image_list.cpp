@@ -78,33 +78,33 @@ ImageEntry loadEntry(int index, const EntryLayout& layout, const QString& pictur
         throw std::runtime_error("Picture " + file.toStdString() + " has the wrong size");
     ImageEntry entry;
     entry.index = index;
-    entry.Name = QString::fromLatin1(layout.name);
-    entry.Picture = std::move(picture);
-    entry.PatternWidth = layout.patternWidth;
-    entry.PatternHeight = layout.patternHeight;
-    entry.Transparent = layout.transparent;
-    entry.TransparentColor = layout.transparentColor;
+    entry.name = QString::fromLatin1(layout.name);
+    entry.picture = std::move(picture);
+    entry.patternWidth = layout.patternWidth;
+    entry.patternHeight = layout.patternHeight;
+    entry.transparent = layout.transparent;
+    entry.transparentColor = layout.transparentColor;
     return entry;
 }
 
 /// Where a frame lies in its picture: frames run along a row, then down to the next row.
 QPoint frameOrigin(const ImageEntry& entry, int frame) {
-    const int columns = entry.Picture.width() / entry.FrameWidth();
-    return {entry.FrameWidth() * (frame % columns), entry.FrameHeight() * (frame / columns)};
+    const int columns = entry.picture.width() / entry.frameWidth();
+    return {entry.frameWidth() * (frame % columns), entry.frameHeight() * (frame / columns)};
 }
 
 } // namespace
 
-int ImageEntry::FrameWidth() const {
-    return PatternWidth > 0 ? PatternWidth : Picture.width();
+int ImageEntry::frameWidth() const {
+    return patternWidth > 0 ? patternWidth : picture.width();
 }
 
-int ImageEntry::FrameHeight() const {
-    return PatternHeight > 0 ? PatternHeight : Picture.height();
+int ImageEntry::frameHeight() const {
+    return patternHeight > 0 ? patternHeight : picture.height();
 }
 
 int ImageEntry::frameCount() const {
-    return (Picture.width() / FrameWidth()) * (Picture.height() / FrameHeight());
+    return (picture.width() / frameWidth()) * (picture.height() / frameHeight());
 }
 
 ImageList::ImageList(const QString& pictureFolder) {
@@ -113,17 +113,17 @@ ImageList::ImageList(const QString& pictureFolder) {
         entries.push_back(loadEntry(static_cast<int>(entries.size()), layout, pictureFolder));
 }
 
-const ImageEntry& ImageList::EntryByName(std::string_view name) const {
+const ImageEntry& ImageList::entryByName(std::string_view name) const {
     const QString wanted = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
     const auto found = std::find_if(entries.begin(), entries.end(), [&](const ImageEntry& entry) {
-        return entry.Name.compare(wanted, Qt::CaseInsensitive) == 0;
+        return entry.name.compare(wanted, Qt::CaseInsensitive) == 0;
     });
     if (found == entries.end())
         throw std::runtime_error("Image '" + std::string(name) + "' not found");
     return *found;
 }
 
-const ImageEntry& ImageList::EntryAt(int index) const {
+const ImageEntry& ImageList::entryAt(int index) const {
     return entries.at(index);
 }
 
@@ -133,18 +133,18 @@ int ImageList::count() const {
 
 ImageList::BoundPicture ImageList::convert(const ImageEntry& entry, QImage::Format surfaceFormat) {
     BoundPicture result;
-    result.pixels = entry.Picture.convertToFormat(surfaceFormat);
+    result.pixels = entry.picture.convertToFormat(surfaceFormat);
     if (result.pixels.depth() != 32)
         throw std::invalid_argument("The playfield surface must have 32 bits a pixel");
-    if (!entry.Transparent)
+    if (!entry.transparent)
         return result;
 
     // The key is compared with the stored 24-bit colours, so the format of the surface
     // cannot change which pixels are left out.
-    const QImage source = entry.Picture.convertToFormat(QImage::Format_RGB32);
-    const QRgb key = entry.TransparentColor | 0xff000000u;
-    const int width = entry.FrameWidth();
-    const int height = entry.FrameHeight();
+    const QImage source = entry.picture.convertToFormat(QImage::Format_RGB32);
+    const QRgb key = entry.transparentColor | 0xff000000u;
+    const int width = entry.frameWidth();
+    const int height = entry.frameHeight();
     for (int frame = 0; frame < entry.frameCount(); ++frame) {
         const QPoint origin = frameOrigin(entry, frame);
         for (int row = 0; row < height; ++row) {
@@ -183,11 +183,11 @@ bool ImageList::isBound() const {
     return !bound.empty();
 }
 
-void ImageList::Draw(const ImageEntry& entry, QImage& surface, int x, int y, int frame) const {
+void ImageList::draw(const ImageEntry& entry, QImage& surface, int x, int y, int frame) const {
     if (!isBound() || frame < 0 || frame >= entry.frameCount())
         return;
-    const int width = entry.FrameWidth();
-    const int height = entry.FrameHeight();
+    const int width = entry.frameWidth();
+    const int height = entry.frameHeight();
     const int left = std::max(x, 0);
     const int right = std::min(x + width, surface.width());
     const int top = std::max(y, 0);
@@ -204,7 +204,7 @@ void ImageList::Draw(const ImageEntry& entry, QImage& surface, int x, int y, int
         const auto* sourceLine =
             reinterpret_cast<const QRgb*>(picture.pixels.constScanLine(origin.y() + row)) +
             origin.x();
-        if (!entry.Transparent) {
+        if (!entry.transparent) {
             std::memcpy(targetLine + (left - x), sourceLine + (left - x),
                         sizeof(QRgb) * static_cast<std::size_t>(right - left));
             continue;
@@ -221,7 +221,7 @@ void ImageList::Draw(const ImageEntry& entry, QImage& surface, int x, int y, int
     }
 }
 
-std::array<std::uint32_t, 256> ImageList::BuildPalette() const {
+std::array<std::uint32_t, 256> ImageList::buildPalette() const {
     std::array<std::uint32_t, paletteSize> table{};
     std::array<bool, paletteSize> used{};
     std::array<int, paletteSize> allSlots{};
@@ -236,9 +236,9 @@ std::array<std::uint32_t, 256> ImageList::BuildPalette() const {
         place(highFixedSlot + i, highFixedColours[i]);
 
     for (const ImageEntry& entry : entries) {
-        if (entry.Picture.depth() > palettedDepth)
+        if (entry.picture.depth() > palettedDepth)
             continue;
-        for (const QRgb colour : entry.Picture.colorTable()) {
+        for (const QRgb colour : entry.picture.colorTable()) {
             const bool alreadyPlaced = std::any_of(allSlots.begin(), allSlots.end(), [&](int slot) {
                 return used[static_cast<std::size_t>(slot)] &&
                        table[static_cast<std::size_t>(slot)] == paletteSlot(colour);

@@ -12,15 +12,15 @@ namespace vintor {
 /// One named picture of the image list, cut into frames of equal size.
 struct ImageEntry {
     int index = 0;
-    QString Name;
-    QImage Picture;        ///< 24-bit source picture as stored
-    int PatternWidth = 0;  ///< 0: the picture's full width
-    int PatternHeight = 0; ///< 0: the picture's full height
-    bool Transparent = false;
-    QRgb TransparentColor = 0;
+    QString name;
+    QImage picture;        ///< 24-bit source picture as stored
+    int patternWidth = 0;  ///< 0: the picture's full width
+    int patternHeight = 0; ///< 0: the picture's full height
+    bool transparent = false;
+    QRgb transparentColor = 0;
 
-    int FrameWidth() const;
-    int FrameHeight() const;
+    int frameWidth() const;
+    int frameHeight() const;
     int frameCount() const;
 };
 
@@ -32,22 +32,22 @@ public:
     explicit ImageList(const QString& pictureFolder = QStringLiteral(":/pictures"));
 
     /// Letter case ignored; throws std::runtime_error "Image '<name>' not found".
-    const ImageEntry& EntryByName(std::string_view name) const;
-    const ImageEntry& EntryAt(int index) const;
+    const ImageEntry& entryByName(std::string_view name) const;
+    const ImageEntry& entryAt(int index) const;
     int count() const;
 
     /// Converts every picture once into the surface's pixel format; until then, and after
-    /// unbind(), Draw draws nothing.
+    /// unbind(), draw() draws nothing.
     void bind(QImage::Format surfaceFormat);
     void unbind();
     bool isBound() const;
 
     /// Frame `frame` of the entry with its top-left corner at (x, y), clipped to the surface
     /// and colour-keyed where the entry is transparent. Frames out of range draw nothing.
-    void Draw(const ImageEntry& entry, QImage& surface, int x, int y, int frame) const;
+    void draw(const ImageEntry& entry, QImage& surface, int x, int y, int frame) const;
 
     /// The 256-colour display palette: four bytes a slot, blue, green, red, 0.
-    std::array<std::uint32_t, 256> BuildPalette() const;
+    std::array<std::uint32_t, 256> buildPalette() const;
 
 private:
     /// A stretch of non-transparent pixels within one row of a frame.

@@ -6,20 +6,20 @@ namespace {
 
 void setAllGains(WaveList& waves, std::int32_t gain) {
     for (int i = 0; i < waves.count(); ++i)
-        waves.SetGain(waves.EntryAt(i), gain);
+        waves.setGain(waves.entryAt(i), gain);
 }
 
 void play(WaveList& waves, std::string_view name) {
-    waves.StartPlayback(waves.EntryByName(name));
+    waves.startPlayback(waves.entryByName(name));
 }
 
 void stop(WaveList& waves, std::string_view name) {
-    waves.StopPlayback(waves.EntryByName(name));
+    waves.stopPlayback(waves.entryByName(name));
 }
 
 } // namespace
 
-void ToggleSound(GameVariables& vars, WaveList& waves) {
+void toggleSound(GameVariables& vars, WaveList& waves) {
     if (vars.soundOn == 0) {
         // Levels first, so the click and the music are heard.
         setAllGains(waves, fullGain);

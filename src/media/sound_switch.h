@@ -7,6 +7,6 @@ namespace vintor {
 
 /// The sound icon: all levels to full or to silence, with a "select" click either way, and
 /// the title music back when sound comes on outside play. Flips soundOn.
-void ToggleSound(GameVariables& vars, WaveList& waves);
+void toggleSound(GameVariables& vars, WaveList& waves);
 
 } // namespace vintor

@@ -70,7 +70,7 @@ WaveList::WaveList(const WaveSource& source) {
         if (!wave)
             wave = std::make_shared<const RiffWave>(
                 readRiffWave(source(std::string(traits.name) + ".wav")));
-        Items.push_back({static_cast<int>(Items.size()), traits.name, traits.looped,
+        items.push_back({static_cast<int>(items.size()), traits.name, traits.looped,
                          traits.maxPlayingCount, wave, fullGain});
     }
 }
@@ -84,16 +84,16 @@ void WaveList::bind(SoundOutput& target) {
     output = &target;
     // One sample buffer per recording, shared by every voice of every entry that holds it.
     std::map<const RiffWave*, SamplesId> samplesOf;
-    for (const WaveEntry& entry : Items) {
-        const auto [stored, isNew] = samplesOf.try_emplace(entry.Wave.get(), 0);
+    for (const WaveEntry& entry : items) {
+        const auto [stored, isNew] = samplesOf.try_emplace(entry.wave.get(), 0);
         if (isNew) {
-            stored->second = output->createSamples(*entry.Wave);
+            stored->second = output->createSamples(*entry.wave);
             buffers.push_back(stored->second);
         }
         Voices& entryVoices = voices.emplace_back();
         entryVoices.samples = stored->second;
         entryVoices.own = output->createVoice(entryVoices.samples);
-        output->setGain(entryVoices.own, amplitudeOfGain(entry.Gain));
+        output->setGain(entryVoices.own, amplitudeOfGain(entry.gain));
     }
 }
 
@@ -113,35 +113,35 @@ void WaveList::unbind() {
     output = nullptr;
 }
 
-const WaveEntry& WaveList::EntryByName(std::string_view name) const {
+const WaveEntry& WaveList::entryByName(std::string_view name) const {
     const auto found = std::ranges::find_if(
-        Items.rbegin(), Items.rend(), [&](const WaveEntry& e) { return sameName(e.Name, name); });
-    if (found == Items.rend())
+        items.rbegin(), items.rend(), [&](const WaveEntry& e) { return sameName(e.name, name); });
+    if (found == items.rend())
         throw std::runtime_error("Wave '" + std::string(name) + "' not found");
     return *found;
 }
 
-const WaveEntry& WaveList::EntryAt(int index) const {
-    return Items.at(index);
+const WaveEntry& WaveList::entryAt(int index) const {
+    return items.at(index);
 }
 
 int WaveList::count() const {
-    return static_cast<int>(Items.size());
+    return static_cast<int>(items.size());
 }
 
 bool WaveList::isPlaying() const {
     return output && output->isOpen();
 }
 
-void WaveList::StartPlayback(const WaveEntry& entry) {
+void WaveList::startPlayback(const WaveEntry& entry) {
     if (!isPlaying())
         return;
-    if (entry.Looped) {
+    if (entry.looped) {
         // A looped entry has exactly one voice: a second start rewinds it.
-        output->play(voices[entry.index].own, amplitudeOfGain(entry.Gain), true);
+        output->play(voices[entry.index].own, amplitudeOfGain(entry.gain), true);
         return;
     }
-    output->play(chooseOneShotVoice(entry), amplitudeOfGain(entry.Gain), false);
+    output->play(chooseOneShotVoice(entry), amplitudeOfGain(entry.gain), false);
 }
 
 VoiceId WaveList::chooseOneShotVoice(const WaveEntry& entry) {
@@ -151,7 +151,7 @@ VoiceId WaveList::chooseOneShotVoice(const WaveEntry& entry) {
         std::ranges::find_if(pool, [&](VoiceId voice) { return !output->isSounding(voice); });
     if (idle != pool.end())
         return *idle;
-    const auto limit = static_cast<std::size_t>(entry.MaxPlayingCount);
+    const auto limit = static_cast<std::size_t>(entry.maxPlayingCount);
     if (limit == 0 || pool.size() < limit) {
         const VoiceId grown = output->createVoice(entryVoices.samples);
         if (grown != 0)
@@ -163,7 +163,7 @@ VoiceId WaveList::chooseOneShotVoice(const WaveEntry& entry) {
     return pool.back();
 }
 
-void WaveList::StopPlayback(const WaveEntry& entry) {
+void WaveList::stopPlayback(const WaveEntry& entry) {
     if (!isPlaying())
         return;
     const Voices& entryVoices = voices[entry.index];
@@ -172,8 +172,8 @@ void WaveList::StopPlayback(const WaveEntry& entry) {
         output->stop(voice);
 }
 
-void WaveList::SetGain(const WaveEntry& entry, std::int32_t gain) {
-    Items.at(entry.index).Gain = gain;
+void WaveList::setGain(const WaveEntry& entry, std::int32_t gain) {
+    items.at(entry.index).gain = gain;
     if (isPlaying())
         output->setGain(voices[entry.index].own, amplitudeOfGain(gain));
 }

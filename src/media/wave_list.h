@@ -30,15 +30,15 @@ std::vector<std::uint8_t> recordingFromResources(std::string_view fileName);
 /// One named recording of the wave list.
 struct WaveEntry {
     int index = 0;
-    std::string Name;
+    std::string name;
     /// Plays as an endless loop on the entry's own voice.
-    bool Looped = false;
+    bool looped = false;
     /// Most one-shot voices sounding at once; 0 is no limit.
-    int MaxPlayingCount = 0;
+    int maxPlayingCount = 0;
     /// Shared with every entry that holds the same recording.
-    std::shared_ptr<const RiffWave> Wave;
+    std::shared_ptr<const RiffWave> wave;
     /// Hundredths of a decibel: fullGain .. silentGain.
-    std::int32_t Gain = fullGain;
+    std::int32_t gain = fullGain;
 };
 
 /// The game's ten sounds in their fixed order, and the voices that play them. Bound to an
@@ -51,23 +51,23 @@ public:
     WaveList& operator=(const WaveList&) = delete;
 
     /// Gives every recording its samples in the output and every entry its own voice at the
-    /// entry's Gain. `output` must outlive the binding; a closed output leaves the list silent.
+    /// entry's gain. `output` must outlive the binding; a closed output leaves the list silent.
     void bind(SoundOutput& output);
     /// Releases every voice, pool and sample buffer.
     void unbind();
 
     /// Letter case ignored; of two equal names the later entry wins. Throws
     /// std::runtime_error "Wave '<name>' not found".
-    const WaveEntry& EntryByName(std::string_view name) const;
-    const WaveEntry& EntryAt(int index) const;
+    const WaveEntry& entryByName(std::string_view name) const;
+    const WaveEntry& entryAt(int index) const;
     int count() const;
 
-    void StartPlayback(const WaveEntry& entry);
+    void startPlayback(const WaveEntry& entry);
     /// Stops the entry's own voice and its whole pool, without rewinding.
-    void StopPlayback(const WaveEntry& entry);
+    void stopPlayback(const WaveEntry& entry);
     /// Stores the level and applies it to the entry's own voice; pool voices that are
     /// sounding keep the level they started with.
-    void SetGain(const WaveEntry& entry, std::int32_t gain);
+    void setGain(const WaveEntry& entry, std::int32_t gain);
 
     /// Voices in the entry's one-shot pool (pools only grow while bound).
     int poolSize(const WaveEntry& entry) const;
@@ -84,9 +84,9 @@ private:
     bool isPlaying() const;
     VoiceId chooseOneShotVoice(const WaveEntry& entry);
 
-    std::vector<WaveEntry> Items;
+    std::vector<WaveEntry> items;
     SoundOutput* output = nullptr;
-    /// Parallel to Items while bound.
+    /// Parallel to items while bound.
     std::vector<Voices> voices;
     /// Every sample buffer made by bind, each once.
     std::vector<SamplesId> buffers;

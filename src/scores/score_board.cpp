@@ -7,8 +7,8 @@ namespace vintor {
 
 void ScoreBoard::loadScorePage() {}
 
-void ScoreBoard::OpenScorePage() {}
+void ScoreBoard::openScorePage() {}
 
-void ScoreBoard::OpenSendForm() {}
+void ScoreBoard::openSendForm() {}
 
 } // namespace vintor

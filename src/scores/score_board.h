@@ -8,9 +8,9 @@ public:
     /// At start-up: loads the high-score page into the hidden page view.
     void loadScorePage();
     /// The Records item: shows the high-score page.
-    void OpenScorePage();
+    void openScorePage();
     /// The send item at game over: asks for the player's name and sends the result.
-    void OpenSendForm();
+    void openSendForm();
 };
 
 } // namespace vintor

@@ -79,8 +79,8 @@ QString labelled(const QString& label, int value) {
 } // namespace
 
 Overlay::Overlay(const ImageList& images, TextRendering rendering)
-    : images(images), lifes(images.EntryByName("lifes")), about1(images.EntryByName("about1")),
-      about2(images.EntryByName("about2")), about3(images.EntryByName("about3")),
+    : images(images), lifes(images.entryByName("lifes")), about1(images.entryByName("about1")),
+      about2(images.entryByName("about2")), about3(images.entryByName("about3")),
       rendering(rendering), font(overlayFont()), metrics(font), textCache(textCacheSize) {}
 
 void Overlay::draw(QImage& surface, const GameVariables& vars, int frameRate) {
@@ -89,24 +89,24 @@ void Overlay::draw(QImage& surface, const GameVariables& vars, int frameRate) {
         drawAboutPage(surface, vars.aboutPage);
     drawTexts(surface, vars, frameRate);
     if (vars.gameMode < gmTitle)
-        images.Draw(lifes, surface, lifesAt.x(), lifesAt.y(), 0);
+        images.draw(lifes, surface, lifesAt.x(), lifesAt.y(), 0);
 }
 
 void Overlay::drawSoundIcon(QImage& surface, const GameVariables& vars) const {
     const int x = soundIconAt.x();
     const int y = soundIconAt.y();
-    images.Draw(images.EntryAt(vars.soundOn + soundIconBase), surface, x, y, 0);
+    images.draw(images.entryAt(vars.soundOn + soundIconBase), surface, x, y, 0);
     if (vars.soundHover == 1)
-        images.Draw(images.EntryAt(vars.soundOn + soundHoverIconBase), surface, x, y, 0);
+        images.draw(images.entryAt(vars.soundOn + soundHoverIconBase), surface, x, y, 0);
 }
 
 void Overlay::drawAboutPage(QImage& surface, int aboutPage) const {
     if (aboutPage <= lastTitlePage)
-        images.Draw(about1, surface, aboutAt.x(), aboutAt.y(), 0);
+        images.draw(about1, surface, aboutAt.x(), aboutAt.y(), 0);
     else if (aboutPage <= lastRulesPage)
-        images.Draw(about2, surface, aboutRulesAt.x(), aboutRulesAt.y(), 0);
+        images.draw(about2, surface, aboutRulesAt.x(), aboutRulesAt.y(), 0);
     else
-        images.Draw(about3, surface, aboutAt.x(), aboutAt.y(), 0);
+        images.draw(about3, surface, aboutAt.x(), aboutAt.y(), 0);
 }
 
 void Overlay::drawTexts(QImage& surface, const GameVariables& vars, int frameRate) {

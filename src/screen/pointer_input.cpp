@@ -25,7 +25,7 @@ void openAbout(Game& game) {
     Platform& platform = game.platform();
     platform.startPlayback(selectSound);
     vars.aboutPage = 0;
-    platform.setTimerInterval(SpawnTimer::tmr2, aboutPageIntervalMs);
+    platform.setTimerInterval(SpawnTimer::extra, aboutPageIntervalMs);
     if (vars.gameMode == gmGameOver)
         platform.startPlayback(titleMusic);
     vars.gameMode = gmAbout;
@@ -34,7 +34,7 @@ void openAbout(Game& game) {
 /// The four menu boxes do not overlap, so one press picks at most one item.
 void pressMenu(Game& game, MenuActions& actions, int x, int y) {
     if (hot_boxes::startPress.contains(x, y)) {
-        game.StartGame();
+        game.startGame();
     } else if (hot_boxes::aboutPress.contains(x, y)) {
         openAbout(game);
     } else if (hot_boxes::exitPress.contains(x, y)) {
@@ -42,7 +42,7 @@ void pressMenu(Game& game, MenuActions& actions, int x, int y) {
         actions.closeMainWindow();
     } else if (hot_boxes::recordsPress.contains(x, y)) {
         clickThenPause(game.platform());
-        actions.OpenScorePage();
+        actions.openScorePage();
     }
 }
 
@@ -66,7 +66,7 @@ constexpr std::array highlights{
 
 } // namespace
 
-void dxdrw1MouseDown(Game& game, MenuActions& actions, int x, int y) {
+void pointerPressed(Game& game, MenuActions& actions, int x, int y) {
     GameVariables& vars = game.vars();
     // Each check sees what the checks before it left: a Start press at game over starts the
     // game here, after the shot check has already passed it by.
@@ -76,16 +76,16 @@ void dxdrw1MouseDown(Game& game, MenuActions& actions, int x, int y) {
         pressMenu(game, actions, x, y);
     if (canSendResult(vars) && hot_boxes::sendPress.contains(x, y)) {
         clickThenPause(game.platform());
-        actions.OpenSendForm();
+        actions.openSendForm();
     }
     if (hot_boxes::soundPress.contains(x, y)) {
         // A press on the loudspeaker never counts as a miss.
         vars.shotPending = 0;
-        actions.ToggleSound();
+        actions.toggleSound();
     }
 }
 
-void dxdrw1MouseMove(GameVariables& vars, int x, int y) {
+void pointerMoved(GameVariables& vars, int x, int y) {
     for (const Highlight& item : highlights)
         vars.*item.colour = black;
     vars.soundHover = 0;

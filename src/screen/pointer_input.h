@@ -43,18 +43,18 @@ public:
 
     virtual void closeMainWindow() = 0;
     /// Shows the online high-score table.
-    virtual void OpenScorePage() = 0;
+    virtual void openScorePage() = 0;
     /// Shows the form that sends the finished game's result.
-    virtual void OpenSendForm() = 0;
+    virtual void openSendForm() = 0;
     /// Switches all sound off or on.
-    virtual void ToggleSound() = 0;
+    virtual void toggleSound() = 0;
 };
 
 /// A press of any mouse button on the playfield at (x, y).
-void dxdrw1MouseDown(Game& game, MenuActions& actions, int x, int y);
+void pointerPressed(Game& game, MenuActions& actions, int x, int y);
 
 /// The pointer moved to (x, y) over the playfield: sets the highlight colours and the sound
 /// icon's hover state.
-void dxdrw1MouseMove(GameVariables& vars, int x, int y);
+void pointerMoved(GameVariables& vars, int x, int y);
 
 } // namespace vintor

@@ -2,7 +2,6 @@
 #include "game/sprites.h"
 
 #include <QApplication>
-
 #include <gtest/gtest.h>
 
 namespace vintor {
@@ -10,41 +9,41 @@ namespace {
 
 // Catches a start-up that leaves the game outside the title screen, silent, with lit menu items
 // or without its background.
-TEST(FormCreate, leavesTheTitleScreenReady) {
-    TForm1 form;
-    const GameVariables& vars = form.game().vars();
+TEST(startUp, leavesTheTitleScreenReady) {
+    MainWindow form;
+    const GameVariables& vars = form.runningGame().vars();
     EXPECT_EQ(vars.gameMode, gmTitle);
     EXPECT_EQ(vars.soundOn, 1);
     for (Colour colour :
          {vars.startColor, vars.aboutColor, vars.recordsColor, vars.exitColor, vars.sendColor})
         EXPECT_EQ(colour, black);
-    ASSERT_EQ(form.game().engine().count(), 1u);
-    EXPECT_NE(dynamic_cast<TFon*>(&form.game().engine().at(0)), nullptr);
+    ASSERT_EQ(form.runningGame().engine().count(), 1u);
+    EXPECT_NE(dynamic_cast<Background*>(&form.runningGame().engine().at(0)), nullptr);
 }
 
 // Catches a window of the wrong size or caption, or one that can be maximised.
 TEST(MainWindow, isAFixedCaptionedWindowOfTheFieldsSize) {
-    TForm1 form;
+    MainWindow form;
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Vintor 3.0"));
     EXPECT_EQ(form.size(), QSize(800, 600));
     EXPECT_EQ(form.minimumSize(), form.maximumSize());
     EXPECT_FALSE(form.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(form.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
-    EXPECT_EQ(form.playfield().geometry(), QRect(0, 0, 800, 600));
+    EXPECT_EQ(form.playfieldWidget().geometry(), QRect(0, 0, 800, 600));
 }
 
 // Catches a tick that draws before the display has started, and a first tick that does not show
 // the background.
 TEST(MainWindow, theFirstTickAfterShowingDrawsTheBackground) {
-    TForm1 form;
-    form.dxtmr1Timer();
-    EXPECT_TRUE(form.playfield().backSurface().isNull());
+    MainWindow form;
+    form.frameTick();
+    EXPECT_TRUE(form.playfieldWidget().backSurface().isNull());
 
     form.show();
-    form.dxtmr1Timer();
-    const QImage& surface = form.playfield().backSurface();
+    form.frameTick();
+    const QImage& surface = form.playfieldWidget().backSurface();
     const QImage background =
-        form.images().EntryByName("fon").Picture.convertToFormat(QImage::Format_RGB32);
+        form.images().entryByName("fon").picture.convertToFormat(QImage::Format_RGB32);
     // Away from the menu, the sound icon and the credit line only the background shows.
     for (const QPoint at : {QPoint(600, 150), QPoint(250, 250), QPoint(700, 450), QPoint(5, 5)})
         EXPECT_EQ(surface.pixel(at), background.pixel(at)) << at.x() << "," << at.y();
@@ -53,16 +52,16 @@ TEST(MainWindow, theFirstTickAfterShowingDrawsTheBackground) {
 // Catches sound that goes on while the player works in another window, or that stays muted
 // after coming back.
 TEST(MainWindow, isHeardOnlyWhileItIsTheActiveWindow) {
-    TForm1 form;
+    MainWindow form;
     QWidget other;
     form.show();
     other.show();
     QApplication::setActiveWindow(&form);
-    EXPECT_FALSE(form.soundOutput().isMuted());
+    EXPECT_FALSE(form.sound().isMuted());
     QApplication::setActiveWindow(&other);
-    EXPECT_TRUE(form.soundOutput().isMuted());
+    EXPECT_TRUE(form.sound().isMuted());
     QApplication::setActiveWindow(&form);
-    EXPECT_FALSE(form.soundOutput().isMuted());
+    EXPECT_FALSE(form.sound().isMuted());
 }
 
 } // namespace

@@ -18,19 +18,19 @@ protected:
     static constexpr int waitMs = 200;
 
     QtPlatformTimers() {
-        for (QTimer* timer : {&tmr1, &tmr2, &tmr3})
+        for (QTimer* timer : {&mainSpawner, &extraSpawner, &lateSpawner})
             timer->setInterval(startMs);
-        tmr1.start();
+        mainSpawner.start();
         QThread::msleep(waitMs);
     }
 
     WaveList waves;
     ImageList images;
     QWidget playfield;
-    QTimer tmr1;
-    QTimer tmr2;
-    QTimer tmr3;
-    QtPlatform platform{waves, images, playfield, {&tmr1, &tmr2, &tmr3}};
+    QTimer mainSpawner;
+    QTimer extraSpawner;
+    QTimer lateSpawner;
+    QtPlatform platform{waves, images, playfield, {&mainSpawner, &extraSpawner, &lateSpawner}};
 };
 
 // Catches QTimer's own rule (every setInterval restarts) leaking into the game: a spawner told
@@ -38,24 +38,24 @@ protected:
 TEST_F(QtPlatformTimers, theSameIntervalKeepsTheCountdown) {
     // Compared with the countdown just before, since a coarse timer may stretch its first
     // interval by a few per cent.
-    const int remainingBefore = tmr1.remainingTime();
-    platform.setTimerInterval(SpawnTimer::tmr1, startMs);
-    EXPECT_TRUE(tmr1.isActive());
-    EXPECT_LE(tmr1.remainingTime(), remainingBefore);
+    const int remainingBefore = mainSpawner.remainingTime();
+    platform.setTimerInterval(SpawnTimer::main, startMs);
+    EXPECT_TRUE(mainSpawner.isActive());
+    EXPECT_LE(mainSpawner.remainingTime(), remainingBefore);
 }
 
 // Catches a new interval that only applies after the old countdown ran out.
 TEST_F(QtPlatformTimers, aNewIntervalRestartsTheCountdown) {
-    platform.setTimerInterval(SpawnTimer::tmr1, 2 * startMs);
-    EXPECT_TRUE(tmr1.isActive());
-    EXPECT_GT(tmr1.remainingTime(), startMs);
+    platform.setTimerInterval(SpawnTimer::main, 2 * startMs);
+    EXPECT_TRUE(mainSpawner.isActive());
+    EXPECT_GT(mainSpawner.remainingTime(), startMs);
 }
 
 // Catches a stopped spawner left stopped when the game sets its interval.
 TEST_F(QtPlatformTimers, settingAnIntervalKeepsTheTimerRunning) {
-    platform.setTimerInterval(SpawnTimer::tmr3, startMs);
-    EXPECT_TRUE(tmr3.isActive());
-    EXPECT_EQ(tmr3.interval(), startMs);
+    platform.setTimerInterval(SpawnTimer::late, startMs);
+    EXPECT_TRUE(lateSpawner.isActive());
+    EXPECT_EQ(lateSpawner.interval(), startMs);
 }
 
 // Catches draws outside 0..n-1, or a generator stuck on one value.

@@ -44,12 +44,12 @@ bool sameLetters(std::string_view a, std::string_view b) {
 
 const char* timerName(SpawnTimer timer) {
     switch (timer) {
-    case SpawnTimer::tmr1:
-        return "tmr1";
-    case SpawnTimer::tmr2:
-        return "tmr2";
-    case SpawnTimer::tmr3:
-        return "tmr3";
+    case SpawnTimer::main:
+        return "mainSpawner";
+    case SpawnTimer::extra:
+        return "extraSpawner";
+    case SpawnTimer::late:
+        return "lateSpawner";
     }
     return "?";
 }

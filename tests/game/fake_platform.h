@@ -25,7 +25,7 @@ public:
     /// How often `entry` stands in the log.
     int logged(const std::string& entry) const;
 
-    /// "play hit", "stop begin", "cursor CrossHair", "interval tmr1 900", "block 100".
+    /// "play hit", "stop begin", "cursor CrossHair", "interval mainSpawner 900", "block 100".
     std::vector<std::string> log;
     /// The n of every random draw, in order.
     std::vector<int> draws;

@@ -16,7 +16,7 @@ class GameFixture : public ::testing::Test {
 protected:
     GameFixture() {
         game.createBackground();
-        game.StartGame();
+        game.startGame();
         platform.log.clear();
     }
 

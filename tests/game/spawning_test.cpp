@@ -12,7 +12,7 @@ class SpawningTest : public GameFixture {
 protected:
     std::vector<double> ballSteps() const {
         std::vector<double> steps;
-        for (const TEnemy* ball : all<TEnemy>()) {
+        for (const Ball* ball : all<Ball>()) {
             steps.push_back(ball->frameStep);
         }
         return steps;
@@ -40,9 +40,10 @@ TEST_F(SpawningTest, StartGameResetsEverythingInASecondGame) {
                       .recordsColor = red,
                       .exitColor = red,
                       .sendColor = red};
-    game.StartGame();
-    EXPECT_EQ(platform.log, (Log{"stop begin", "play select", "block 100", "play start",
-                                 "interval tmr1 1000", "interval tmr2 2000", "cursor CrossHair"}));
+    game.startGame();
+    EXPECT_EQ(platform.log,
+              (Log{"stop begin", "play select", "block 100", "play start",
+                   "interval mainSpawner 1000", "interval extraSpawner 2000", "cursor CrossHair"}));
     EXPECT_EQ(v.gameMode, gmPlaying);
     EXPECT_EQ(v.lives, 20);
     EXPECT_EQ(v.level, 1);
@@ -75,7 +76,7 @@ TEST_P(MainSpawnerCursor, FollowsTheMode) {
     vars().gameMode = GetParam().mode;
     vars().level = 30;
     const std::size_t before = game.engine().count();
-    game.tmr1Timer();
+    game.onMainSpawner();
     EXPECT_EQ(platform.log, GetParam().log);
     EXPECT_EQ(game.engine().count() > before, GetParam().mode == gmPlaying);
 }
@@ -95,25 +96,25 @@ TEST_F(SpawningTest, LevelsLastTwiceTheLevelPlusTwentyMainSpawns) {
         for (int spawn = 1; spawn <= 2 * level + 20; ++spawn) {
             ASSERT_EQ(vars().level, level) << "spawn " << spawn;
             platform.log.clear();
-            game.tmr1Timer();
-            ASSERT_EQ(all<TEnemy>().back()->frameStep, expectedStep);
+            game.onMainSpawner();
+            ASSERT_EQ(all<Ball>().back()->frameStep, expectedStep);
         }
         const int next = level + 1;
         const int interval = next < 8 ? 1100 - 100 * next : 400;
         EXPECT_EQ(vars().level, next);
         EXPECT_EQ(vars().levelSpawns, 0);
         EXPECT_EQ(platform.log, (Log{"cursor CrossHair", "play levelup",
-                                     "interval tmr1 " + std::to_string(interval)}));
+                                     "interval mainSpawner " + std::to_string(interval)}));
     }
 }
 
 // Catches the bonus drawn before the ball, placements drawn y first, or wrong ranges.
 TEST_F(SpawningTest, BonusRollOf25BringsABallThenABonus) {
     platform.scriptedRandoms = {25, 679, 0, 0, 379};
-    game.tmr1Timer();
+    game.onMainSpawner();
     EXPECT_EQ(platform.draws, (std::vector<int>{150, 680, 380, 680, 380}));
-    const auto balls = all<TEnemy>();
-    const auto bonuses = all<TLife>();
+    const auto balls = all<Ball>();
+    const auto bonuses = all<HeartBonus>();
     ASSERT_EQ(balls.size(), 1u);
     ASSERT_EQ(bonuses.size(), 1u);
     EXPECT_EQ(balls[0]->x, 699);
@@ -140,7 +141,7 @@ void PrintTo(const SpawnCase& c, std::ostream* os) {
 class ExtraSpawners : public SpawningTest, public ::testing::WithParamInterface<SpawnCase> {};
 
 // Catches a spawner joining at the wrong level, balls of the wrong speed, spawning outside play,
-// or a tmr2 interval that depends on the mode.
+// or an extraSpawner interval that depends on the mode.
 TEST_P(ExtraSpawners, FollowTheLevelTable) {
     const SpawnCase& c = GetParam();
     vars().level = c.level;
@@ -153,27 +154,63 @@ TEST_P(ExtraSpawners, FollowTheLevelTable) {
 INSTANTIATE_TEST_SUITE_P(
     Levels, ExtraSpawners,
     ::testing::Values(
-        SpawnCase{"tmr2Level1", &Game::tmr2Timer, 1, gmPlaying, {}, {}},
-        SpawnCase{"tmr2Level2", &Game::tmr2Timer, 2, gmPlaying, {0.03}, {}},
-        SpawnCase{"tmr2Level10", &Game::tmr2Timer, 10, gmPlaying, {0.03}, {}},
-        SpawnCase{"tmr2Level11", &Game::tmr2Timer, 11, gmPlaying, {0.03}, {"interval tmr2 1000"}},
-        SpawnCase{"tmr2Level15", &Game::tmr2Timer, 15, gmPlaying, {0.04}, {"interval tmr2 1000"}},
-        SpawnCase{
-            "tmr2Level17", &Game::tmr2Timer, 17, gmPlaying, {0.04, 0.03}, {"interval tmr2 1000"}},
-        SpawnCase{
-            "tmr2Level25", &Game::tmr2Timer, 25, gmPlaying, {0.04, 0.03}, {"interval tmr2 1000"}},
-        SpawnCase{
-            "tmr2Level26", &Game::tmr2Timer, 26, gmPlaying, {0.04, 0.03}, {"interval tmr2 500"}},
-        SpawnCase{
-            "tmr2Level31", &Game::tmr2Timer, 31, gmPlaying, {0.04, 0.04}, {"interval tmr2 500"}},
-        SpawnCase{"tmr2GameOver", &Game::tmr2Timer, 30, gmGameOver, {}, {"interval tmr2 500"}},
-        SpawnCase{"tmr2Title", &Game::tmr2Timer, 12, gmTitle, {}, {"interval tmr2 1000"}},
-        SpawnCase{"tmr3Level6", &Game::tmr3Timer, 6, gmPlaying, {}, {}},
-        SpawnCase{"tmr3Level7", &Game::tmr3Timer, 7, gmPlaying, {0.03}, {}},
-        SpawnCase{"tmr3Level25", &Game::tmr3Timer, 25, gmPlaying, {0.03}, {}},
-        SpawnCase{"tmr3Level26", &Game::tmr3Timer, 26, gmPlaying, {0.03, 0.03}, {}},
-        SpawnCase{"tmr3GameOver", &Game::tmr3Timer, 30, gmGameOver, {}, {}},
-        SpawnCase{"tmr3About", &Game::tmr3Timer, 30, gmAbout, {}, {}}),
+        SpawnCase{"extraSpawnerLevel1", &Game::onExtraSpawner, 1, gmPlaying, {}, {}},
+        SpawnCase{"extraSpawnerLevel2", &Game::onExtraSpawner, 2, gmPlaying, {0.03}, {}},
+        SpawnCase{"extraSpawnerLevel10", &Game::onExtraSpawner, 10, gmPlaying, {0.03}, {}},
+        SpawnCase{"extraSpawnerLevel11",
+                  &Game::onExtraSpawner,
+                  11,
+                  gmPlaying,
+                  {0.03},
+                  {"interval extraSpawner 1000"}},
+        SpawnCase{"extraSpawnerLevel15",
+                  &Game::onExtraSpawner,
+                  15,
+                  gmPlaying,
+                  {0.04},
+                  {"interval extraSpawner 1000"}},
+        SpawnCase{"extraSpawnerLevel17",
+                  &Game::onExtraSpawner,
+                  17,
+                  gmPlaying,
+                  {0.04, 0.03},
+                  {"interval extraSpawner 1000"}},
+        SpawnCase{"extraSpawnerLevel25",
+                  &Game::onExtraSpawner,
+                  25,
+                  gmPlaying,
+                  {0.04, 0.03},
+                  {"interval extraSpawner 1000"}},
+        SpawnCase{"extraSpawnerLevel26",
+                  &Game::onExtraSpawner,
+                  26,
+                  gmPlaying,
+                  {0.04, 0.03},
+                  {"interval extraSpawner 500"}},
+        SpawnCase{"extraSpawnerLevel31",
+                  &Game::onExtraSpawner,
+                  31,
+                  gmPlaying,
+                  {0.04, 0.04},
+                  {"interval extraSpawner 500"}},
+        SpawnCase{"extraSpawnerGameOver",
+                  &Game::onExtraSpawner,
+                  30,
+                  gmGameOver,
+                  {},
+                  {"interval extraSpawner 500"}},
+        SpawnCase{"extraSpawnerTitle",
+                  &Game::onExtraSpawner,
+                  12,
+                  gmTitle,
+                  {},
+                  {"interval extraSpawner 1000"}},
+        SpawnCase{"lateSpawnerLevel6", &Game::onLateSpawner, 6, gmPlaying, {}, {}},
+        SpawnCase{"lateSpawnerLevel7", &Game::onLateSpawner, 7, gmPlaying, {0.03}, {}},
+        SpawnCase{"lateSpawnerLevel25", &Game::onLateSpawner, 25, gmPlaying, {0.03}, {}},
+        SpawnCase{"lateSpawnerLevel26", &Game::onLateSpawner, 26, gmPlaying, {0.03, 0.03}, {}},
+        SpawnCase{"lateSpawnerGameOver", &Game::onLateSpawner, 30, gmGameOver, {}, {}},
+        SpawnCase{"lateSpawnerAbout", &Game::onLateSpawner, 30, gmAbout, {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Catches about pages that skip page 10, fail to wrap, or turn outside the about mode.
@@ -181,12 +218,12 @@ TEST_F(SpawningTest, AboutPagesRunZeroToTenOnTheExtraSpawner) {
     vars().gameMode = gmAbout;
     std::vector<int> pages;
     for (int tick = 0; tick < 12; ++tick) {
-        game.tmr2Timer();
+        game.onExtraSpawner();
         pages.push_back(vars().aboutPage);
     }
     EXPECT_EQ(pages, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0, 1}));
     vars().gameMode = gmTitle;
-    game.tmr2Timer();
+    game.onExtraSpawner();
     EXPECT_EQ(vars().aboutPage, 1);
 }
 
@@ -194,12 +231,12 @@ TEST_F(SpawningTest, AboutPagesRunZeroToTenOnTheExtraSpawner) {
 TEST_F(SpawningTest, AtGameOverNoTimerCreatesAnything) {
     vars().level = 30;
     vars().lives = 1;
-    LoseLife(game, "skip", vars().skipped);
+    loseLife(game, "skip", vars().skipped);
     const std::size_t before = game.engine().count();
-    game.tmr1Timer();
-    game.tmr2Timer();
-    game.tmr3Timer();
-    game.tmr4Timer();
+    game.onMainSpawner();
+    game.onExtraSpawner();
+    game.onLateSpawner();
+    game.onFairPlayWatchdog();
     EXPECT_EQ(game.engine().count(), before);
     EXPECT_TRUE(platform.draws.empty());
     EXPECT_EQ(vars().unfairPlay, 0);

@@ -12,7 +12,7 @@ namespace {
 using Log = std::vector<std::string>;
 
 /// A sprite that writes its steps, reactions and its end into a shared log.
-class Probe : public TImageSprite {
+class Probe : public ImageSprite {
 public:
     Probe(Log& log, std::string name, double left, double top, int size)
         : log(log), name(std::move(name)) {
@@ -23,16 +23,16 @@ public:
     }
     ~Probe() override { log.push_back("free " + name); }
 
-    void Advance(int count) override {
+    void advance(int count) override {
         log.push_back("step " + name);
         if (onStep) {
             onStep(*this);
         }
-        TImageSprite::Advance(count);
+        ImageSprite::advance(count);
     }
-    void HandleCollision(TSprite& other) override {
+    void onCollision(Sprite& other) override {
         log.push_back(name + " meets " + static_cast<Probe&>(other).name);
-        MarkDead();
+        markDead();
     }
 
     Log& log;
@@ -48,7 +48,7 @@ protected:
 
     std::vector<std::string> drawOrderNames() const {
         std::vector<std::string> names;
-        for (const TSprite* sprite : engine.drawOrder()) {
+        for (const Sprite* sprite : engine.drawOrder()) {
             names.push_back(static_cast<const Probe*>(sprite)->name);
         }
         return names;
@@ -67,21 +67,21 @@ protected:
 };
 
 // Catches a draw order that is not "before the first of equal or higher depth": the newest of
-// a layer must lie underneath, and SetDepth to the same value must not move a sprite.
+// a layer must lie underneath, and setDepth to the same value must not move a sprite.
 TEST_F(SpriteEngineTest, DrawOrderPutsNewestOfALayerUnderneath) {
     probe("fon");
-    probe("ball1").SetDepth(2);
-    probe("popup1").SetDepth(1);
+    probe("ball1").setDepth(2);
+    probe("popup1").setDepth(1);
     Probe& shot = probe("shot");
-    shot.SetDepth(2);
-    probe("ball2").SetDepth(2);
-    probe("popup2").SetDepth(1);
+    shot.setDepth(2);
+    probe("ball2").setDepth(2);
+    probe("popup2").setDepth(1);
     EXPECT_EQ(drawOrderNames(),
               (std::vector<std::string>{"fon", "popup2", "popup1", "ball2", "shot", "ball1"}));
 
-    shot.SetDepth(2);
+    shot.setDepth(2);
     EXPECT_EQ(drawOrderNames()[4], "shot");
-    shot.SetDepth(1);
+    shot.setDepth(1);
     EXPECT_EQ(drawOrderNames(),
               (std::vector<std::string>{"fon", "shot", "popup2", "popup1", "ball2", "ball1"}));
     EXPECT_EQ(spriteListNames(),
@@ -95,11 +95,11 @@ TEST_F(SpriteEngineTest, PurgeFreesLastMarkedFirstAndKeepsTheRestInOrder) {
     probe("b");
     Probe& c = probe("c");
     probe("d");
-    c.MarkDead();
-    a.MarkDead();
-    c.MarkDead();
+    c.markDead();
+    a.markDead();
+    c.markDead();
     EXPECT_TRUE(a.dead());
-    engine.PurgeDead();
+    engine.purgeDead();
     EXPECT_EQ(log, (Log{"free a", "free c"}));
     EXPECT_EQ(spriteListNames(), (std::vector<std::string>{"b", "d"}));
     EXPECT_EQ(drawOrderNames(), (std::vector<std::string>{"d", "b"}));
@@ -112,11 +112,11 @@ TEST_F(SpriteEngineTest, MoveAllStepsWhatExistedAtItsStart) {
         self.onStep = nullptr;
         probe("child");
     };
-    probe("marked").MarkDead();
-    engine.MoveAll(5);
+    probe("marked").markDead();
+    engine.moveAll(5);
     EXPECT_EQ(log, (Log{"step parent", "step marked"}));
     log.clear();
-    engine.MoveAll(5);
+    engine.moveAll(5);
     EXPECT_EQ(log, (Log{"step parent", "step marked", "step child"}));
 }
 
@@ -124,15 +124,15 @@ TEST_F(SpriteEngineTest, MoveAllStepsWhatExistedAtItsStart) {
 // react, counts touching edges as overlap, or floors negative positions instead of truncating.
 TEST_F(SpriteEngineTest, CollisionPassReactsOnTheWalkerOnlyAndRunsToTheEnd) {
     Probe& walker = probe("walker", 0, 0, 10);
-    probe("deadOne", 5, 5, 10).MarkDead();
+    probe("deadOne", 5, 5, 10).markDead();
     probe("truncated", -9.5, 0, 10);
     probe("edge", 10, 0, 10);
     probe("below", 0, 10, 10);
     probe("far", 100, 100, 10);
-    EXPECT_EQ(walker.CheckCollisions(), 2);
+    EXPECT_EQ(walker.checkCollisions(), 2);
     EXPECT_EQ(log, (Log{"walker meets deadOne", "walker meets truncated"}));
     EXPECT_TRUE(walker.dead());
-    EXPECT_EQ(walker.CheckCollisions(), 0);
+    EXPECT_EQ(walker.checkCollisions(), 0);
 }
 
 /// A canvas that writes down each frame drawn.
@@ -158,7 +158,7 @@ TEST_F(SpriteEngineTest, DrawAllDrawsWhatOverlapsThePlayfieldCentred) {
     probe("leftOut", -10, 0, 10).image = {6, 10, 10, 1};
     probe("rightOut", 800, 0, 10).image = {7, 10, 10, 1};
     RecordingCanvas canvas;
-    engine.DrawAll(canvas);
+    engine.drawAll(canvas);
     EXPECT_EQ(canvas.frames,
               (std::vector<RecordingCanvas::Drawn>{{5, 0, 799 - 1, 599 - 1}, {4, 2, 101, 51}}));
 }
@@ -184,12 +184,12 @@ class AnimationStep : public ::testing::TestWithParam<AnimationCase> {};
 TEST_P(AnimationStep, LandsOnTheExactDouble) {
     const AnimationCase& c = GetParam();
     SpriteEngine engine;
-    TImageSprite& sprite = engine.add<TImageSprite>();
+    ImageSprite& sprite = engine.add<ImageSprite>();
     sprite.frameStep = c.frameStep;
     sprite.frameCount = c.frameCount;
     sprite.loopFrames = c.loopFrames;
     for (int i = 0; i < c.steps; ++i) {
-        sprite.Advance(5);
+        sprite.advance(5);
     }
     EXPECT_EQ(sprite.framePos, c.framePos);
     EXPECT_EQ(sprite.frameStep, c.frameStepAfter);

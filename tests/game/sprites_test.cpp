@@ -18,7 +18,7 @@ class SpriteTest : public GameFixture {};
 
 struct CreationCase {
     const char* kind;
-    std::function<TImageSprite&(Game&)> make;
+    std::function<ImageSprite&(Game&)> make;
     ImageFrames image;
     double x, y;
     int depth, frameCount;
@@ -36,7 +36,7 @@ class Creation : public GameFixture, public ::testing::WithParamInterface<Creati
 // Catches a kind made with the wrong picture, place, layer or animation values.
 TEST_P(Creation, SetsTheKindsRow) {
     const CreationCase& c = GetParam();
-    const TImageSprite& sprite = c.make(game);
+    const ImageSprite& sprite = c.make(game);
     EXPECT_EQ(sprite.image.index, c.image.index);
     EXPECT_EQ(sprite.width, c.image.frameWidth);
     EXPECT_EQ(sprite.height, c.image.frameHeight);
@@ -53,7 +53,7 @@ TEST_P(Creation, SetsTheKindsRow) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, Creation,
     ::testing::Values(CreationCase{"background",
-                                   [](Game& g) -> TImageSprite& { return makeBackground(g); },
+                                   [](Game& g) -> ImageSprite& { return makeBackground(g); },
                                    {0, 800, 600, 1},
                                    0,
                                    0,
@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    false},
                       CreationCase{
                           "ball",
-                          [](Game& g) -> TImageSprite& { return makeBall(g, 20, 389, 0.04); },
+                          [](Game& g) -> ImageSprite& { return makeBall(g, 20, 389, 0.04); },
                           {2, 98, 98, 24},
                           20,
                           389,
@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                           0.04,
                           false},
                       CreationCase{"bonus",
-                                   [](Game& g) -> TImageSprite& { return makeBonus(g, 699, 10); },
+                                   [](Game& g) -> ImageSprite& { return makeBonus(g, 699, 10); },
                                    {7, 70, 57, 22},
                                    699,
                                    10,
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    0.04,
                                    false},
                       CreationCase{"shot",
-                                   [](Game& g) -> TImageSprite& { return makeShot(g, 400, 300); },
+                                   [](Game& g) -> ImageSprite& { return makeShot(g, 400, 300); },
                                    {1, 7, 7, 1},
                                    397,
                                    297,
@@ -94,8 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    0.05,
                                    false},
                       CreationCase{"popup",
-                                   [](Game& g) -> TImageSprite& {
-                                       return ShowPopup(g, g.images().hitPopups[2], -5, 7);
+                                   [](Game& g) -> ImageSprite& {
+                                       return showPopup(g, g.images().hitPopups[2], -5, 7);
                                    },
                                    {6, 98, 98, 1},
                                    -5,
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct LifetimeCase {
     const char* kind;
-    std::function<TSprite&(Game&)> make;
+    std::function<Sprite&(Game&)> make;
     int endsOnStep;
 };
 
@@ -134,14 +134,14 @@ TEST_P(Lifetime, EndsOnItsStep) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, Lifetime,
     ::testing::Values(
-        LifetimeCase{"shot", [](Game& g) -> TSprite& { return makeShot(g, 400, 500); }, 12},
-        LifetimeCase{"slowBall",
-                     [](Game& g) -> TSprite& { return makeBall(g, ballX, ballY, 0.03); }, 161},
-        LifetimeCase{"fastBall",
-                     [](Game& g) -> TSprite& { return makeBall(g, ballX, ballY, 0.04); }, 121},
-        LifetimeCase{"bonus", [](Game& g) -> TSprite& { return makeBonus(g, ballX, ballY); }, 111},
+        LifetimeCase{"shot", [](Game& g) -> Sprite& { return makeShot(g, 400, 500); }, 12},
+        LifetimeCase{"slowBall", [](Game& g) -> Sprite& { return makeBall(g, ballX, ballY, 0.03); },
+                     161},
+        LifetimeCase{"fastBall", [](Game& g) -> Sprite& { return makeBall(g, ballX, ballY, 0.04); },
+                     121},
+        LifetimeCase{"bonus", [](Game& g) -> Sprite& { return makeBonus(g, ballX, ballY); }, 111},
         LifetimeCase{"popup",
-                     [](Game& g) -> TSprite& { return ShowPopup(g, g.images().miss, 10, 10); },
+                     [](Game& g) -> Sprite& { return showPopup(g, g.images().miss, 10, 10); },
                      181}),
     [](const auto& info) { return std::string(info.param.kind); });
 
@@ -170,9 +170,9 @@ TEST_P(Grade, ScoresByTheBallsStep) {
     EXPECT_EQ(vars().hits, 1);
     EXPECT_EQ(vars().shotPending, 0);
     EXPECT_EQ(platform.logged("play hit"), 1);
-    EXPECT_TRUE(all<TEnemy>().empty());
-    EXPECT_TRUE(all<TBullet>().empty());
-    const auto popups = all<TResult>();
+    EXPECT_TRUE(all<Ball>().empty());
+    EXPECT_TRUE(all<Shot>().empty());
+    const auto popups = all<Popup>();
     ASSERT_EQ(popups.size(), c.popup ? 1u : 0u);
     if (c.popup) {
         EXPECT_EQ(popups[0]->image.index, vars().hitGrade + 4);
@@ -205,11 +205,11 @@ class YoungBall : public GameFixture, public ::testing::WithParamInterface<Young
 // Catches a young-ball window off by a step, or a withdrawal that costs a life or makes noise.
 TEST_P(YoungBall, NewcomerAcrossABallWithdrawsAndTakesAYoungOneAlong) {
     const YoungCase& c = GetParam();
-    TEnemy& older = makeBall(game, ballX, ballY, c.frameStep);
+    Ball& older = makeBall(game, ballX, ballY, c.frameStep);
     tick(c.olderAge);
     makeBall(game, ballX + 90, ballY + 90, 0.03);
     tick();
-    const auto balls = all<TEnemy>();
+    const auto balls = all<Ball>();
     ASSERT_EQ(balls.size(), c.olderStays ? 1u : 0u);
     if (c.olderStays) {
         EXPECT_EQ(balls[0], &older);
@@ -257,7 +257,7 @@ TEST_F(SpriteTest, OneShotOverTwoBallsScoresBoth) {
     EXPECT_EQ(vars().hits, 2);
     EXPECT_EQ(vars().score, 10);
     EXPECT_EQ(platform.logged("play hit"), 2);
-    EXPECT_EQ(all<TResult>().size(), 2u);
+    EXPECT_EQ(all<Popup>().size(), 2u);
 }
 
 // Catches a ball that refuses a second shot after being scored in the same pass.
@@ -269,7 +269,7 @@ TEST_F(SpriteTest, TwoShotsOnOneBallScoreTwice) {
     tick();
     EXPECT_EQ(vars().hits, 2);
     EXPECT_EQ(vars().score, 10);
-    EXPECT_TRUE(all<TBullet>().empty());
+    EXPECT_TRUE(all<Shot>().empty());
 }
 
 // Catches a ball that still runs its pass after running out, or a shot left waiting for a miss.
@@ -282,7 +282,7 @@ TEST_F(SpriteTest, BallRunningOutUnderAShotIsLostNotScored) {
     EXPECT_EQ(vars().skipped, 1);
     EXPECT_EQ(vars().lives, 19);
     EXPECT_EQ(platform.log, (std::vector<std::string>{"play skip"}));
-    EXPECT_TRUE(all<TBullet>().empty());
+    EXPECT_TRUE(all<Shot>().empty());
 }
 
 // Catches a miss charged in the wrong place or at the wrong step, or a popup stepped in the
@@ -295,7 +295,7 @@ TEST_F(SpriteTest, MissedShotCostsALifeWithAPopupAroundThePress) {
     EXPECT_EQ(platform.log, (std::vector<std::string>{"play miss"}));
     EXPECT_EQ(vars().misses, 1);
     EXPECT_EQ(vars().lives, 19);
-    const auto popups = all<TResult>();
+    const auto popups = all<Popup>();
     ASSERT_EQ(popups.size(), 1u);
     EXPECT_EQ(popups[0]->image.index, 8);
     EXPECT_EQ(popups[0]->x, 300 - 48);
@@ -311,7 +311,7 @@ TEST_F(SpriteTest, HitClearsThePendingMissOfAnEarlierShot) {
     tick(7);
     EXPECT_EQ(vars().misses, 0);
     EXPECT_EQ(vars().lives, 20);
-    EXPECT_TRUE(all<TBullet>().empty());
+    EXPECT_TRUE(all<Shot>().empty());
 }
 
 // Catches a newcomer that is safe from a shot already lying in wait.
@@ -334,7 +334,7 @@ TEST_F(SpriteTest, OnePressOverABallAndABonusScoresAndAddsTenLives) {
     EXPECT_EQ(vars().score, 5);
     EXPECT_EQ(vars().lives, 30);
     EXPECT_EQ(platform.logged("play life"), 1);
-    EXPECT_TRUE(all<TLife>().empty());
+    EXPECT_TRUE(all<HeartBonus>().empty());
     EXPECT_EQ(vars().shotPending, 0);
 }
 
@@ -347,21 +347,21 @@ TEST_F(SpriteTest, LastLifeEndsTheGameAndClearsBallsAndBonusesNextTick) {
     makeBall(game, 600, 100, 0.03);
     vars().lives = 1;
     vars().resultSent = 1;
-    LoseLife(game, "skip", vars().skipped);
+    loseLife(game, "skip", vars().skipped);
     EXPECT_EQ(platform.log,
               (std::vector<std::string>{"play skip", "play gameover", "cursor Arrow"}));
     EXPECT_EQ(vars().gameMode, gmGameOver);
     EXPECT_EQ(vars().resultSent, 0);
     tick();
-    EXPECT_TRUE(all<TEnemy>().empty());
-    EXPECT_TRUE(all<TLife>().empty());
+    EXPECT_TRUE(all<Ball>().empty());
+    EXPECT_TRUE(all<HeartBonus>().empty());
     EXPECT_EQ(vars().lives, 0);
 }
 
 // Catches lives going below zero, or a loss at zero that does not end the game again.
 TEST_F(SpriteTest, LosingALifeAtZeroKeepsZeroAndEndsTheGameAgain) {
     vars().lives = 0;
-    LoseLife(game, "miss", vars().misses);
+    loseLife(game, "miss", vars().misses);
     EXPECT_EQ(vars().lives, 0);
     EXPECT_EQ(vars().misses, 1);
     EXPECT_EQ(platform.logged("play gameover"), 1);
@@ -376,13 +376,13 @@ TEST_F(SpriteTest, ShotAliveAtGameOverScoresInTheNextGame) {
     tick(8);
     ASSERT_EQ(vars().gameMode, gmGameOver);
     tick(30);
-    ASSERT_EQ(all<TBullet>().size(), 1u);
-    game.StartGame();
+    ASSERT_EQ(all<Shot>().size(), 1u);
+    game.startGame();
     makeBall(game, 60, 60, 0.03);
     tick();
     EXPECT_EQ(vars().hits, 1);
     EXPECT_EQ(vars().lives, 20);
-    EXPECT_TRUE(all<TBullet>().empty());
+    EXPECT_TRUE(all<Shot>().empty());
 }
 
 } // namespace

@@ -23,18 +23,18 @@ protected:
     /// by pixel from the stored picture.
     QImage expectedAfterDraw(const ImageEntry& entry, int frame, int x, int y) const {
         QImage expected = surface.copy();
-        const QImage source = entry.Picture.convertToFormat(QImage::Format_RGB32);
-        const int columns = entry.Picture.width() / entry.FrameWidth();
-        const int originX = entry.FrameWidth() * (frame % columns);
-        const int originY = entry.FrameHeight() * (frame / columns);
-        for (int row = 0; row < entry.FrameHeight(); ++row)
-            for (int column = 0; column < entry.FrameWidth(); ++column) {
+        const QImage source = entry.picture.convertToFormat(QImage::Format_RGB32);
+        const int columns = entry.picture.width() / entry.frameWidth();
+        const int originX = entry.frameWidth() * (frame % columns);
+        const int originY = entry.frameHeight() * (frame / columns);
+        for (int row = 0; row < entry.frameHeight(); ++row)
+            for (int column = 0; column < entry.frameWidth(); ++column) {
                 const QPoint target(x + column, y + row);
                 if (!expected.rect().contains(target))
                     continue;
                 const QRgb pixel = source.pixel(originX + column, originY + row);
-                if (entry.Transparent && qRgb(qRed(pixel), qGreen(pixel), qBlue(pixel)) ==
-                                             (entry.TransparentColor | 0xff000000u))
+                if (entry.transparent && qRgb(qRed(pixel), qGreen(pixel), qBlue(pixel)) ==
+                                             (entry.transparentColor | 0xff000000u))
                     continue;
                 expected.setPixel(target, pixel);
             }
@@ -59,7 +59,7 @@ TEST_F(ImageListDraw, framesWithNothingToShowLeaveTheSurfaceAsItWas) {
     };
     for (const UnchangedCase& c : cases) {
         const QImage before = surface.copy();
-        list.Draw(list.EntryByName(c.name), surface, 300, 200, c.frame);
+        list.draw(list.entryByName(c.name), surface, 300, 200, c.frame);
         EXPECT_EQ(surface, before) << c.name << " frame " << c.frame;
     }
 }
@@ -68,19 +68,19 @@ TEST_F(ImageListDraw, framesWithNothingToShowLeaveTheSurfaceAsItWas) {
 // picture drawn at the top left must leave exactly its key pixels untouched.
 TEST_F(ImageListDraw, everyEntryCopiesAllButItsKeyColourExactly) {
     for (int index = 0; index < list.count(); ++index) {
-        const ImageEntry& entry = list.EntryAt(index);
+        const ImageEntry& entry = list.entryAt(index);
         for (int frame : {0, entry.frameCount() - 1}) {
             surface.fill(untouched);
             const QImage expected = expectedAfterDraw(entry, frame, 0, 0);
-            list.Draw(entry, surface, 0, 0, frame);
-            EXPECT_EQ(surface, expected) << entry.Name.toStdString() << " frame " << frame;
+            list.draw(entry, surface, 0, 0, frame);
+            EXPECT_EQ(surface, expected) << entry.name.toStdString() << " frame " << frame;
         }
     }
 }
 
 // Catches a popup drawn with its yellow surround: only the green digit may appear.
 TEST_F(ImageListDraw, result5DrawsItsDigitWithoutAnyYellow) {
-    list.Draw(list.EntryByName("result5"), surface, 100, 100, 0);
+    list.draw(list.entryByName("result5"), surface, 100, 100, 0);
     int drawn = 0;
     for (int y = 100; y < 198; ++y)
         for (int x = 100; x < 198; ++x) {
@@ -99,7 +99,7 @@ struct ClipCase {
 // Catches clipping that is wrong on one side: the cut must take the same columns and rows off
 // the frame as fall outside the surface, at each edge and corner.
 TEST_F(ImageListDraw, framesPartlyOutsideTheSurfaceAreCutOnEverySide) {
-    const ImageEntry& ball = list.EntryByName("shar");
+    const ImageEntry& ball = list.entryByName("shar");
     constexpr int fullBall = 21;
     const ClipCase cases[] = {
         {750, 550}, {-40, 0},   {0, -40}, {760, 100}, {100, 560},
@@ -108,7 +108,7 @@ TEST_F(ImageListDraw, framesPartlyOutsideTheSurfaceAreCutOnEverySide) {
     for (const ClipCase& c : cases) {
         surface.fill(untouched);
         const QImage expected = expectedAfterDraw(ball, fullBall, c.x, c.y);
-        list.Draw(ball, surface, c.x, c.y, fullBall);
+        list.draw(ball, surface, c.x, c.y, fullBall);
         EXPECT_EQ(surface, expected) << "at " << c.x << "," << c.y;
     }
 }
@@ -116,10 +116,10 @@ TEST_F(ImageListDraw, framesPartlyOutsideTheSurfaceAreCutOnEverySide) {
 // Catches the cut taking columns from the wrong side: at (750, 550) the frame's top-left
 // 50 x 50 lands in the surface's bottom-right corner and nothing else changes.
 TEST_F(ImageListDraw, theBottomRightCornerShowsTheFramesTopLeft) {
-    const ImageEntry& ball = list.EntryByName("shar");
-    list.Draw(ball, surface, 750, 550, 21);
+    const ImageEntry& ball = list.entryByName("shar");
+    list.draw(ball, surface, 750, 550, 21);
     const QImage frame =
-        ball.Picture.copy(21 * 98, 0, 98, 98).convertToFormat(QImage::Format_RGB32);
+        ball.picture.copy(21 * 98, 0, 98, 98).convertToFormat(QImage::Format_RGB32);
     for (int y = 0; y < surfaceHeight; ++y)
         for (int x = 0; x < surfaceWidth; ++x) {
             const bool inCorner = x >= 750 && y >= 550;
@@ -131,19 +131,19 @@ TEST_F(ImageListDraw, theBottomRightCornerShowsTheFramesTopLeft) {
 
 // Catches an opaque entry keyed by accident: the background covers every pixel, orange included.
 TEST_F(ImageListDraw, theOpaqueBackgroundOverwritesTheWholeSurface) {
-    const ImageEntry& background = list.EntryByName("fon");
-    list.Draw(background, surface, 0, 0, 0);
-    EXPECT_EQ(surface, background.Picture.convertToFormat(QImage::Format_RGB32));
+    const ImageEntry& background = list.entryByName("fon");
+    list.draw(background, surface, 0, 0, 0);
+    EXPECT_EQ(surface, background.picture.convertToFormat(QImage::Format_RGB32));
 }
 
 // Catches Draw working before the display has started, or after it has gone.
 TEST_F(ImageListDraw, anUnboundListDrawsNothing) {
     const QImage before = surface.copy();
     ImageList unbound;
-    unbound.Draw(unbound.EntryByName("fon"), surface, 0, 0, 0);
+    unbound.draw(unbound.entryByName("fon"), surface, 0, 0, 0);
     EXPECT_EQ(surface, before);
     list.unbind();
-    list.Draw(list.EntryByName("fon"), surface, 0, 0, 0);
+    list.draw(list.entryByName("fon"), surface, 0, 0, 0);
     EXPECT_EQ(surface, before);
 }
 
@@ -158,14 +158,14 @@ TEST(ImageListLookup, namesAreFoundWhateverTheirLetterCase) {
     const NameCase cases[] = {{"fon", 0},  {"FON", 0},           {"SHAR", 2},   {"result1", 4},
                               {"Life", 7}, {"zvukSelectOn", 13}, {"about3", 16}};
     for (const NameCase& c : cases)
-        EXPECT_EQ(list.EntryByName(c.asked).index, c.index) << c.asked;
+        EXPECT_EQ(list.entryByName(c.asked).index, c.index) << c.asked;
 }
 
 // Catches a lookup failure that names the wrong thing or none.
 TEST(ImageListLookup, anUnknownNameIsAnErrorNamingIt) {
     const ImageList list;
     try {
-        list.EntryByName("ball");
+        list.entryByName("ball");
         FAIL() << "no error";
     } catch (const std::runtime_error& error) {
         EXPECT_STREQ(error.what(), "Image 'ball' not found");
@@ -188,9 +188,9 @@ TEST(ImageListLookup, framesAreCutAsLaidOut) {
         {"lifes", 20, 16, 1},    {"zvukon", 50, 30, 1},  {"about2", 600, 250, 1},
     };
     for (const LayoutCase& c : cases) {
-        const ImageEntry& entry = list.EntryByName(c.name);
-        EXPECT_EQ(entry.FrameWidth(), c.frameWidth) << c.name;
-        EXPECT_EQ(entry.FrameHeight(), c.frameHeight) << c.name;
+        const ImageEntry& entry = list.entryByName(c.name);
+        EXPECT_EQ(entry.frameWidth(), c.frameWidth) << c.name;
+        EXPECT_EQ(entry.frameHeight(), c.frameHeight) << c.name;
         EXPECT_EQ(entry.frameCount(), c.frames) << c.name;
     }
     EXPECT_EQ(list.count(), 17);
@@ -213,7 +213,7 @@ std::array<std::uint8_t, 4> slotBytes(std::uint32_t slot) {
 // Catches fixed colours in the wrong slots or byte order, and 24-bit pictures leaking colours
 // into the free slots.
 TEST(ImageListPalette, holdsTheSixteenFixedColoursAndBlackElsewhere) {
-    const auto palette = ImageList().BuildPalette();
+    const auto palette = ImageList().buildPalette();
     const SlotCase fixed[] = {
         {0, 0, 0, 0},         {1, 128, 0, 0},     {2, 0, 128, 0},     {3, 128, 128, 0},
         {4, 0, 0, 128},       {5, 128, 0, 128},   {6, 0, 128, 128},   {7, 192, 192, 192},

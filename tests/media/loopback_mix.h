@@ -59,7 +59,7 @@ protected:
 
     void TearDown() override { waves.unbind(); }
 
-    void play(std::string_view name) { waves.StartPlayback(waves.EntryByName(name)); }
+    void play(std::string_view name) { waves.startPlayback(waves.entryByName(name)); }
 
     /// Mixes the next `frames` and returns the left channel, after checking that every frame
     /// is centred (left equals right).

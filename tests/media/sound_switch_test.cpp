@@ -12,7 +12,7 @@ class SoundSwitch : public test::LoopbackMix {
 protected:
     void expectAllGains(std::int32_t gain) {
         for (int i = 0; i < waves.count(); ++i)
-            EXPECT_EQ(waves.EntryAt(i).Gain, gain) << "entry " << i;
+            EXPECT_EQ(waves.entryAt(i).gain, gain) << "entry " << i;
     }
 
     GameVariables vars{.gameMode = gmTitle, .soundOn = 1};
@@ -24,22 +24,22 @@ TEST_F(SoundSwitch, OffStopsFourSoundsAndLetsOneShotsFinishAtTheirLevel) {
     for (const char* name : {"begin", "miss", "life", "skip", "gameover", "levelup", "hit"})
         play(name);
     render(100);
-    ToggleSound(vars, waves);
+    toggleSound(vars, waves);
     EXPECT_EQ(vars.soundOn, 0);
     expectAllGains(silentGain);
     play("life");
     play("begin");
     expectMix({{"gameover", 100}, {"levelup", 100}, {"hit", 100}, {"select", 0}}, 3200);
-    EXPECT_EQ(waves.poolSize(waves.EntryByName("life")), 1);
+    EXPECT_EQ(waves.poolSize(waves.entryByName("life")), 1);
 }
 
 // Switching on outside play must bring the levels back before the click and restart the
 // music from its first sample, even though it was already looping silently.
 TEST_F(SoundSwitch, OnOutsidePlayRestartsTheMusicAudibly) {
-    ToggleSound(vars, waves);
+    toggleSound(vars, waves);
     play("begin");
     render(1234);
-    ToggleSound(vars, waves);
+    toggleSound(vars, waves);
     EXPECT_EQ(vars.soundOn, 1);
     expectAllGains(fullGain);
     expectMix({{"begin", 0, 1.0f, true}, {"select", 0}}, 1200);
@@ -47,10 +47,10 @@ TEST_F(SoundSwitch, OnOutsidePlayRestartsTheMusicAudibly) {
 
 // During play the switch brings the click back but never the music.
 TEST_F(SoundSwitch, OnDuringPlayStartsNoMusic) {
-    ToggleSound(vars, waves);
+    toggleSound(vars, waves);
     render(300);
     vars.gameMode = gmPlaying;
-    ToggleSound(vars, waves);
+    toggleSound(vars, waves);
     EXPECT_EQ(vars.soundOn, 1);
     expectMix({{"select", 0}}, 600);
 }
@@ -63,18 +63,18 @@ TEST(SoundWithoutDevice, EveryActionPassesAndTheSwitchStillFlips) {
     waves.bind(output);
     GameVariables vars{.gameMode = gmTitle, .soundOn = 1};
     for (int i = 0; i < waves.count(); ++i) {
-        waves.StartPlayback(waves.EntryAt(i));
-        waves.StopPlayback(waves.EntryAt(i));
+        waves.startPlayback(waves.entryAt(i));
+        waves.stopPlayback(waves.entryAt(i));
     }
-    waves.SetGain(waves.EntryByName("hit"), -600);
-    EXPECT_EQ(waves.EntryByName("hit").Gain, -600);
-    ToggleSound(vars, waves);
+    waves.setGain(waves.entryByName("hit"), -600);
+    EXPECT_EQ(waves.entryByName("hit").gain, -600);
+    toggleSound(vars, waves);
     EXPECT_EQ(vars.soundOn, 0);
-    EXPECT_EQ(waves.EntryAt(9).Gain, silentGain);
-    ToggleSound(vars, waves);
+    EXPECT_EQ(waves.entryAt(9).gain, silentGain);
+    toggleSound(vars, waves);
     EXPECT_EQ(vars.soundOn, 1);
-    EXPECT_EQ(waves.EntryAt(0).Gain, fullGain);
-    EXPECT_EQ(waves.poolSize(waves.EntryByName("hit")), 0);
+    EXPECT_EQ(waves.entryAt(0).gain, fullGain);
+    EXPECT_EQ(waves.poolSize(waves.entryByName("hit")), 0);
 }
 
 /// Ten seconds of every sound: on a device that mixes in real time they are all still
@@ -92,15 +92,15 @@ TEST(SoundOnDevice, SystemDeviceOpensAndPlays) {
     WaveList waves(longRecording);
     waves.bind(output);
     GameVariables vars{.gameMode = gmTitle, .soundOn = 1};
-    waves.StartPlayback(waves.EntryByName("gameover"));
-    waves.StartPlayback(waves.EntryByName("gameover"));
-    waves.StartPlayback(waves.EntryByName("life"));
-    waves.StartPlayback(waves.EntryByName("life"));
-    ToggleSound(vars, waves);
-    ToggleSound(vars, waves);
+    waves.startPlayback(waves.entryByName("gameover"));
+    waves.startPlayback(waves.entryByName("gameover"));
+    waves.startPlayback(waves.entryByName("life"));
+    waves.startPlayback(waves.entryByName("life"));
+    toggleSound(vars, waves);
+    toggleSound(vars, waves);
     output.setMuted(true);
-    EXPECT_EQ(waves.poolSize(waves.EntryByName("gameover")), 1);
-    EXPECT_EQ(waves.poolSize(waves.EntryByName("life")), 2);
+    EXPECT_EQ(waves.poolSize(waves.entryByName("gameover")), 1);
+    EXPECT_EQ(waves.poolSize(waves.entryByName("life")), 2);
     waves.unbind();
 }
 

@@ -27,15 +27,15 @@ TEST(WaveListEntries, HoldTheTenSoundsInTheirFixedOrder) {
     ASSERT_EQ(waves.count(), 10);
     for (int i = 0; i < waves.count(); ++i) {
         SCOPED_TRACE(i);
-        const WaveEntry& entry = waves.EntryAt(i);
+        const WaveEntry& entry = waves.entryAt(i);
         EXPECT_EQ(entry.index, i);
-        EXPECT_EQ(entry.Name, expected[i].name);
-        EXPECT_EQ(entry.Looped, expected[i].looped);
-        EXPECT_EQ(entry.MaxPlayingCount, expected[i].maxPlayingCount);
-        EXPECT_EQ(entry.Gain, fullGain);
+        EXPECT_EQ(entry.name, expected[i].name);
+        EXPECT_EQ(entry.looped, expected[i].looped);
+        EXPECT_EQ(entry.maxPlayingCount, expected[i].maxPlayingCount);
+        EXPECT_EQ(entry.gain, fullGain);
     }
     // The two "start" entries hold one recording, read once.
-    EXPECT_EQ(waves.EntryAt(3).Wave, waves.EntryAt(8).Wave);
+    EXPECT_EQ(waves.entryAt(3).wave, waves.entryAt(8).wave);
 }
 
 struct NameCase {
@@ -51,7 +51,7 @@ TEST(WaveListEntries, EntryByNameIgnoresCaseAndPrefersTheLaterEntry) {
     };
     for (const NameCase& name : cases) {
         SCOPED_TRACE(name.asked);
-        EXPECT_EQ(waves.EntryByName(name.asked).index, name.index);
+        EXPECT_EQ(waves.entryByName(name.asked).index, name.index);
     }
 }
 
@@ -60,7 +60,7 @@ TEST(WaveListEntries, UnknownNameRaisesWaveNotFound) {
     const WaveList waves(test::testRecording);
     for (const char* unknown : {"boom", "", "hits"}) {
         try {
-            waves.EntryByName(unknown);
+            waves.entryByName(unknown);
             ADD_FAILURE() << "found '" << unknown << "'";
         } catch (const std::runtime_error& error) {
             EXPECT_EQ(error.what(), "Wave '" + std::string(unknown) + "' not found");
@@ -102,8 +102,8 @@ TEST(WaveListEntries, LoadsEveryRecordingFromTheProgramsResources) {
         {1, 22050, 16, 49234},
     };
     for (int i = 0; i < waves.count(); ++i) {
-        SCOPED_TRACE(waves.EntryAt(i).Name);
-        const RiffWave& wave = *waves.EntryAt(i).Wave;
+        SCOPED_TRACE(waves.entryAt(i).name);
+        const RiffWave& wave = *waves.entryAt(i).wave;
         EXPECT_EQ(wave.format.channels, expected[i].channels);
         EXPECT_EQ(wave.format.samplesPerSec, static_cast<std::uint32_t>(expected[i].rate));
         EXPECT_EQ(wave.format.bitsPerSample, expected[i].bits);
@@ -118,7 +118,7 @@ using WaveListMix = LoopbackMix;
 TEST_F(WaveListMix, OneShotIsMixedAtTheEntrysCurrentLevel) {
     for (const std::int32_t gain : {0, -600, -2000, -10000}) {
         SCOPED_TRACE(gain);
-        waves.SetGain(waves.EntryByName("hit"), gain);
+        waves.setGain(waves.entryByName("hit"), gain);
         play("hit");
         expectMix({{"hit", 0, amplitudeOfGain(gain)}}, 400);
     }
@@ -127,7 +127,7 @@ TEST_F(WaveListMix, OneShotIsMixedAtTheEntrysCurrentLevel) {
 // A second "hit" while the first still sounds must overlap it on a second voice, and that
 // voice must stay in the pool; an idle voice is reused, not doubled.
 TEST_F(WaveListMix, OverlappingHitsGrowThePoolToTwoForGood) {
-    const WaveEntry& hit = waves.EntryByName("hit");
+    const WaveEntry& hit = waves.entryByName("hit");
     play("hit");
     expectMix({{"hit", 0}}, 100);
     play("hit");
@@ -139,7 +139,7 @@ TEST_F(WaveListMix, OverlappingHitsGrowThePoolToTwoForGood) {
     EXPECT_EQ(waves.poolSize(hit), 2);
 }
 
-// With MaxPlayingCount 1 a second play cuts the first off and starts over: never two at once.
+// With maxPlayingCount 1 a second play cuts the first off and starts over: never two at once.
 TEST_F(WaveListMix, LimitOfOneRestartsInsteadOfDoubling) {
     for (const char* name : {"gameover", "start"}) {
         SCOPED_TRACE(name);
@@ -149,7 +149,7 @@ TEST_F(WaveListMix, LimitOfOneRestartsInsteadOfDoubling) {
         expectMix({{name, 0}}, 1000);
         play(name);
         expectMix({{name, 0}}, 3100);
-        EXPECT_EQ(waves.poolSize(waves.EntryByName(name)), 1);
+        EXPECT_EQ(waves.poolSize(waves.entryByName(name)), 1);
     }
 }
 
@@ -160,14 +160,14 @@ TEST_F(WaveListMix, BeginLoopsFromItsFirstSampleAndRestartsOnASecondPlay) {
     expectMix({{"begin", 0, 1.0f, true}}, 1300);
     play("begin");
     expectMix({{"begin", 0, 1.0f, true}}, 700);
-    EXPECT_EQ(waves.poolSize(waves.EntryByName("begin")), 0);
+    EXPECT_EQ(waves.poolSize(waves.entryByName("begin")), 0);
 }
 
 // A level change reaches the music while it plays, without restarting it.
 TEST_F(WaveListMix, SetGainChangesTheSoundingLoopAtOnce) {
     play("begin");
     render(100);
-    waves.SetGain(waves.EntryByName("begin"), -2000);
+    waves.setGain(waves.entryByName("begin"), -2000);
     render(test::settleFrames);
     expectMix({{"begin", (100 + test::settleFrames) % 500, 0.1f, true}}, 600);
 }
@@ -179,7 +179,7 @@ TEST_F(WaveListMix, StopPlaybackSilencesEveryVoiceOfTheEntryOnly) {
     play("life");
     play("levelup");
     render(10);
-    waves.StopPlayback(waves.EntryByName("life"));
+    waves.stopPlayback(waves.entryByName("life"));
     expectMix({{"levelup", 10}}, 500);
 }
 

@@ -14,9 +14,9 @@ public:
     explicit FakeMenuActions(std::vector<std::string>& log) : log(log) {}
 
     void closeMainWindow() override { log.push_back("closeMainWindow"); }
-    void OpenScorePage() override { log.push_back("OpenScorePage"); }
-    void OpenSendForm() override { log.push_back("OpenSendForm"); }
-    void ToggleSound() override { log.push_back("ToggleSound"); }
+    void openScorePage() override { log.push_back("openScorePage"); }
+    void openSendForm() override { log.push_back("openSendForm"); }
+    void toggleSound() override { log.push_back("toggleSound"); }
 
 private:
     std::vector<std::string>& log;

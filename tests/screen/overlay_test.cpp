@@ -92,7 +92,7 @@ protected:
 
     /// `expected` with `entry` drawn on it as the overlay would, for comparing a region.
     static QImage withPicture(QImage expected, const char* entry, QPoint at) {
-        images->Draw(images->EntryByName(entry), expected, at.x(), at.y(), 0);
+        images->draw(images->entryByName(entry), expected, at.x(), at.y(), 0);
         return expected;
     }
 
@@ -350,11 +350,11 @@ TEST_F(Overlays, ResultPanelOffersSendingOnlyForAnUnsentFairGame) {
 
 // Catches the overlay drawn before the sprites: HUD text and lives icon lie on top of balls.
 TEST_F(Overlays, OverlayLiesOverTheSprites) {
-    const ImageEntry& ball = images->EntryByName("shar");
+    const ImageEntry& ball = images->entryByName("shar");
     QImage surface = backdropSurface();
     constexpr int fullBall = 21;
-    images->Draw(ball, surface, 0, 0, fullBall);
-    images->Draw(ball, surface, 690, 0, fullBall);
+    images->draw(ball, surface, 0, 0, fullBall);
+    images->draw(ball, surface, 690, 0, fullBall);
     const QImage sprites = surface;
     Overlay overlay(*images);
     overlay.draw(surface, inMode(gmPlaying), 60);

@@ -15,12 +15,12 @@ namespace {
 struct World {
     explicit World(GameMode mode) { game.vars().gameMode = mode; }
 
-    void press(int x, int y) { dxdrw1MouseDown(game, actions, x, y); }
+    void press(int x, int y) { pointerPressed(game, actions, x, y); }
 
     int shots() const {
         int count = 0;
         for (std::size_t i = 0; i < game.engine().count(); ++i)
-            count += dynamic_cast<const TBullet*>(&game.engine().at(i)) != nullptr;
+            count += dynamic_cast<const Shot*>(&game.engine().at(i)) != nullptr;
         return count;
     }
 
@@ -36,7 +36,7 @@ struct World {
 std::string pressOutcome(GameMode mode, int x, int y) {
     World world(mode);
     world.press(x, y);
-    for (const char* action : {"closeMainWindow", "OpenScorePage", "OpenSendForm", "ToggleSound"}) {
+    for (const char* action : {"closeMainWindow", "openScorePage", "openSendForm", "toggleSound"}) {
         if (world.logged(action))
             return action;
     }
@@ -85,10 +85,10 @@ void expectStrictBounds(const BoxCase& box, auto outcome) {
 const std::vector<BoxCase> pressBoxes{
     {"Start", 350, 452, 295, 320, gmTitle, "mode 0"},
     {"About", 365, 435, 320, 350, gmTitle, "mode 3"},
-    {"Records", 363, 435, 350, 380, gmTitle, "OpenScorePage"},
+    {"Records", 363, 435, 350, 380, gmTitle, "openScorePage"},
     {"Exit", 370, 425, 380, 410, gmTitle, "closeMainWindow"},
-    {"Send", 290, 520, 195, 220, gmGameOver, "OpenSendForm"},
-    {"Sound", 19, 71, 564, 596, gmTitle, "ToggleSound"},
+    {"Send", 290, 520, 195, 220, gmGameOver, "openSendForm"},
+    {"Sound", 19, 71, 564, 596, gmTitle, "toggleSound"},
 };
 
 const std::vector<BoxCase> hoverBoxes{
@@ -116,7 +116,7 @@ TEST(PointerInput, HoverBoxesLightStrictlyInsideTheirBounds) {
             vars.startColor = vars.aboutColor = vars.recordsColor = white;
             vars.exitColor = vars.sendColor = red;
             vars.soundHover = 1;
-            dxdrw1MouseMove(vars, x, y);
+            pointerMoved(vars, x, y);
             return litItem(vars);
         });
     }
@@ -126,9 +126,9 @@ TEST(PointerInput, HoverBoxesLightStrictlyInsideTheirBounds) {
 TEST(PointerInput, RecordsStripPressesWithoutLighting) {
     for (int x = 430; x <= 434; ++x) {
         GameVariables vars;
-        dxdrw1MouseMove(vars, x, 365);
+        pointerMoved(vars, x, 365);
         EXPECT_EQ(litItem(vars), "") << x;
-        EXPECT_EQ(pressOutcome(gmTitle, x, 365), "OpenScorePage") << x;
+        EXPECT_EQ(pressOutcome(gmTitle, x, 365), "openScorePage") << x;
     }
 }
 
@@ -136,7 +136,7 @@ TEST(PointerInput, RecordsStripPressesWithoutLighting) {
 TEST(PointerInput, ExitStripLightsWithoutPressing) {
     for (int x = 361; x <= 370; ++x) {
         GameVariables vars;
-        dxdrw1MouseMove(vars, x, 395);
+        pointerMoved(vars, x, 395);
         EXPECT_EQ(litItem(vars), "exit") << x;
         EXPECT_EQ(pressOutcome(gmTitle, x, 395), "") << x;
     }
@@ -149,7 +149,7 @@ TEST(PointerInput, SoundIconPressDuringPlayFiresAShotThatCannotMiss) {
     world.press(40, 580);
     EXPECT_EQ(world.shots(), 1);
     EXPECT_EQ(world.game.vars().shotPending, 0);
-    EXPECT_EQ(world.log, std::vector<std::string>{"ToggleSound"});
+    EXPECT_EQ(world.log, std::vector<std::string>{"toggleSound"});
 }
 
 // Catches the shot check being evaluated after the menu: Start at game over must not fire.
@@ -190,16 +190,28 @@ struct PressSequence {
 // title screen (it is already playing there).
 TEST(PointerInput, MenuPressesAskTheWorldInOrder) {
     const std::vector<PressSequence> cases{
-        {"About from title", gmTitle, 400, 335, {"play select", "interval tmr2 2000"}, gmAbout, 0},
+        {"About from title",
+         gmTitle,
+         400,
+         335,
+         {"play select", "interval extraSpawner 2000"},
+         gmAbout,
+         0},
         {"About from game over",
          gmGameOver,
          400,
          335,
-         {"play select", "interval tmr2 2000", "play begin"},
+         {"play select", "interval extraSpawner 2000", "play begin"},
          gmAbout,
          0},
-        {"About from about", gmAbout, 400, 335, {"play select", "interval tmr2 2000"}, gmAbout, 0},
-        {"Records", gmAbout, 399, 365, {"play select", "block 100", "OpenScorePage"}, gmAbout, 9},
+        {"About from about",
+         gmAbout,
+         400,
+         335,
+         {"play select", "interval extraSpawner 2000"},
+         gmAbout,
+         0},
+        {"Records", gmAbout, 399, 365, {"play select", "block 100", "openScorePage"}, gmAbout, 9},
         {"Exit",
          gmGameOver,
          397,
@@ -207,7 +219,7 @@ TEST(PointerInput, MenuPressesAskTheWorldInOrder) {
          {"play select", "block 100", "closeMainWindow"},
          gmGameOver,
          9},
-        {"Send", gmGameOver, 405, 207, {"play select", "block 100", "OpenSendForm"}, gmGameOver, 9},
+        {"Send", gmGameOver, 405, 207, {"play select", "block 100", "openSendForm"}, gmGameOver, 9},
     };
     for (const PressSequence& press : cases) {
         World world(press.mode);
@@ -229,11 +241,11 @@ TEST(PointerInput, SendLightsInEveryModeButAnswersOnlyAnUnsentFairResult) {
                 GameVariables& vars = world.game.vars();
                 vars.resultSent = resultSent;
                 vars.unfairPlay = unfairPlay;
-                dxdrw1MouseMove(vars, 405, 207);
+                pointerMoved(vars, 405, 207);
                 EXPECT_EQ(litItem(vars), "send");
                 world.press(405, 207);
                 const bool answers = mode == gmGameOver && resultSent == 0 && unfairPlay == 0;
-                EXPECT_EQ(world.logged("OpenSendForm"), answers)
+                EXPECT_EQ(world.logged("openSendForm"), answers)
                     << "mode " << mode << " sent " << resultSent << " unfair " << unfairPlay;
             }
         }
