@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QTextBrowser>
+#include <QUrl>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace vintor {
+
+/// The high-score table as the score server renders it: a page fetched in the background and
+/// shown as rich text. Links inside it are followed (http and https only); a page that cannot
+/// be fetched is replaced by a short notice of our own.
+class ScorePageView : public QTextBrowser {
+    Q_OBJECT
+public:
+    explicit ScorePageView(QWidget* parent = nullptr);
+
+    /// Fetches `address` in the background and shows it once it has arrived.
+    void navigate(const QUrl& address);
+    /// Fetches the page on show (or being fetched) again, bypassing any cache.
+    void reload() override;
+    /// The address of the page on show, or of the one being fetched.
+    QUrl address() const;
+
+signals:
+    /// A fetched page, or the notice of a failed fetch, has just been put on show.
+    void pageShown();
+};
+
+} // namespace vintor

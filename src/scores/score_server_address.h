@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vintor {
+
+/// Where the score server listens: plain HTTP to a host and a port, no path.
+struct ScoreServerAddress {
+    std::string host;
+    std::uint16_t port = 80;
+
+    /// "http://host" or "http://host:port", the base that the page and submission paths follow.
+    std::string base() const;
+    bool operator==(const ScoreServerAddress&) const = default;
+};
+
+/// Reads "http://host" or "http://host:port" with no path, query or trailing slash; throws
+/// std::invalid_argument saying what is wrong with anything else.
+ScoreServerAddress parseScoreServerBase(std::string_view text);
+
+} // namespace vintor

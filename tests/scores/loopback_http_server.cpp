@@ -1,0 +1,145 @@
+#include "loopback_http_server.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace vintor::testing {
+
+namespace {
+
+constexpr auto pollStep = std::chrono::milliseconds(20);
+
+/// Waits for the socket to become readable for one poll step.
+bool readable(int socket) {
+    pollfd entry{socket, POLLIN, 0};
+    return ::poll(&entry, 1, static_cast<int>(pollStep.count())) > 0;
+}
+
+} // namespace
+
+LoopbackHttpServer::Reply LoopbackHttpServer::page(const std::string& body,
+                                                   const std::string& contentType) {
+    return answer("HTTP/1.1 200 OK\r\nContent-Type: " + contentType +
+                  "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+}
+
+LoopbackHttpServer::LoopbackHttpServer() {
+    listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        ::listen(listener, 16) != 0 ||
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        throw std::runtime_error("the loopback test server cannot listen");
+    listeningPort = ntohs(address.sin_port);
+    acceptor = std::thread([this] { serve(); });
+}
+
+LoopbackHttpServer::~LoopbackHttpServer() {
+    {
+        std::lock_guard lock(mutex);
+        stopping = true;
+    }
+    acceptor.join();
+    for (std::thread& connection : connections)
+        connection.join();
+    ::close(listener);
+}
+
+std::string LoopbackHttpServer::base() const {
+    return "http://127.0.0.1:" + std::to_string(listeningPort);
+}
+
+void LoopbackHttpServer::queue(Reply reply) {
+    std::lock_guard lock(mutex);
+    script.push_back(std::move(reply));
+}
+
+std::vector<std::string> LoopbackHttpServer::requests() const {
+    std::lock_guard lock(mutex);
+    return received;
+}
+
+bool LoopbackHttpServer::waitForRequests(std::size_t count,
+                                         std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(mutex);
+    return arrived.wait_for(lock, timeout, [&] { return received.size() >= count; });
+}
+
+void LoopbackHttpServer::serve() {
+    for (;;) {
+        {
+            std::lock_guard lock(mutex);
+            if (stopping)
+                return;
+        }
+        if (!readable(listener))
+            continue;
+        const int connection = ::accept(listener, nullptr, nullptr);
+        if (connection >= 0)
+            connections.emplace_back([this, connection] { answerConnection(connection); });
+    }
+}
+
+LoopbackHttpServer::Reply LoopbackHttpServer::nextReply() {
+    if (!script.empty()) {
+        lastReply = std::move(script.front());
+        script.pop_front();
+    }
+    if (lastReply.empty())
+        return answer("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+    return lastReply;
+}
+
+void LoopbackHttpServer::answerConnection(int connection) {
+    // One request per connection: read up to the empty line, then play the reply.
+    std::string request;
+    char buffer[4096];
+    while (request.find("\r\n\r\n") == std::string::npos) {
+        {
+            std::lock_guard lock(mutex);
+            if (stopping)
+                break;
+        }
+        if (!readable(connection))
+            continue;
+        const ssize_t got = ::recv(connection, buffer, sizeof buffer, 0);
+        if (got <= 0)
+            break;
+        request.append(buffer, static_cast<std::size_t>(got));
+    }
+    Reply reply;
+    {
+        std::lock_guard lock(mutex);
+        if (request.empty() || stopping) {
+            ::close(connection);
+            return;
+        }
+        received.push_back(request);
+        reply = nextReply();
+    }
+    arrived.notify_all();
+    for (const Step& step : reply) {
+        if (const auto* send = std::get_if<Send>(&step)) {
+            ::send(connection, send->bytes.data(), send->bytes.size(), MSG_NOSIGNAL);
+        } else if (const auto* pause = std::get_if<Pause>(&step)) {
+            std::this_thread::sleep_for(pause->duration);
+        } else {
+            std::unique_lock lock(mutex);
+            while (!stopping) {
+                lock.unlock();
+                std::this_thread::sleep_for(pollStep);
+                lock.lock();
+            }
+        }
+    }
+    ::close(connection);
+}
+
+} // namespace vintor::testing

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <variant>
+#include <vector>
+
+namespace vintor::testing {
+
+/// A scripted HTTP peer on 127.0.0.1 for tests: it records every request exactly as it arrived
+/// and answers each one with the next reply of its script, step by step.
+class LoopbackHttpServer {
+public:
+    /// Sends these bytes as they stand.
+    struct Send {
+        std::string bytes;
+    };
+    /// Waits before the next step.
+    struct Pause {
+        std::chrono::milliseconds duration;
+    };
+    /// Keeps the connection open and silent until the server is destroyed.
+    struct Hang {};
+    using Step = std::variant<Send, Pause, Hang>;
+    /// One reply; the connection is closed after its last step.
+    using Reply = std::vector<Step>;
+
+    /// A whole reply in one piece: "HTTP/1.1 200 OK\r\n…".
+    static Reply answer(std::string bytes) { return {Send{std::move(bytes)}}; }
+    /// A 200 page with Content-Length and the given Content-Type.
+    static Reply page(const std::string& body,
+                      const std::string& contentType = "text/html; charset=utf-8");
+
+    LoopbackHttpServer();
+    ~LoopbackHttpServer();
+    LoopbackHttpServer(const LoopbackHttpServer&) = delete;
+    LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
+
+    std::uint16_t port() const { return listeningPort; }
+    /// "http://127.0.0.1:<port>"
+    std::string base() const;
+
+    /// Queues the reply for the next request that has none; when the queue is empty the last
+    /// reply given is repeated, and before any is given the server answers 404.
+    void queue(Reply reply);
+    /// Every request so far, byte for byte, up to and including its empty line.
+    std::vector<std::string> requests() const;
+    /// Waits until `count` requests have arrived or `timeout` runs out; true when they have.
+    bool waitForRequests(std::size_t count, std::chrono::milliseconds timeout) const;
+
+private:
+    void serve();
+    void answerConnection(int connection);
+    Reply nextReply();
+
+    int listener = -1;
+    std::uint16_t listeningPort = 0;
+    mutable std::mutex mutex;
+    mutable std::condition_variable arrived;
+    std::deque<Reply> script;
+    Reply lastReply;
+    std::vector<std::string> received;
+    bool stopping = false;
+    std::vector<std::thread> connections;
+    std::thread acceptor;
+};
+
+} // namespace vintor::testing
