@@ -27,11 +27,15 @@ LoopbackHttpServer::Reply LoopbackHttpServer::page(const std::string& body,
                   "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
 }
 
-LoopbackHttpServer::LoopbackHttpServer() {
+LoopbackHttpServer::LoopbackHttpServer(std::uint16_t port) {
     listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    // A fixed port stays usable while connections of an earlier run linger in TIME_WAIT.
+    const int reuse = 1;
+    ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
     socklen_t length = sizeof address;
     if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
         ::listen(listener, 16) != 0 ||

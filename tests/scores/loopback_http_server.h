@@ -36,7 +36,8 @@ public:
     static Reply page(const std::string& body,
                       const std::string& contentType = "text/html; charset=utf-8");
 
-    LoopbackHttpServer();
+    /// Listens on `port` of 127.0.0.1, or on a free one when it is 0.
+    explicit LoopbackHttpServer(std::uint16_t port = 0);
     ~LoopbackHttpServer();
     LoopbackHttpServer(const LoopbackHttpServer&) = delete;
     LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
