@@ -28,7 +28,7 @@ constexpr Qt::WindowFlags fixedWindowFlags =
 MainWindow::MainWindow()
     : QWidget(nullptr, fixedWindowFlags), playfield(new Playfield(this)),
       platform(waveList, imageList, *playfield, {&mainSpawner, &extraSpawner, &lateSpawner}),
-      game(platform), overlay(imageList),
+      game(platform), scores(*this, game.vars()), overlay(imageList),
       frameTicker([this] { runHandler(this, [this] { frameTick(); }); }) {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(applicationTitle);
@@ -44,6 +44,8 @@ MainWindow::MainWindow()
     connect(playfield, &Playfield::moved, this, [this](QPoint at) {
         runHandler(this, [&] { pointerMoved(game.vars(), at.x(), at.y()); });
     });
+    connect(&scores, &ScoreBoard::sendRequested, this,
+            [this] { runHandler(this, [this] { scores.sendResult(); }); });
     setUpTimer(mainSpawner, mainSpawnerStartMs, &Game::onMainSpawner);
     setUpTimer(extraSpawner, extraSpawnerStartMs, &Game::onExtraSpawner);
     setUpTimer(lateSpawner, lateSpawnerStartMs, &Game::onLateSpawner);

@@ -27,6 +27,7 @@ public:
     Playfield& playfieldWidget() { return *playfield; }
     const ImageList& images() const { return imageList; }
     const SoundOutput& sound() const { return soundOutput; }
+    ScoreBoard& scoreBoard() { return scores; }
     int frameRate() const { return frameTicker.frameRate(); }
 
     /// The frame tick's body: step, clear, sprites, overlay, present.
@@ -54,13 +55,14 @@ private:
     SoundOutput soundOutput;
     WaveList waveList;
     Playfield* playfield;
-    ScoreBoard scores;
     QTimer mainSpawner;
     QTimer extraSpawner;
     QTimer lateSpawner;
     QTimer fairPlayWatchdog;
     QtPlatform platform;
     Game game;
+    /// Made after the playfield, so its widgets lie above it.
+    ScoreBoard scores;
     Overlay overlay;
     FrameTicker frameTicker;
 };

@@ -1,14 +1,114 @@
 #include "score_board.h"
 
+#include "name_encoding.h"
+#include "name_field.h"
+#include "score_page_view.h"
+
+#include <QPushButton>
+#include <QUrl>
+#include <cstdio>
+#include <stdexcept>
+
 namespace vintor {
 
-// The page view and the send form come with the score server's client; until then the table
-// is simply not shown and the menu items that open it do nothing.
+namespace {
 
-void ScoreBoard::loadScorePage() {}
+constexpr QRect pageArea{0, 0, 801, 473};
+constexpr QRect nameArea{152, 488, 297, 27};
+constexpr QRect sendArea{456, 488, 177, 27};
+constexpr QRect okArea{332, 488, 136, 27};
+/// The name field's background.
+constexpr QColor silver{192, 192, 192};
+constexpr int formFontPixels = 16;
+constexpr const char* scorePagePath = "/vintor3/index.php";
 
-void ScoreBoard::openScorePage() {}
+QFont formFont() {
+    QFont font(QStringLiteral("Times New Roman"));
+    font.setPixelSize(formFontPixels);
+    font.setBold(true);
+    return font;
+}
 
-void ScoreBoard::openSendForm() {}
+QPushButton* makeButton(QWidget& window, const QString& caption, const QString& objectName,
+                        const QRect& area) {
+    auto* button = new QPushButton(caption, &window);
+    button->setObjectName(objectName);
+    button->setFont(formFont());
+    button->setGeometry(area);
+    button->hide();
+    return button;
+}
+
+} // namespace
+
+ScoreBoard::ScoreBoard(QWidget& window, GameVariables& vars)
+    : vars(vars), page(new ScorePageView(&window)), name(new NameField(&window)),
+      send(makeButton(window, QStringLiteral("Отправить"), QStringLiteral("sendButton"), sendArea)),
+      ok(makeButton(window, QStringLiteral("ОК"), QStringLiteral("okButton"), okArea)) {
+    page->setObjectName(QStringLiteral("scorePage"));
+    page->setGeometry(pageArea);
+    page->hide();
+
+    name->setGeometry(nameArea);
+    name->setFont(formFont());
+    QPalette colours = name->palette();
+    colours.setColor(QPalette::Base, silver);
+    colours.setColor(QPalette::Text, colours.color(QPalette::WindowText));
+    name->setPalette(colours);
+    name->hide();
+
+    QWidget::setTabOrder(page, name);
+    QWidget::setTabOrder(name, send);
+    QWidget::setTabOrder(send, ok);
+
+    connect(send, &QPushButton::clicked, this, &ScoreBoard::sendRequested);
+    connect(name, &QLineEdit::returnPressed, this, &ScoreBoard::sendRequested);
+    connect(ok, &QPushButton::clicked, this, &ScoreBoard::closePanel);
+}
+
+void ScoreBoard::loadScorePage() {
+    try {
+        const ScoreServerAddress server = parseScoreServerBase(configuredScoreServerBase());
+        page->navigate(QUrl(QString::fromStdString(server.base() + scorePagePath)));
+    } catch (const std::invalid_argument& refused) {
+        // The game plays on without its table; the same message comes back at a send.
+        std::fprintf(stderr, "vintor: %s\n", refused.what());
+        page->setPlainText(QString::fromUtf8(refused.what()));
+    }
+}
+
+void ScoreBoard::openScorePage() {
+    ok->show();
+    page->show();
+    page->reload();
+}
+
+void ScoreBoard::openSendForm() {
+    send->show();
+    ok->hide();
+    name->show();
+    page->show();
+}
+
+void ScoreBoard::closePanel() {
+    page->hide();
+    name->hide();
+    send->hide();
+    ok->hide();
+}
+
+void ScoreBoard::sendResult() {
+    const QString text = name->text();
+    if (text.isEmpty() || text == NameField::prompt)
+        return;
+    // An unusable address throws here, before anything is sent, and reaches the error box.
+    const ScoreServerAddress server = parseScoreServerBase(configuredScoreServerBase());
+    scoreClient.get(server, resultTarget(text, vars.score, vars.level));
+    name->hide();
+    send->hide();
+    ok->show();
+    page->reload();
+    vars.resultSent = 1;
+}
 
 } // namespace vintor

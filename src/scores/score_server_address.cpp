@@ -1,1 +1,55 @@
 #include "score_server_address.h"
+
+#include <QSettings>
+#include <QUrl>
+#include <stdexcept>
+
+namespace vintor {
+
+namespace {
+
+constexpr int defaultHttpPort = 80;
+
+[[noreturn]] void refuse(std::string_view text, const char* problem) {
+    throw std::invalid_argument("The score server address \"" + std::string(text) + "\" " +
+                                problem + "; it must look like http://host or http://host:port");
+}
+
+} // namespace
+
+std::string ScoreServerAddress::base() const {
+    // An IPv6 literal keeps its brackets in an address.
+    const std::string shownHost = host.find(':') == std::string::npos ? host : "[" + host + "]";
+    return "http://" + shownHost + (port == defaultHttpPort ? "" : ":" + std::to_string(port));
+}
+
+std::string configuredScoreServerBase() {
+    if (const QByteArray fromEnvironment = qgetenv("VINTOR_SCORE_SERVER");
+        !fromEnvironment.isNull())
+        return fromEnvironment.toStdString();
+    const QSettings settings(QStringLiteral("vintor"), QStringLiteral("vintor"));
+    const QVariant fromSettings = settings.value(QStringLiteral("scoreServerBase"));
+    if (fromSettings.isValid())
+        return fromSettings.toString().toStdString();
+    return std::string(defaultScoreServerBase);
+}
+
+ScoreServerAddress parseScoreServerBase(std::string_view text) {
+    const QUrl url(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+                   QUrl::StrictMode);
+    if (!url.isValid())
+        refuse(text, "is not a valid address");
+    if (url.scheme() != QLatin1String("http"))
+        refuse(text, "does not start with http://");
+    if (url.host().isEmpty())
+        refuse(text, "names no host");
+    if (!url.userInfo().isEmpty())
+        refuse(text, "must not carry a user name or password");
+    if (!url.path().isEmpty() || url.hasQuery() || url.hasFragment())
+        refuse(text, "must not have a path, a query or a trailing slash");
+    if (url.port() == 0)
+        refuse(text, "names port 0");
+    return {url.host().toStdString(), static_cast<std::uint16_t>(url.port(defaultHttpPort))};
+}
+
+} // namespace vintor

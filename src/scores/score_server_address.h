@@ -16,6 +16,14 @@ struct ScoreServerAddress {
     bool operator==(const ScoreServerAddress&) const = default;
 };
 
+/// Where the project's own score server listens unless told otherwise.
+inline constexpr std::string_view defaultScoreServerBase = "http://127.0.0.1:8077";
+
+/// The score server's base address as configured: the environment variable VINTOR_SCORE_SERVER
+/// when set, else the key scoreServerBase of the game's settings file, else the default.
+/// Not yet checked: parse it with parseScoreServerBase before use.
+std::string configuredScoreServerBase();
+
 /// Reads "http://host" or "http://host:port" with no path, query or trailing slash; throws
 /// std::invalid_argument saying what is wrong with anything else.
 ScoreServerAddress parseScoreServerBase(std::string_view text);

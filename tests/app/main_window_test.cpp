@@ -1,7 +1,9 @@
 #include "app/main_window.h"
 #include "game/sprites.h"
+#include "scores/score_page_view.h"
 
 #include <QApplication>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace vintor {
@@ -9,7 +11,7 @@ namespace {
 
 // Catches a start-up that leaves the game outside the title screen, silent, with lit menu items
 // or without its background.
-TEST(startUp, leavesTheTitleScreenReady) {
+TEST(StartUp, leavesTheTitleScreenReady) {
     MainWindow form;
     const GameVariables& vars = form.runningGame().vars();
     EXPECT_EQ(vars.gameMode, gmTitle);
@@ -62,6 +64,21 @@ TEST(MainWindow, isHeardOnlyWhileItIsTheActiveWindow) {
     EXPECT_TRUE(form.sound().isMuted());
     QApplication::setActiveWindow(&form);
     EXPECT_FALSE(form.sound().isMuted());
+}
+
+// Catches an open table that lets presses through to the drawn menu underneath, or one that
+// also covers the sound icon below it.
+TEST(MainWindow, theOpenTableTakesThePressesOverTheMenu) {
+    MainWindow form;
+    form.show();
+    form.scoreBoard().openScorePage();
+    const QPoint startItem(400, 307);
+    QWidget* underPointer = form.childAt(startItem);
+    ASSERT_NE(underPointer, nullptr);
+    EXPECT_TRUE(form.scoreBoard().scorePage().isAncestorOf(underPointer));
+    QTest::mouseClick(underPointer, Qt::LeftButton, {}, underPointer->mapFrom(&form, startItem));
+    EXPECT_EQ(form.runningGame().vars().gameMode, gmTitle);
+    EXPECT_EQ(form.childAt(45, 580), &form.playfieldWidget());
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "x_harness.h"
+#include "game_screens.h"
 
 #include <QImage>
 #include <array>
@@ -7,11 +7,8 @@
 namespace vintor::e2e {
 namespace {
 
-/// Starting a sanitised build on a busy machine can take a while.
-constexpr milliseconds windowTimeout{30000};
 /// The background shows from the first tick, well within the first second on screen.
 constexpr milliseconds firstFrameTimeout{1000};
-constexpr milliseconds exitTimeout{10000};
 
 /// Places where the title screen shows nothing but the background.
 constexpr std::array backgroundSpots{std::pair{600, 150}, std::pair{250, 250}, std::pair{700, 450},

@@ -181,6 +181,20 @@ void Screen::clickAt(WindowId window, int x, int y, unsigned button) {
     XSync(display, False);
 }
 
+void Screen::typeText(const std::string& text) {
+    for (char character : text)
+        pressKey(std::string(1, character));
+}
+
+void Screen::pressKey(const std::string& keysymName) {
+    const KeyCode key = XKeysymToKeycode(display, XStringToKeysym(keysymName.c_str()));
+    if (key == 0)
+        throw std::runtime_error("no key for " + keysymName);
+    XTestFakeKeyEvent(display, key, True, CurrentTime);
+    XTestFakeKeyEvent(display, key, False, CurrentTime);
+    XSync(display, False);
+}
+
 void Screen::closeWindow(WindowId window) {
     XEvent event{};
     event.xclient.type = ClientMessage;

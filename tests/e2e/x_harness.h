@@ -73,6 +73,10 @@ public:
     void moveTo(WindowId window, int x, int y);
     /// Moves there and presses and releases a mouse button.
     void clickAt(WindowId window, int x, int y, unsigned button = 1);
+    /// Types lower-case Latin letters and digits on the keyboard, into whatever has the focus.
+    void typeText(const std::string& text);
+    /// Presses and releases one key, named as X names its keysym ("Return").
+    void pressKey(const std::string& keysymName);
     /// Asks the window to close, as its close button does.
     void closeWindow(WindowId window);
 

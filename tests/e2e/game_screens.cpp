@@ -1,0 +1,50 @@
+#include "game_screens.h"
+
+#include <thread>
+
+namespace vintor::e2e {
+
+namespace {
+
+/// Twenty missed shots end a game in a few seconds; a rare bonus adds ten more lives.
+constexpr milliseconds gameTimeout{90000};
+constexpr milliseconds betweenShots{80};
+/// Below the lowest reach of any ball or bonus, and clear of the sound icon: a sure miss.
+constexpr std::pair emptyPlayfield{400, 530};
+
+bool isInk(Rgb pixel) {
+    constexpr int darkest = 60;
+    return pixel.red < darkest && pixel.green < darkest && pixel.blue < darkest;
+}
+
+} // namespace
+
+bool hasInk(Screen& screen, WindowId window, const Strip& strip) {
+    for (int x = strip.left; x <= strip.right; ++x) {
+        if (isInk(screen.grabPixel(window, x, strip.y)))
+            return true;
+    }
+    return false;
+}
+
+bool firstFrameShown(Screen& screen, WindowId window) {
+    constexpr int orangeRed = 200;
+    return screen.grabPixel(window, openBackground.first, openBackground.second).red > orangeRed;
+}
+
+void click(Screen& screen, WindowId window, std::pair<int, int> at) {
+    screen.clickAt(window, at.first, at.second);
+}
+
+bool playToResultPanel(Screen& screen, WindowId window) {
+    click(screen, window, startPress);
+    return waitUntil(
+        [&] {
+            click(screen, window, emptyPlayfield);
+            std::this_thread::sleep_for(betweenShots);
+            return hasInk(screen, window, resultTitle);
+        },
+        gameTimeout);
+}
+
+} // namespace vintor::e2e

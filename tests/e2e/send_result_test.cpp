@@ -1,0 +1,72 @@
+#include "game_screens.h"
+#include "scores/loopback_http_server.h"
+
+#include <gtest/gtest.h>
+
+namespace vintor::e2e {
+namespace {
+
+using vintor::testing::LoopbackHttpServer;
+
+constexpr milliseconds requestTimeout{10000};
+constexpr milliseconds panelTimeout{5000};
+/// The middle of the name field and of the OK button below the table.
+constexpr std::pair nameField{300, 501};
+constexpr std::pair okButton{400, 501};
+
+/// A table page that paints the whole view in one colour, easy to tell from the playfield.
+const std::string greenPage = "<html><body bgcolor=\"#00c000\"><p>&nbsp;</p></body></html>";
+
+bool tableShown(Screen& screen, WindowId window) {
+    const Rgb pixel = screen.grabPixel(window, openBackground.first, openBackground.second);
+    return pixel == Rgb{0, 0xc0, 0};
+}
+
+std::string requestLine(const std::string& request) {
+    return request.substr(0, request.find("\r\n"));
+}
+
+// Catches a send item that does not open the form, a name field that keeps its prompt, Enter
+// that does not send, a request with other bytes than agreed, a table not fetched again after
+// the send, and an OK button that does not close the panel.
+TEST(WholeProgram, sendsTheResultByNameAndShowsTheTableAgain) {
+    LoopbackHttpServer server;
+    server.queue(LoopbackHttpServer::page(greenPage));
+    server.queue(LoopbackHttpServer::answer("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"));
+    server.queue(LoopbackHttpServer::page(greenPage));
+    Program vintor(VINTOR_PROGRAM, {"QT_QPA_PLATFORM=xcb", "VINTOR_SCORE_SERVER=" + server.base()});
+    Screen screen;
+    const std::optional<WindowId> window = screen.findWindow("Vintor 3.0", windowTimeout);
+    ASSERT_TRUE(window.has_value()) << "no window titled Vintor 3.0";
+    ASSERT_TRUE(server.waitForRequests(1, requestTimeout)) << "the table was not loaded";
+    ASSERT_TRUE(waitUntil([&] { return firstFrameShown(screen, *window); }, menuTimeout));
+    ASSERT_FALSE(tableShown(screen, *window)) << "the table shows before it is asked for";
+
+    ASSERT_TRUE(playToResultPanel(screen, *window)) << "the game did not end in a result panel";
+    click(screen, *window, sendPress);
+    ASSERT_TRUE(waitUntil([&] { return tableShown(screen, *window); }, panelTimeout))
+        << "the send item did not open the table";
+    click(screen, *window, nameField);
+    screen.typeText("player7");
+    screen.pressKey("Return");
+
+    ASSERT_TRUE(server.waitForRequests(3, requestTimeout)) << "no send, or no fresh table";
+    const std::vector<std::string> requests = server.requests();
+    EXPECT_EQ(requests[1], "GET /vintor3/vintorik3.php?name=player7&score=0&level=1 HTTP/1.1\r\n"
+                           "Host: 127.0.0.1:" +
+                               std::to_string(server.port()) +
+                               "\r\nAccept: text/html, */*\r\n"
+                               "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n\r\n");
+    EXPECT_EQ(requestLine(requests[2]), "GET /vintor3/index.php HTTP/1.1");
+
+    click(screen, *window, okButton);
+    ASSERT_TRUE(waitUntil([&] { return !tableShown(screen, *window); }, panelTimeout))
+        << "OK did not close the table";
+    EXPECT_TRUE(hasInk(screen, *window, resultTitle)) << "the result panel is not back";
+
+    click(screen, *window, exitPress);
+    EXPECT_EQ(vintor.waitForExit(exitTimeout), std::optional<int>(0));
+}
+
+} // namespace
+} // namespace vintor::e2e

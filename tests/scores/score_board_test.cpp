@@ -1,0 +1,193 @@
+#include "scores/loopback_http_server.h"
+#include "scores/name_field.h"
+#include "scores/score_board.h"
+#include "scores/score_page_view.h"
+
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QWidget>
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace vintor {
+namespace {
+
+using testing::LoopbackHttpServer;
+using namespace std::chrono_literals;
+
+/// Which parts of the panel are visible: the page, the name field, the send and OK buttons.
+struct PanelState {
+    bool page;
+    bool name;
+    bool send;
+    bool ok;
+    bool operator==(const PanelState&) const = default;
+};
+constexpr PanelState closed{false, false, false, false};
+constexpr PanelState reading{true, false, false, true};
+constexpr PanelState sending{true, true, true, false};
+
+void PrintTo(const PanelState& state, std::ostream* out) {
+    *out << "{page " << state.page << ", name " << state.name << ", send " << state.send << ", ok "
+         << state.ok << "}";
+}
+
+std::string requestLine(const std::string& request) {
+    return request.substr(0, request.find("\r\n"));
+}
+
+/// A board in a window of its own, pointed at a loopback server whose start-up page has loaded.
+class ScoreBoardTest : public ::testing::Test {
+protected:
+    ScoreBoardTest() {
+        qputenv("VINTOR_SCORE_SERVER", QByteArray::fromStdString(server.base()));
+        server.queue(LoopbackHttpServer::page("<p>Таблица</p>"));
+        board.loadScorePage();
+        EXPECT_TRUE(pageShown.wait(5000)) << "the start-up page did not load";
+    }
+    ~ScoreBoardTest() override { qunsetenv("VINTOR_SCORE_SERVER"); }
+
+    PanelState state() {
+        return {!board.scorePage().isHidden(), !board.nameField().isHidden(),
+                !board.sendButton().isHidden(), !board.okButton().isHidden()};
+    }
+    std::size_t requestCount() const { return server.requests().size(); }
+
+    LoopbackHttpServer server;
+    QWidget window;
+    GameVariables vars{.score = 1234, .level = 7};
+    ScoreBoard board{window, vars};
+    QSignalSpy pageShown{&board.scorePage(), &ScorePageView::pageShown};
+};
+
+// Catches a start-up that shows the panel or fetches anything but the table's page.
+TEST_F(ScoreBoardTest, startUpLoadsTheTableIntoTheHiddenView) {
+    EXPECT_EQ(state(), closed);
+    ASSERT_EQ(requestCount(), 1u);
+    EXPECT_EQ(requestLine(server.requests()[0]), "GET /vintor3/index.php HTTP/1.1");
+}
+
+// Catches a Records item that shows a stale table, and an OK button that leaves part of the
+// panel over the playfield.
+TEST_F(ScoreBoardTest, recordsShowsTheTableWithOkAndFetchesItEveryTime) {
+    for (std::size_t opening = 1; opening <= 2; ++opening) {
+        board.openScorePage();
+        EXPECT_EQ(state(), reading);
+        ASSERT_TRUE(pageShown.wait(5000));
+        EXPECT_EQ(requestCount(), 1 + opening);
+        board.okButton().click();
+        EXPECT_EQ(state(), closed);
+    }
+}
+
+// Catches a send form that fetches the page, loses the name or is shown with the OK button.
+TEST_F(ScoreBoardTest, sendFormShowsTheTableAsLastLoadedWithTheNameKept) {
+    board.nameField().setText(QStringLiteral("Player"));
+    board.openSendForm();
+    EXPECT_EQ(state(), sending);
+    EXPECT_EQ(board.nameField().text(), QStringLiteral("Player"));
+    EXPECT_FALSE(server.waitForRequests(2, 300ms));
+}
+
+// Catches the prompt or an empty name being sent.
+TEST_F(ScoreBoardTest, promptOrEmptyNameSendsNothing) {
+    board.openSendForm();
+    board.sendResult();
+    board.nameField().clear();
+    board.sendResult();
+    EXPECT_FALSE(server.waitForRequests(2, 300ms));
+    EXPECT_EQ(state(), sending);
+    EXPECT_EQ(vars.resultSent, 0);
+}
+
+// Catches a request with other bytes than the agreed ones, a backslash or delimiter that
+// reaches the server as itself, and a success that does not turn the form into the table.
+TEST_F(ScoreBoardTest, successfulSendReloadsTheTableAndMarksTheResultSent) {
+    server.queue(LoopbackHttpServer::answer("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"));
+    server.queue(LoopbackHttpServer::page("<p>Новая таблица</p>"));
+    board.openSendForm();
+    board.nameField().setText(QStringLiteral("A\\b&c"));
+    board.sendResult();
+
+    ASSERT_TRUE(pageShown.wait(5000));
+    const std::vector<std::string> requests = server.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[1], "GET /vintor3/vintorik3.php?name=A%2Fb%26c&score=1234&level=7 "
+                           "HTTP/1.1\r\nHost: 127.0.0.1:" +
+                               std::to_string(server.port()) +
+                               "\r\nAccept: text/html, */*\r\nUser-Agent: Mozilla/3.0 "
+                               "(compatible; Indy Library)\r\n\r\n");
+    EXPECT_EQ(requestLine(requests[2]), "GET /vintor3/index.php HTTP/1.1");
+    EXPECT_EQ(state(), reading);
+    EXPECT_EQ(vars.resultSent, 1);
+    EXPECT_TRUE(board.scorePage().toPlainText().contains(QStringLiteral("Новая таблица")));
+}
+
+// Catches a failed send that closes the form, reloads the page or marks the result sent.
+TEST_F(ScoreBoardTest, failedSendReportsTheStatusLineAndChangesNothing) {
+    server.queue(LoopbackHttpServer::answer("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"));
+    board.openSendForm();
+    board.nameField().setText(QStringLiteral("Player"));
+    try {
+        board.sendResult();
+        FAIL() << "a 404 counted as success";
+    } catch (const ScoreRequestError& failure) {
+        EXPECT_STREQ(failure.what(), "HTTP/1.1 404 Not Found");
+    }
+    EXPECT_EQ(state(), sending);
+    EXPECT_EQ(board.nameField().text(), QStringLiteral("Player"));
+    EXPECT_EQ(vars.resultSent, 0);
+    EXPECT_FALSE(server.waitForRequests(3, 300ms)) << "the page was fetched after a failure";
+}
+
+// Catches an unusable address that reaches a request instead of the error box.
+TEST_F(ScoreBoardTest, unusableAddressIsRefusedAtSendTime) {
+    qputenv("VINTOR_SCORE_SERVER", "http://127.0.0.1/somewhere");
+    board.openSendForm();
+    board.nameField().setText(QStringLiteral("Player"));
+    EXPECT_THROW(board.sendResult(), std::invalid_argument);
+    EXPECT_EQ(state(), sending);
+    EXPECT_FALSE(server.waitForRequests(2, 300ms));
+}
+
+// Catches a send signal that is not raised by the button and by Enter in the field.
+TEST_F(ScoreBoardTest, buttonAndEnterAskForTheSend) {
+    QSignalSpy asked(&board, &ScoreBoard::sendRequested);
+    board.sendButton().click();
+    emit board.nameField().returnPressed();
+    EXPECT_EQ(asked.count(), 2);
+}
+
+// Catches controls in the wrong place, with the wrong captions, font, colour or tab order.
+TEST(ScoreBoardLayout, controlsSitWhereThePlayerExpectsThem) {
+    QWidget window;
+    GameVariables vars;
+    ScoreBoard board(window, vars);
+    EXPECT_EQ(board.scorePage().geometry(), QRect(0, 0, 801, 473));
+    EXPECT_EQ(board.nameField().geometry(), QRect(152, 488, 297, 27));
+    EXPECT_EQ(board.sendButton().geometry(), QRect(456, 488, 177, 27));
+    EXPECT_EQ(board.okButton().geometry(), QRect(332, 488, 136, 27));
+    EXPECT_EQ(board.sendButton().text(), QStringLiteral("Отправить"));
+    EXPECT_EQ(board.okButton().text(), QStringLiteral("\u041E\u041A"));
+    for (QWidget* control :
+         {static_cast<QWidget*>(&board.nameField()), static_cast<QWidget*>(&board.sendButton()),
+          static_cast<QWidget*>(&board.okButton())}) {
+        EXPECT_EQ(control->font().family(), QStringLiteral("Times New Roman"));
+        EXPECT_TRUE(control->font().bold());
+        EXPECT_EQ(control->font().pixelSize(), 16);
+    }
+    EXPECT_EQ(board.nameField().palette().color(QPalette::Base), QColor(192, 192, 192));
+    const std::vector<QWidget*> controls{&board.scorePage(), &board.nameField(),
+                                         &board.sendButton(), &board.okButton()};
+    std::vector<QWidget*> tabOrder;
+    for (QWidget* next = window.nextInFocusChain(); next != &window;
+         next = next->nextInFocusChain()) {
+        if (std::find(controls.begin(), controls.end(), next) != controls.end())
+            tabOrder.push_back(next);
+    }
+    EXPECT_EQ(tabOrder, controls);
+}
+
+} // namespace
+} // namespace vintor

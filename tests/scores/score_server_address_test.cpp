@@ -1,0 +1,87 @@
+#include "scores/score_server_address.h"
+
+#include <QSettings>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+#include <optional>
+#include <stdexcept>
+
+namespace vintor {
+namespace {
+
+struct AddressCase {
+    const char* text;
+    /// Nothing when the text must be refused.
+    std::optional<ScoreServerAddress> address;
+};
+
+class ScoreServerBase : public testing::TestWithParam<AddressCase> {};
+
+// Catches an address with a path, a query, another scheme, credentials or a bad port reaching
+// a request, and a port or host read wrongly from a good one.
+TEST_P(ScoreServerBase, acceptsOnlyHttpHostAndPort) {
+    const AddressCase& sample = GetParam();
+    if (sample.address) {
+        const ScoreServerAddress parsed = parseScoreServerBase(sample.text);
+        EXPECT_EQ(parsed, *sample.address);
+    } else {
+        EXPECT_THROW(parseScoreServerBase(sample.text), std::invalid_argument);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ScoreServerBase,
+    testing::Values(
+        AddressCase{"http://127.0.0.1:8077", ScoreServerAddress{"127.0.0.1", 8077}},
+        AddressCase{"http://scores.example", ScoreServerAddress{"scores.example", 80}},
+        AddressCase{"http://Scores.Example:80", ScoreServerAddress{"scores.example", 80}},
+        AddressCase{"http://[::1]:9000", ScoreServerAddress{"::1", 9000}},
+        AddressCase{"http://host/", std::nullopt}, AddressCase{"http://host/vintor3", std::nullopt},
+        AddressCase{"http://host?x=1", std::nullopt}, AddressCase{"http://host#top", std::nullopt},
+        AddressCase{"https://host", std::nullopt}, AddressCase{"ftp://host", std::nullopt},
+        AddressCase{"host:8077", std::nullopt},
+        AddressCase{"http://user:secret@host", std::nullopt},
+        AddressCase{"http://host:0", std::nullopt}, AddressCase{"http://host:70000", std::nullopt},
+        AddressCase{"http://", std::nullopt}, AddressCase{"", std::nullopt}));
+
+// Catches a message that does not name the refused value or what a good one looks like.
+TEST(ScoreServerBaseMessage, namesTheValueAndTheExpectedForm) {
+    try {
+        parseScoreServerBase("http://host/path");
+        FAIL() << "a path was accepted";
+    } catch (const std::invalid_argument& refused) {
+        const std::string message = refused.what();
+        EXPECT_NE(message.find("\"http://host/path\""), std::string::npos) << message;
+        EXPECT_NE(message.find("http://host:port"), std::string::npos) << message;
+    }
+}
+
+// Catches a base that loses the port or shows port 80, which the page address is built from.
+TEST(ScoreServerBaseText, showsThePortOnlyWhenItIsNot80) {
+    EXPECT_EQ((ScoreServerAddress{"host", 80}).base(), "http://host");
+    EXPECT_EQ((ScoreServerAddress{"host", 8077}).base(), "http://host:8077");
+    EXPECT_EQ((ScoreServerAddress{"::1", 8077}).base(), "http://[::1]:8077");
+}
+
+// Catches the wrong order of the three places the address comes from.
+TEST(ConfiguredScoreServer, environmentThenSettingsThenDefault) {
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings settings(QStringLiteral("vintor"), QStringLiteral("vintor"));
+    settings.remove(QStringLiteral("scoreServerBase"));
+    settings.sync();
+    qunsetenv("VINTOR_SCORE_SERVER");
+    EXPECT_EQ(configuredScoreServerBase(), "http://127.0.0.1:8077");
+
+    settings.setValue(QStringLiteral("scoreServerBase"), QStringLiteral("http://from-settings"));
+    settings.sync();
+    EXPECT_EQ(configuredScoreServerBase(), "http://from-settings");
+
+    qputenv("VINTOR_SCORE_SERVER", "http://from-environment:1234");
+    EXPECT_EQ(configuredScoreServerBase(), "http://from-environment:1234");
+
+    qunsetenv("VINTOR_SCORE_SERVER");
+    settings.remove(QStringLiteral("scoreServerBase"));
+}
+
+} // namespace
+} // namespace vintor
