@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -23,9 +24,24 @@ public:
     /// The address of the page on show, or of the one being fetched.
     QUrl address() const;
 
+    /// Pictures and style sheets of a page are never loaded: an empty resource for every name,
+    /// so that nothing a remote page names is read from the local disk either.
+    QVariant loadResource(int type, const QUrl& name) override;
+
 signals:
     /// A fetched page, or the notice of a failed fetch, has just been put on show.
     void pageShown();
+
+private:
+    void fetch();
+    void showReply(QNetworkReply* reply);
+    void showFailure(const QString& reason);
+    void follow(const QUrl& link);
+
+    QNetworkAccessManager* network;
+    /// The fetch still under way, if any; replies of earlier fetches are ignored.
+    QPointer<QNetworkReply> pending;
+    QUrl pageAddress;
 };
 
 } // namespace vintor

@@ -1,0 +1,355 @@
+#include "scores/loopback_http_server.h"
+#include "scores/score_page_view.h"
+
+#include <QFile>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <chrono>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vintor::test {
+namespace {
+
+using Server = vintor::testing::LoopbackHttpServer;
+
+/// Long enough for a loopback fetch under the sanitizers, far below the view's own timeout.
+constexpr int pageWaitMs = 10'000;
+/// How long a fetch that must not happen is given to show up anyway.
+constexpr std::chrono::milliseconds strayRequestWait{500};
+
+/// The line every test page carries, in Russian so that a wrong decoding shows.
+const QString tableLine = QStringLiteral("Таблица рекордов: Пётр №1");
+const std::string tableLineUtf8 = "Таблица рекордов: Пётр №1";
+const std::string tableLineWindows1251 =
+    "\xD2\xE0\xE1\xEB\xE8\xF6\xE0 \xF0\xE5\xEA\xEE\xF0\xE4\xEE\xE2: \xCF\xB8\xF2\xF0 \xB9"
+    "1";
+
+std::string requestLine(const std::string& request) {
+    return request.substr(0, request.find("\r\n"));
+}
+
+/// A page view on show at the size it has in the game, against its own loopback server.
+class PageView : public ::testing::Test {
+protected:
+    void SetUp() override {
+        view.resize(801, 473);
+        view.show();
+    }
+
+    QUrl address(const std::string& path) const {
+        return QUrl(QString::fromStdString(server.base() + path));
+    }
+
+    /// Runs `action` and waits until the view has put a page on show.
+    bool shown(const std::function<void()>& action) {
+        QSignalSpy spy(&view, &ScorePageView::pageShown);
+        action();
+        return spy.wait(pageWaitMs);
+    }
+
+    bool open(const std::string& path) {
+        return shown([&] { view.navigate(address(path)); });
+    }
+
+    std::vector<std::string> requestLines() const {
+        std::vector<std::string> lines;
+        for (const std::string& request : server.requests())
+            lines.push_back(requestLine(request));
+        return lines;
+    }
+
+    /// Presses and releases the mouse on the middle of `text`, as the player clicks a link.
+    void click(const QString& text) {
+        const QTextCursor found = view.document()->find(text);
+        ASSERT_FALSE(found.isNull()) << text.toStdString();
+        QTextCursor middle(view.document());
+        middle.setPosition((found.selectionStart() + found.selectionEnd()) / 2);
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.cursorRect(middle).center());
+    }
+
+    Server server;
+    ScorePageView view;
+};
+
+struct DecodingCase {
+    const char* name;
+    std::string contentType;
+    std::string body;
+};
+
+class PageDecoding : public PageView, public ::testing::WithParamInterface<DecodingCase> {};
+
+// Catches pages read in the wrong charset: mojibake instead of the Russian table.
+TEST_P(PageDecoding, ShowsRussianTextOfThePageRight) {
+    server.queue(Server::page(GetParam().body, GetParam().contentType));
+    ASSERT_TRUE(open("/vintor3/index.php"));
+    EXPECT_EQ(view.toPlainText().trimmed(), tableLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Charsets, PageDecoding,
+    ::testing::Values(
+        DecodingCase{"Utf8ByHeader", "text/html; charset=utf-8", "<p>" + tableLineUtf8},
+        DecodingCase{"Utf8WhenNothingSays", "text/html", "<p>" + tableLineUtf8},
+        DecodingCase{"Windows1251ByHeader", "text/html; charset=windows-1251",
+                     "<p>" + tableLineWindows1251},
+        DecodingCase{"Windows1251ByQuotedHeader", "text/html; Charset=\"Windows-1251\"",
+                     "<p>" + tableLineWindows1251},
+        DecodingCase{"Windows1251ByMetaCharset", "text/html",
+                     "<html><head><meta charset=\"windows-1251\"></head><body><p>" +
+                         tableLineWindows1251},
+        DecodingCase{"Windows1251ByMetaHttpEquiv", "text/html",
+                     "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+                     "charset=windows-1251\"></head><body><p>" +
+                         tableLineWindows1251},
+        DecodingCase{"HeaderOverMeta", "text/html; charset=windows-1251",
+                     "<html><head><meta charset=\"utf-8\"></head><body><p>" +
+                         tableLineWindows1251}),
+    [](const auto& info) { return info.param.name; });
+
+struct LinkCase {
+    const char* name;
+    /// The link as written in the page; "{base}" stands for the server's own address.
+    std::string href;
+    std::string linkedRequestLine;
+};
+
+class FollowedLink : public PageView, public ::testing::WithParamInterface<LinkCase> {};
+
+// Catches links left unfollowed or resolved against the wrong base, and a reload that goes
+// back to the first page instead of refreshing the linked one.
+TEST_P(FollowedLink, IsFetchedAndThenReloaded) {
+    std::string href = GetParam().href;
+    if (const auto at = href.find("{base}"); at != std::string::npos)
+        href.replace(at, 6, server.base());
+    server.queue(Server::page("<p><a href=\"" + href + "\">Все рекорды</a>"));
+    server.queue(Server::page("<p>" + tableLineUtf8));
+    ASSERT_TRUE(open("/vintor3/index.php"));
+
+    ASSERT_TRUE(shown([&] { click(QStringLiteral("Все рекорды")); }));
+    EXPECT_EQ(view.toPlainText().trimmed(), tableLine);
+    ASSERT_TRUE(shown([&] { view.reload(); }));
+
+    const std::string linked = GetParam().linkedRequestLine;
+    EXPECT_EQ(requestLines(),
+              (std::vector<std::string>{"GET /vintor3/index.php HTTP/1.1", linked, linked}));
+    EXPECT_EQ(view.address(), address(linked.substr(4, linked.rfind(' ') - 4)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, FollowedLink,
+    ::testing::Values(LinkCase{"Absolute", "{base}/vintor3/all.php?page=2",
+                               "GET /vintor3/all.php?page=2 HTTP/1.1"},
+                      LinkCase{"FromRoot", "/top/week.php", "GET /top/week.php HTTP/1.1"},
+                      LinkCase{"Relative", "week.php", "GET /vintor3/week.php HTTP/1.1"},
+                      LinkCase{"RelativeUp", "../archive/2009.php?sort=level",
+                               "GET /archive/2009.php?sort=level HTTP/1.1"}),
+    [](const auto& info) { return info.param.name; });
+
+struct IgnoredLinkCase {
+    const char* name;
+    std::string href;
+};
+
+class IgnoredLink : public PageView, public ::testing::WithParamInterface<IgnoredLinkCase> {};
+
+// Catches a page that makes the game open local files, run scripts or hand links to other
+// programs.
+TEST_P(IgnoredLink, FetchesNothingAndKeepsThePage) {
+    server.queue(
+        Server::page("<p>" + tableLineUtf8 + "<p><a href=\"" + GetParam().href + "\">Ссылка</a>"));
+    ASSERT_TRUE(open("/vintor3/index.php"));
+    QSignalSpy clicked(&view, &QTextBrowser::anchorClicked);
+    QSignalSpy spy(&view, &ScorePageView::pageShown);
+
+    click(QStringLiteral("Ссылка"));
+
+    EXPECT_EQ(clicked.count(), 1);
+    EXPECT_FALSE(server.waitForRequests(2, strayRequestWait));
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_TRUE(view.toPlainText().startsWith(tableLine));
+    EXPECT_EQ(view.address(), address("/vintor3/index.php"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, IgnoredLink,
+                         ::testing::Values(IgnoredLinkCase{"LocalFile", "file:///etc/passwd"},
+                                           IgnoredLinkCase{"Script", "javascript:alert(1)"},
+                                           IgnoredLinkCase{"Mail", "mailto:admin@example.org"},
+                                           IgnoredLinkCase{"Ftp", "ftp://127.0.0.1/scores"},
+                                           IgnoredLinkCase{"DataUrl", "data:text/html,<p>x"}),
+                         [](const auto& info) { return info.param.name; });
+
+// Catches a link to an anchor of the same page being fetched again instead of scrolled to.
+TEST_F(PageView, AnchorLinkScrollsWithoutFetching) {
+    std::string body = "<p><a href=\"#last\">Вниз</a>";
+    for (int row = 1; row <= 100; ++row)
+        body += "<p>" + std::to_string(row);
+    server.queue(Server::page(body + "<p><a name=\"last\">Конец</a>"));
+    ASSERT_TRUE(open("/vintor3/index.php"));
+    ASSERT_EQ(view.verticalScrollBar()->value(), 0);
+
+    click(QStringLiteral("Вниз"));
+
+    EXPECT_GT(view.verticalScrollBar()->value(), 0);
+    EXPECT_FALSE(server.waitForRequests(2, strayRequestWait));
+}
+
+struct FailureCase {
+    const char* name;
+    /// The server's reply; none for a port where nothing listens any more.
+    std::optional<Server::Reply> reply;
+    QString reason;
+};
+
+class FailurePage : public PageView, public ::testing::WithParamInterface<FailureCase> {};
+
+// Catches a failed fetch that leaves the view empty, silent or without a reason.
+TEST_P(FailurePage, ShowsTheNoticeWithTheReason) {
+    QUrl page = address("/vintor3/index.php");
+    if (GetParam().reply) {
+        server.queue(*GetParam().reply);
+    } else {
+        auto closed = std::make_unique<Server>();
+        page.setPort(closed->port());
+    }
+
+    ASSERT_TRUE(shown([&] { view.navigate(page); }));
+
+    const QString text = view.toPlainText();
+    EXPECT_TRUE(text.contains(QStringLiteral("Таблица рекордов недоступна"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(GetParam().reason)) << text.toStdString();
+    EXPECT_EQ(view.address(), page);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, FailurePage,
+    ::testing::Values(
+        FailureCase{"RefusedPort", std::nullopt, QStringLiteral("Connection refused")},
+        FailureCase{"NotFound",
+                    Server::answer("HTTP/1.1 404 Not Found\r\nContent-Length: 3\r\n\r\nno!"),
+                    QStringLiteral("HTTP 404 Not Found")},
+        FailureCase{"ServerError",
+                    Server::answer("HTTP/1.1 500 Internal Server Error\r\nContent-Length: "
+                                   "0\r\n\r\n"),
+                    QStringLiteral("HTTP 500 Internal Server Error")},
+        FailureCase{"ClosedBeforeStatusLine", Server::answer(""), QStringLiteral("closed")}),
+    [](const auto& info) { return info.param.name; });
+
+// Catches a reload that shows an earlier copy, or that a cache on the way may answer.
+TEST_F(PageView, EveryReloadFetchesThePageAnew) {
+    for (const char* version : {"1", "2", "3"})
+        server.queue(Server::answer(std::string("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n"
+                                                "Cache-Control: max-age=3600\r\n"
+                                                "Content-Length: 1\r\n\r\n") +
+                                    version));
+    ASSERT_TRUE(open("/vintor3/index.php"));
+    EXPECT_EQ(view.toPlainText(), QStringLiteral("1"));
+
+    for (const char* version : {"2", "3"}) {
+        ASSERT_TRUE(shown([&] { view.reload(); }));
+        EXPECT_EQ(view.toPlainText(), QString::fromLatin1(version));
+    }
+    const std::vector<std::string> requests = server.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    for (const std::string& request : requests) {
+        EXPECT_EQ(requestLine(request), "GET /vintor3/index.php HTTP/1.1");
+        EXPECT_NE(request.find("\r\nCache-Control: no-cache\r\n"), std::string::npos) << request;
+    }
+}
+
+// Catches a view that stays on its failure notice: a server that was down at start-up must
+// be asked again for the page on the next reload.
+TEST_F(PageView, ReloadAfterAFailureFetchesThePage) {
+    server.queue(Server::answer("HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\n\r\n"));
+    server.queue(Server::page("<p>" + tableLineUtf8));
+    ASSERT_TRUE(open("/vintor3/index.php"));
+
+    ASSERT_TRUE(shown([&] { view.reload(); }));
+
+    EXPECT_EQ(view.toPlainText().trimmed(), tableLine);
+    EXPECT_EQ(requestLines().back(), "GET /vintor3/index.php HTTP/1.1");
+}
+
+// Catches a reload that goes back through the redirect, or to the address first asked for,
+// instead of refreshing the page on show.
+TEST_F(PageView, ReloadRefreshesThePageARedirectLedTo) {
+    server.queue(Server::answer("HTTP/1.1 302 Found\r\nLocation: /vintor3/moved.php\r\n"
+                                "Content-Length: 0\r\n\r\n"));
+    server.queue(Server::page("<p>" + tableLineUtf8));
+    ASSERT_TRUE(open("/vintor3/index.php"));
+    EXPECT_EQ(view.toPlainText().trimmed(), tableLine);
+
+    ASSERT_TRUE(shown([&] { view.reload(); }));
+
+    EXPECT_EQ(requestLines(), (std::vector<std::string>{"GET /vintor3/index.php HTTP/1.1",
+                                                        "GET /vintor3/moved.php HTTP/1.1",
+                                                        "GET /vintor3/moved.php HTTP/1.1"}));
+    EXPECT_EQ(view.address(), address("/vintor3/moved.php"));
+}
+
+// Catches an earlier fetch that arrives late and replaces the page navigated to since.
+TEST_F(PageView, NavigatingAbandonsTheFetchUnderWay) {
+    server.queue({Server::Pause{std::chrono::milliseconds(300)},
+                  Server::Send{"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nstale"}});
+    server.queue(Server::page("<p>" + tableLineUtf8));
+    view.navigate(address("/vintor3/slow.php"));
+    ASSERT_TRUE(server.waitForRequests(1, std::chrono::milliseconds(pageWaitMs)));
+
+    QSignalSpy spy(&view, &ScorePageView::pageShown);
+    view.navigate(address("/vintor3/index.php"));
+
+    ASSERT_TRUE(spy.wait(pageWaitMs));
+    EXPECT_FALSE(spy.wait(600));
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(view.toPlainText().trimmed(), tableLine);
+    EXPECT_EQ(view.address(), address("/vintor3/index.php"));
+}
+
+struct LocalResourceCase {
+    const char* name;
+    QTextDocument::ResourceType type;
+    const char* fileName;
+    /// Whether the page names the file by a file: URL or by a bare path.
+    bool asFileUrl;
+};
+
+class LocalResource : public PageView, public ::testing::WithParamInterface<LocalResourceCase> {};
+
+// Catches a page that makes the view read pictures or style sheets from the player's disk.
+TEST_P(LocalResource, IsNeverReadFromDisk) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QString::fromLatin1(GetParam().fileName));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_GT(file.write("p { color: red } 0123456789"), 0);
+    file.close();
+    const QUrl name = GetParam().asFileUrl ? QUrl::fromLocalFile(path) : QUrl(path);
+
+    const QVariant resource = view.document()->resource(GetParam().type, name);
+
+    EXPECT_TRUE(resource.toByteArray().isEmpty()) << resource.toByteArray().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Resources, LocalResource,
+    ::testing::Values(
+        LocalResourceCase{"PictureByFileUrl", QTextDocument::ImageResource, "secret.png", true},
+        LocalResourceCase{"PictureByPath", QTextDocument::ImageResource, "secret.png", false},
+        LocalResourceCase{"StyleSheetByFileUrl", QTextDocument::StyleSheetResource, "secret.css",
+                          true},
+        LocalResourceCase{"StyleSheetByPath", QTextDocument::StyleSheetResource, "secret.css",
+                          false}),
+    [](const auto& info) { return info.param.name; });
+
+} // namespace
+} // namespace vintor::test
