@@ -15,9 +15,10 @@ std::optional<std::uint8_t> windows1251Code(QChar character);
 /// always pass; spaces, URL delimiters and Russian letters do not.
 bool nameFieldAccepts(std::uint8_t code);
 
-/// The submission's request target: "/vintor3/vintorik3.php?name=<name>&score=<score>&level=<level>",
-/// the name as Windows-1251 bytes with "\" turned into "/", percent-encoded (upper-case hex)
-/// except for the unreserved characters A-Z a-z 0-9 - . _ ~.
+/// The submission's request target:
+/// "/vintor3/vintorik3.php?name=<name>&score=<score>&level=<level>", the name as Windows-1251 bytes
+/// with "\" turned into "/", percent-encoded (upper-case hex) except for the unreserved characters
+/// A-Z a-z 0-9 - . _ ~.
 std::string resultTarget(const QString& name, std::int32_t score, std::int32_t level);
 
 } // namespace vintor

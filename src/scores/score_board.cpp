@@ -73,7 +73,7 @@ void ScoreBoard::loadScorePage() {
     } catch (const std::invalid_argument& refused) {
         // The game plays on without its table; the same message comes back at a send.
         std::fprintf(stderr, "vintor: %s\n", refused.what());
-        page->setPlainText(QString::fromUtf8(refused.what()));
+        page->showUnavailable(QString::fromUtf8(refused.what()));
     }
 }
 

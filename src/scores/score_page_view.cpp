@@ -106,7 +106,7 @@ void ScorePageView::fetch() {
 void ScorePageView::showReply(QNetworkReply* reply) {
     pending = nullptr;
     if (reply->error() != QNetworkReply::NoError) {
-        showFailure(failureReason(*reply));
+        showUnavailable(failureReason(*reply));
         return;
     }
     // After a redirect the page lives at its final address, which a reload must fetch.
@@ -116,7 +116,7 @@ void ScorePageView::showReply(QNetworkReply* reply) {
     emit pageShown();
 }
 
-void ScorePageView::showFailure(const QString& reason) {
+void ScorePageView::showUnavailable(const QString& reason) {
     setHtml(QStringLiteral("<h3>Таблица рекордов недоступна</h3><p>%1</p>")
                 .arg(reason.toHtmlEscaped()));
     emit pageShown();

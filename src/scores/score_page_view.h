@@ -28,6 +28,9 @@ public:
     /// so that nothing a remote page names is read from the local disk either.
     QVariant loadResource(int type, const QUrl& name) override;
 
+    /// Puts our own notice that the table cannot be shown on show, with the reason.
+    void showUnavailable(const QString& reason);
+
 signals:
     /// A fetched page, or the notice of a failed fetch, has just been put on show.
     void pageShown();
@@ -35,7 +38,6 @@ signals:
 private:
     void fetch();
     void showReply(QNetworkReply* reply);
-    void showFailure(const QString& reason);
     void follow(const QUrl& link);
 
     QNetworkAccessManager* network;

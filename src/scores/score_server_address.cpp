@@ -10,17 +10,23 @@ namespace {
 
 constexpr int defaultHttpPort = 80;
 
-[[noreturn]] void refuse(std::string_view text, const char* problem) {
-    throw std::invalid_argument("The score server address \"" + std::string(text) + "\" " +
-                                problem + "; it must look like http://host or http://host:port");
+[[noreturn]] void refuse(std::string_view text, std::string_view problem) {
+    std::string message = "The score server address \"";
+    message.append(text).append("\" ").append(problem);
+    message.append("; it must look like http://host or http://host:port");
+    throw std::invalid_argument(message);
 }
 
 } // namespace
 
 std::string ScoreServerAddress::base() const {
     // An IPv6 literal keeps its brackets in an address.
-    const std::string shownHost = host.find(':') == std::string::npos ? host : "[" + host + "]";
-    return "http://" + shownHost + (port == defaultHttpPort ? "" : ":" + std::to_string(port));
+    const bool literalIpv6 = host.find(':') != std::string::npos;
+    std::string text = "http://";
+    text.append(literalIpv6 ? "[" : "").append(host).append(literalIpv6 ? "]" : "");
+    if (port != defaultHttpPort)
+        text.append(":").append(std::to_string(port));
+    return text;
 }
 
 std::string configuredScoreServerBase() {

@@ -151,6 +151,21 @@ TEST_F(ScoreBoardTest, unusableAddressIsRefusedAtSendTime) {
     EXPECT_FALSE(server.waitForRequests(2, 300ms));
 }
 
+// Catches an unusable address at start-up that is fetched anyway or leaves the view blank.
+TEST(ScoreBoardStartUp, unusableAddressShowsWhyTheTableIsMissing) {
+    qputenv("VINTOR_SCORE_SERVER", "ftp://127.0.0.1");
+    QWidget window;
+    GameVariables vars;
+    ScoreBoard board(window, vars);
+    board.loadScorePage();
+    qunsetenv("VINTOR_SCORE_SERVER");
+    const QString shown = board.scorePage().toPlainText();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Таблица рекордов недоступна")))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("ftp://127.0.0.1"))) << shown.toStdString();
+    EXPECT_TRUE(board.scorePage().address().isEmpty());
+}
+
 // Catches a send signal that is not raised by the button and by Enter in the field.
 TEST_F(ScoreBoardTest, buttonAndEnterAskForTheSend) {
     QSignalSpy asked(&board, &ScoreBoard::sendRequested);
