@@ -1,0 +1,138 @@
+#include "score_ceiling.h"
+
+#include "game.h"
+#include "sprites.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+
+namespace vintor::server {
+
+namespace {
+
+constexpr std::array spawnTimers{SpawnTimer::main, SpawnTimer::extra, SpawnTimer::late};
+/// When timers fall due together the main spawner goes last, so that the balls of the others
+/// still count for the level that the main spawner may be about to end.
+constexpr std::array firingOrder{SpawnTimer::extra, SpawnTimer::late, SpawnTimer::main};
+/// The intervals the window's timers have when the program starts.
+constexpr std::array startIntervalsMs{1000, 2000, 1000};
+
+/// A world in which only the spawn timers exist: a clock that jumps from one timer to the
+/// next, no sound, no pictures and no waiting.
+class VirtualSchedule final : public Platform {
+public:
+    explicit VirtualSchedule(const RandomDraw& draw) : random(draw) {
+        for (std::size_t timer = 0; timer < timers.size(); ++timer) {
+            timers[timer] = {startIntervalsMs[timer], startIntervalsMs[timer]};
+        }
+    }
+
+    void startPlayback(std::string_view) override {}
+    void stopPlayback(std::string_view) override {}
+    void setCursor(Cursor) override {}
+    void setTimerInterval(SpawnTimer timer, int milliseconds) override {
+        Countdown& countdown = timers[static_cast<std::size_t>(timer)];
+        if (countdown.intervalMs != milliseconds) {
+            countdown = {milliseconds, nowMs + milliseconds};
+        }
+    }
+    int randomBelow(int n) override { return random(n); }
+    // Timers that fall due meanwhile fire late, when the clock reaches them.
+    void blockThread(int milliseconds) override { nowMs += milliseconds; }
+    // Sizes play no part in when balls are made.
+    ImageFrames imageByName(std::string_view) const override { return {}; }
+    ImageFrames imageAt(int index) const override { return {index, 0, 0, 0}; }
+
+    /// Moves the clock to the timer due next, restarts its countdown and returns it.
+    SpawnTimer fireNext() {
+        const auto next = std::ranges::min_element(firingOrder, {}, [this](SpawnTimer timer) {
+            return timers[static_cast<std::size_t>(timer)].dueMs;
+        });
+        Countdown& countdown = timers[static_cast<std::size_t>(*next)];
+        nowMs = std::max(nowMs, countdown.dueMs);
+        countdown.dueMs = nowMs + countdown.intervalMs;
+        return *next;
+    }
+
+private:
+    struct Countdown {
+        int intervalMs = 0;
+        std::int64_t dueMs = 0;
+    };
+
+    const RandomDraw& random;
+    std::array<Countdown, spawnTimers.size()> timers{};
+    std::int64_t nowMs = 0;
+};
+
+void runTimer(Game& game, SpawnTimer timer) {
+    switch (timer) {
+    case SpawnTimer::main:
+        game.onMainSpawner();
+        break;
+    case SpawnTimer::extra:
+        game.onExtraSpawner();
+        break;
+    case SpawnTimer::late:
+        game.onLateSpawner();
+        break;
+    }
+}
+
+/// Sprites left on the playfield before they are counted and cleared away: clearing after
+/// every tick would cost more than the ticks themselves.
+constexpr std::size_t spritesBeforeClearing = 16;
+
+/// Counts the balls on the playfield and clears it, so that the engine stays small over a
+/// million ticks.
+std::int64_t takeBalls(SpriteEngine& engine) {
+    std::int64_t balls = 0;
+    for (std::size_t index = 0; index < engine.count(); ++index) {
+        Sprite& sprite = engine.at(index);
+        balls += dynamic_cast<Ball*>(&sprite) != nullptr ? 1 : 0;
+        sprite.markDead();
+    }
+    engine.purgeDead();
+    return balls;
+}
+
+} // namespace
+
+std::vector<std::int64_t> ballsByEndOfLevel(int lastLevel, const RandomDraw& draw) {
+    VirtualSchedule schedule(draw);
+    Game game(schedule);
+    game.startGame();
+
+    std::vector<std::int64_t> balls;
+    balls.reserve(static_cast<std::size_t>(std::max(lastLevel, 0)));
+    std::int64_t created = 0;
+    while (game.vars().level <= lastLevel) {
+        const int levelBefore = game.vars().level;
+        runTimer(game, schedule.fireNext());
+        const bool levelOver = game.vars().level != levelBefore;
+        if (levelOver || game.engine().count() >= spritesBeforeClearing) {
+            created += takeBalls(game.engine());
+        }
+        if (levelOver) {
+            balls.push_back(created);
+        }
+    }
+    return balls;
+}
+
+ScoreCeiling::ScoreCeiling() {
+    // Random draws only place balls and roll for the heart bonus, which is no ball: the lowest
+    // draw of every range serves as well as any.
+    const RandomDraw lowestDraw = [](int) { return 0; };
+    ceilings = ballsByEndOfLevel(highestLevel, lowestDraw);
+    for (std::int64_t& ceiling : ceilings) {
+        ceiling *= pointsPerBall;
+    }
+}
+
+std::int64_t ScoreCeiling::at(int level) const {
+    return ceilings.at(static_cast<std::size_t>(level - 1));
+}
+
+} // namespace vintor::server

@@ -1,0 +1,61 @@
+#include "score_service.h"
+
+namespace vintor::server {
+
+namespace {
+
+constexpr unsigned notFound = 404;
+constexpr unsigned tooManyRequests = 429;
+constexpr unsigned unavailable = 503;
+
+constexpr std::string_view htmlType = "text/html; charset=utf-8";
+
+} // namespace
+
+Reply textReply(unsigned status, std::string reason) {
+    std::string body = reason + "\n";
+    return {status, std::move(reason), "text/plain; charset=utf-8", std::move(body)};
+}
+
+ScoreService::ScoreService(ScoreStore& store, const ScoreCeiling& ceiling, int submissionsPerMinute)
+    : store(store), ceiling(ceiling), limiter(submissionsPerMinute), pages(store) {}
+
+void ScoreService::answerGet(std::string_view target, const std::string& clientAddress, Send send) {
+    const std::size_t question = target.find('?');
+    const std::string_view path = target.substr(0, question);
+    const std::string_view query =
+        question == std::string_view::npos ? std::string_view() : target.substr(question + 1);
+    if (path == submissionPath) {
+        answerSubmission(query, clientAddress, std::move(send));
+        return;
+    }
+    if (path != pagePath) {
+        send(textReply(notFound, "Not Found"));
+        return;
+    }
+    const std::optional<Period> period = pagePeriod(query);
+    if (!period) {
+        send(textReply(400, "period is not day, week or all"));
+        return;
+    }
+    send({200, "OK", std::string(htmlType), pages.page(*period, utcMicrosNow())});
+}
+
+void ScoreService::answerSubmission(std::string_view query, const std::string& clientAddress,
+                                    Send send) {
+    if (!limiter.admit(clientAddress, RateLimiter::Clock::now())) {
+        send(textReply(tooManyRequests, "too many results from this address, try again later"));
+        return;
+    }
+    SubmissionCheck check = checkSubmission(query, ceiling);
+    if (!check.submission) {
+        send(textReply(check.status, std::move(check.reason)));
+        return;
+    }
+    store.submit(std::move(*check.submission), [send = std::move(send)](bool stored) {
+        send(stored ? textReply(200, "OK")
+                    : textReply(unavailable, "the result could not be stored"));
+    });
+}
+
+} // namespace vintor::server

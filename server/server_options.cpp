@@ -1,0 +1,107 @@
+#include "server_options.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+
+namespace vintor::server {
+
+namespace {
+
+std::optional<int> readCount(std::string_view text, int highest) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 0 ||
+        value > highest) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+/// "ADDRESS:PORT"; the port is the part after the last colon, so "[::1]:8077" works too.
+bool readListen(std::string_view text, ServerOptions& options) {
+    const std::size_t colon = text.rfind(':');
+    if (colon == std::string_view::npos || colon == 0) {
+        return false;
+    }
+    std::string_view host = text.substr(0, colon);
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
+        host = host.substr(1, host.size() - 2);
+    }
+    const std::optional<int> port = readCount(text.substr(colon + 1), 65535);
+    if (!port) {
+        return false;
+    }
+    options.listenHost = host;
+    options.listenPort = static_cast<unsigned short>(*port);
+    return true;
+}
+
+} // namespace
+
+const char* const serverUsage =
+    R"(Usage: vintor-scores [--listen ADDRESS:PORT] [--db PATH|postgresql://...] [--rate-limit N]
+
+The score server of Vintor 3.0: stores the results the game sends and serves the high-score page.
+
+  --listen ADDRESS:PORT  where to listen (default 127.0.0.1:8077; port 0 picks a free one)
+  --db PATH              a SQLite file (default $XDG_DATA_HOME/vintor-scores/scores.db,
+                         or ~/.local/share/vintor-scores/scores.db)
+  --db postgresql://...  a PostgreSQL database, shared by any number of servers
+  --rate-limit N         results a minute accepted from one client address (default 30; 0: no limit)
+  --help                 show this text
+)";
+
+std::optional<ServerOptions> parseServerOptions(const std::vector<std::string_view>& arguments,
+                                                std::string& error) {
+    ServerOptions options;
+    for (std::size_t at = 0; at < arguments.size(); ++at) {
+        const std::string_view option = arguments[at];
+        if (option == "--help" || option == "-h") {
+            options.help = true;
+            continue;
+        }
+        if (option != "--listen" && option != "--db" && option != "--rate-limit") {
+            error = "unknown option " + std::string(option);
+            return std::nullopt;
+        }
+        if (at + 1 == arguments.size()) {
+            error = std::string(option) + " needs a value";
+            return std::nullopt;
+        }
+        const std::string_view value = arguments[++at];
+        bool valid = true;
+        if (option == "--listen") {
+            valid = readListen(value, options);
+        } else if (option == "--db") {
+            options.database = value;
+            valid = !value.empty();
+        } else {
+            const std::optional<int> limit = readCount(value, 1'000'000);
+            valid = limit.has_value();
+            options.rateLimit = limit.value_or(0);
+        }
+        if (!valid) {
+            error = "bad value for " + std::string(option) + ": " + std::string(value);
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+std::string defaultDatabasePath() {
+    namespace fs = std::filesystem;
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    fs::path folder;
+    if (dataHome != nullptr && *dataHome != '\0') {
+        folder = dataHome;
+    } else {
+        folder = fs::path(home != nullptr ? home : ".") / ".local" / "share";
+    }
+    folder /= "vintor-scores";
+    fs::create_directories(folder);
+    return (folder / "scores.db").string();
+}
+
+} // namespace vintor::server

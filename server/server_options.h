@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vintor::server {
+
+/// The command line of vintor-scores.
+struct ServerOptions {
+    std::string listenHost = "127.0.0.1";
+    unsigned short listenPort = 8077;
+    /// A SQLite file path or a "postgresql://" address; empty for the default file.
+    std::string database;
+    /// Submissions a minute per client address; 0 turns the limit off.
+    int rateLimit = 30;
+    bool help = false;
+};
+
+/// Parses the arguments after the program name; nullopt with `error` set when one is wrong.
+std::optional<ServerOptions> parseServerOptions(const std::vector<std::string_view>& arguments,
+                                                std::string& error);
+
+/// The SQLite file used when --db is not given: $XDG_DATA_HOME/vintor-scores/scores.db, or
+/// ~/.local/share/vintor-scores/scores.db. Makes the folder when it is missing.
+std::string defaultDatabasePath();
+
+extern const char* const serverUsage;
+
+} // namespace vintor::server

@@ -1,0 +1,210 @@
+#include "submission.h"
+
+#include <algorithm>
+#include <boost/algorithm/hex.hpp>
+#include <cctype>
+#include <charconv>
+#include <iconv.h>
+#include <iterator>
+#include <limits>
+
+namespace vintor::server {
+
+namespace {
+
+constexpr unsigned badRequest = 400;
+constexpr unsigned unreachableScore = 422;
+constexpr unsigned accepted = 200;
+
+/// Score values are 32-bit signed on the game's side.
+constexpr std::int64_t highestScore = std::numeric_limits<std::int32_t>::max();
+
+struct QueryValues {
+    std::optional<std::string_view> name;
+    std::optional<std::string_view> score;
+    std::optional<std::string_view> level;
+    std::string duplicate;
+};
+
+std::optional<std::string_view>* slotFor(QueryValues& values, std::string_view key) {
+    if (key == "name") {
+        return &values.name;
+    }
+    if (key == "score") {
+        return &values.score;
+    }
+    if (key == "level") {
+        return &values.level;
+    }
+    return nullptr;
+}
+
+QueryValues splitQuery(std::string_view query) {
+    QueryValues values;
+    while (!query.empty()) {
+        const std::size_t end = std::min(query.find('&'), query.size());
+        const std::string_view pair = query.substr(0, end);
+        query.remove_prefix(std::min(end + 1, query.size()));
+        const std::size_t equals = pair.find('=');
+        const std::string_view key = pair.substr(0, equals);
+        const std::string_view value =
+            equals == std::string_view::npos ? std::string_view() : pair.substr(equals + 1);
+        std::optional<std::string_view>* slot = slotFor(values, key);
+        if (slot == nullptr) {
+            continue;
+        }
+        if (slot->has_value() && values.duplicate.empty()) {
+            values.duplicate = key;
+        }
+        *slot = value;
+    }
+    return values;
+}
+
+/// A whole number written in plain decimal digits, within [lowest, highest].
+std::optional<std::int64_t> readNumber(std::string_view text, std::int64_t lowest,
+                                       std::int64_t highest) {
+    std::int64_t value = 0;
+    const bool digitsOnly =
+        !text.empty() && std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
+    if (!digitsOnly) {
+        return std::nullopt;
+    }
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < lowest ||
+        value > highest) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+/// Control characters of Windows-1251: C0 and DEL.
+bool isControl(unsigned char byte) {
+    return byte < 0x20 || byte == 0x7F;
+}
+
+SubmissionCheck refuse(unsigned status, std::string reason) {
+    return {std::nullopt, status, std::move(reason)};
+}
+
+/// The name's own checks; on success `utf8` holds it in UTF-8.
+std::optional<std::string> nameProblem(std::string_view encoded, std::string& utf8) {
+    const std::optional<std::string> bytes = percentDecode(encoded);
+    if (!bytes) {
+        return "name has a bad percent-encoding";
+    }
+    if (bytes->empty()) {
+        return "name is empty";
+    }
+    if (bytes->size() > longestName) {
+        return "name is longer than 36 characters";
+    }
+    if (std::ranges::any_of(*bytes,
+                            [](char c) { return isControl(static_cast<unsigned char>(c)); })) {
+        return "name has control characters";
+    }
+    std::optional<std::string> converted = utf8FromWindows1251(*bytes);
+    if (!converted) {
+        return "name is not Windows-1251 text";
+    }
+    utf8 = std::move(*converted);
+    return std::nullopt;
+}
+
+/// Closes the converter however the conversion ends.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : handle(iconv_open(to, from)) {}
+    ~Converter() {
+        if (valid()) {
+            iconv_close(handle);
+        }
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    bool valid() const { return handle != reinterpret_cast<iconv_t>(-1); }
+    iconv_t get() const { return handle; }
+
+private:
+    iconv_t handle;
+};
+
+} // namespace
+
+std::optional<std::string> percentDecode(std::string_view text) {
+    std::string decoded;
+    decoded.reserve(text.size());
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] != '%') {
+            decoded += text[at];
+            continue;
+        }
+        const std::string_view digits = text.substr(at + 1, 2);
+        const bool hex = digits.size() == 2 && std::ranges::all_of(digits, [](char c) {
+                             return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+                         });
+        if (!hex) {
+            return std::nullopt;
+        }
+        boost::algorithm::unhex(digits.begin(), digits.end(), std::back_inserter(decoded));
+        at += 2;
+    }
+    return decoded;
+}
+
+std::optional<std::string> utf8FromWindows1251(std::string_view bytes) {
+    const Converter converter("UTF-8", "WINDOWS-1251");
+    if (!converter.valid()) {
+        return std::nullopt;
+    }
+    // Cyrillic letters take two bytes in UTF-8, the euro sign and a few others three.
+    std::string utf8(bytes.size() * 3, '\0');
+    std::string input(bytes);
+    char* in = input.data();
+    std::size_t inLeft = input.size();
+    char* out = utf8.data();
+    std::size_t outLeft = utf8.size();
+    if (iconv(converter.get(), &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1)) {
+        return std::nullopt;
+    }
+    utf8.resize(utf8.size() - outLeft);
+    return utf8;
+}
+
+SubmissionCheck checkSubmission(std::string_view query, const ScoreCeiling& ceiling) {
+    const QueryValues values = splitQuery(query);
+    if (!values.duplicate.empty()) {
+        return refuse(badRequest, values.duplicate + " is given more than once");
+    }
+    if (!values.name) {
+        return refuse(badRequest, "name is missing");
+    }
+    if (!values.score) {
+        return refuse(badRequest, "score is missing");
+    }
+    if (!values.level) {
+        return refuse(badRequest, "level is missing");
+    }
+    Submission submission;
+    if (const std::optional<std::string> problem = nameProblem(*values.name, submission.name)) {
+        return refuse(badRequest, *problem);
+    }
+    const std::optional<std::int64_t> score = readNumber(*values.score, 0, highestScore);
+    if (!score) {
+        return refuse(badRequest, "score is not a whole number from 0 to 2147483647");
+    }
+    const std::optional<std::int64_t> level = readNumber(*values.level, 1, highestLevel);
+    if (!level) {
+        return refuse(badRequest, "level is not a whole number from 1 to 1000");
+    }
+    submission.score = static_cast<std::int32_t>(*score);
+    submission.level = static_cast<std::int32_t>(*level);
+    if (*score > ceiling.at(submission.level)) {
+        return refuse(unreachableScore,
+                      "score is out of reach at level " + std::to_string(submission.level));
+    }
+    return {std::move(submission), accepted, "OK"};
+}
+
+} // namespace vintor::server

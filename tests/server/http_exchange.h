@@ -1,0 +1,28 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace vintor::server::test {
+
+/// What came back for one request.
+struct HttpAnswer {
+    /// The server hung up without a reply.
+    bool closed = false;
+    unsigned status = 0;
+    std::string reason;
+    /// Header names in lower case.
+    std::map<std::string, std::string> headers;
+    std::string body;
+};
+
+/// Sends `rawRequest` byte for byte on a new loopback connection and reads one reply.
+HttpAnswer exchange(unsigned short port, const std::string& rawRequest);
+
+/// The request the game sends, for `target`.
+std::string gameRequest(const std::string& target);
+
+/// Percent-encodes every byte but letters, digits and "-._~", as the game does.
+std::string percentEncode(const std::string& bytes);
+
+} // namespace vintor::server::test

@@ -1,0 +1,66 @@
+#include "running_server.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <soci/soci.h>
+
+namespace vintor::server::test {
+
+namespace {
+
+class CeilingEnvironment : public testing::Environment {
+public:
+    void SetUp() override { ceiling = std::make_unique<ScoreCeiling>(); }
+    std::unique_ptr<ScoreCeiling> ceiling;
+};
+
+auto* const ceilingEnvironment =
+    static_cast<CeilingEnvironment*>(testing::AddGlobalTestEnvironment(new CeilingEnvironment));
+
+std::string postgresqlAddress() {
+    const char* file = std::getenv("VINTOR_TEST_POSTGRESQL_ADDRESS_FILE");
+    std::string address;
+    if (file != nullptr) {
+        std::ifstream(file) >> address;
+    }
+    return address;
+}
+
+} // namespace
+
+const ScoreCeiling& sharedCeiling() {
+    return *ceilingEnvironment->ceiling;
+}
+
+std::string freshDatabase(Backend backend, const std::filesystem::path& folder) {
+    if (backend == Backend::sqlite) {
+        return (folder / "scores.db").string();
+    }
+    const std::string address = postgresqlAddress();
+    if (!address.empty()) {
+        soci::session session;
+        connectDatabase(session, address);
+        session << "DROP TABLE IF EXISTS results";
+    }
+    return address;
+}
+
+void insertResult(const std::string& database, const std::string& name, int score, int level,
+                  UtcMicros createdAt) {
+    soci::session session;
+    connectDatabase(session, database);
+    const long long at = createdAt;
+    session << "INSERT INTO results (name, score, level, created_at)"
+               " VALUES (:name, :score, :level, :at)",
+        soci::use(name), soci::use(score), soci::use(level), soci::use(at);
+}
+
+RunningServer::RunningServer(const std::string& database, int rateLimit, ConnectionLimits limits)
+    : store(database), service(store, sharedCeiling(), rateLimit),
+      server(context, service, {boost::asio::ip::make_address("127.0.0.1"), 0}, limits) {
+    server.start(2);
+}
+
+} // namespace vintor::server::test

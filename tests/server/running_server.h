@@ -1,0 +1,43 @@
+#pragma once
+
+#include "http_server.h"
+#include "score_store.h"
+
+#include <boost/asio/io_context.hpp>
+#include <filesystem>
+#include <string>
+
+namespace vintor::server::test {
+
+/// The score table takes seconds to build in a sanitizer build: one for the whole test program.
+const ScoreCeiling& sharedCeiling();
+
+/// Which database a test runs against.
+enum class Backend { sqlite, postgresql };
+
+/// A fresh, empty database of `backend`: a new SQLite file under `folder`, or the PostgreSQL
+/// that the test fixture started (its address is in the file that
+/// VINTOR_TEST_POSTGRESQL_ADDRESS_FILE names), with the results table dropped. Empty when that
+/// PostgreSQL is not there.
+std::string freshDatabase(Backend backend, const std::filesystem::path& folder);
+
+/// Writes a result with a chosen time of arrival, past the server.
+void insertResult(const std::string& database, const std::string& name, int score, int level,
+                  UtcMicros createdAt);
+
+/// The real server on a free loopback port, on its two threads.
+class RunningServer {
+public:
+    RunningServer(const std::string& database, int rateLimit, ConnectionLimits limits = {});
+
+    unsigned short port() const { return server.endpoint().port(); }
+    ScoreStore& scores() { return store; }
+
+private:
+    boost::asio::io_context context;
+    ScoreStore store;
+    ScoreService service;
+    HttpServer server;
+};
+
+} // namespace vintor::server::test

@@ -1,0 +1,291 @@
+#include "http_exchange.h"
+#include "running_server.h"
+#include "score_page.h"
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/read.hpp>
+#include <boost/asio/write.hpp>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace vintor::server::test {
+namespace {
+
+constexpr UtcMicros hourMicros = 3600LL * 1000 * 1000;
+constexpr UtcMicros dayMicros = 24 * hourMicros;
+
+std::string submission(const std::string& nameBytes, int score, int level) {
+    return "/vintor3/vintorik3.php?name=" + percentEncode(nameBytes) +
+           "&score=" + std::to_string(score) + "&level=" + std::to_string(level);
+}
+
+/// The same tests on SQLite and on PostgreSQL.
+class ScoreServerTest : public testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override {
+        folder = std::filesystem::temp_directory_path() /
+                 ("vintor-scores-test-" + std::to_string(::getpid()) + "-" +
+                  testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        database = freshDatabase(GetParam(), folder);
+        if (database.empty()) {
+            GTEST_SKIP() << "no PostgreSQL started for this run (ctest starts one)";
+        }
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    RunningServer& start(int rateLimit = 0, ConnectionLimits limits = {}) {
+        server = std::make_unique<RunningServer>(database, rateLimit, limits);
+        return *server;
+    }
+
+    HttpAnswer get(const std::string& target) {
+        HttpAnswer answer = exchange(server->port(), gameRequest(target));
+        // Every reply, whatever it says, must forbid caching.
+        EXPECT_EQ(answer.headers["cache-control"], "no-store") << target;
+        EXPECT_EQ(answer.headers.count("location"), 0u) << target;
+        return answer;
+    }
+
+    std::filesystem::path folder;
+    std::string database;
+    std::unique_ptr<RunningServer> server;
+};
+
+// Catches a store that answers before writing, or loses the name's letters on the way.
+TEST_P(ScoreServerTest, StoresAValidResultAndShowsItOnThePage) {
+    start();
+    HttpAnswer stored = get(submission("\xC8\xE3\xEE\xF0\xFC/x", 120, 3));
+    EXPECT_EQ(stored.status, 200u);
+    EXPECT_EQ(stored.reason, "OK");
+    const auto results = server->scores().top(0, pageRows);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].name, "Игорь/x");
+    EXPECT_EQ(results[0].score, 120);
+    EXPECT_EQ(results[0].level, 3);
+    HttpAnswer page = get("/vintor3/index.php");
+    EXPECT_EQ(page.status, 200u);
+    EXPECT_EQ(page.headers["content-type"], "text/html; charset=utf-8");
+    EXPECT_NE(page.body.find("<td>Игорь/x</td><td class=\"number\">120</td>"), std::string::npos);
+}
+
+struct BadTarget {
+    std::string target;
+    unsigned status;
+    std::string reason;
+};
+
+// Catches a bad field that gets stored, or a refusal without its reason in the status line and
+// the body.
+TEST_P(ScoreServerTest, RefusesEachBadFieldAndStoresNothing) {
+    start();
+    const std::vector<BadTarget> cases{
+        {"/vintor3/vintorik3.php?score=1&level=1", 400, "name is missing"},
+        {"/vintor3/vintorik3.php?name=&score=1&level=1", 400, "name is empty"},
+        {submission(std::string(37, 'a'), 1, 1), 400, "name is longer than 36 characters"},
+        {submission("a\tb", 1, 1), 400, "name has control characters"},
+        {"/vintor3/vintorik3.php?name=%E&score=1&level=1", 400, "name has a bad percent-encoding"},
+        {"/vintor3/vintorik3.php?name=a&score=ten&level=1", 400,
+         "score is not a whole number from 0 to 2147483647"},
+        {"/vintor3/vintorik3.php?name=a&score=-5&level=1", 400,
+         "score is not a whole number from 0 to 2147483647"},
+        {"/vintor3/vintorik3.php?name=a&score=99999999999&level=1", 400,
+         "score is not a whole number from 0 to 2147483647"},
+        {submission("a", 1, 0), 400, "level is not a whole number from 1 to 1000"},
+        {submission("a", 1, 1001), 400, "level is not a whole number from 1 to 1000"},
+        {submission("a", 221, 1), 422, "score is out of reach at level 1"},
+        {"/vintor3/other.php", 404, "Not Found"},
+        {"/vintor3/index.php?period=year", 400, "period is not day, week or all"},
+    };
+    for (const BadTarget& c : cases) {
+        HttpAnswer answer = get(c.target);
+        EXPECT_EQ(answer.status, c.status) << c.target;
+        EXPECT_EQ(answer.reason, c.reason) << c.target;
+        EXPECT_EQ(answer.body, c.reason + "\n") << c.target;
+    }
+    EXPECT_EQ(server->scores().count(), 0);
+}
+
+// Catches SQL built from text: quotes and statements in a name are stored as they are, and
+// the table survives them.
+TEST_P(ScoreServerTest, StoresInjectionAttemptsLiterally) {
+    start();
+    const std::vector<std::string> names{"x'); DROP TABLE results;--", "a\" OR \"1\"=\"1",
+                                         "'; DELETE FROM results; --", "\\'%_"};
+    for (const std::string& name : names) {
+        EXPECT_EQ(get(submission(name, 10, 2)).status, 200u) << name;
+    }
+    std::vector<std::string> stored;
+    for (const StoredResult& result : server->scores().top(0, pageRows)) {
+        stored.push_back(result.name);
+    }
+    EXPECT_EQ(stored, names);
+}
+
+// Catches a page that lets a name's markup through.
+TEST_P(ScoreServerTest, EscapesNamesOnThePage) {
+    start();
+    ASSERT_EQ(get(submission("<b>x</b>&'\"", 10, 2)).status, 200u);
+    const std::string page = get("/vintor3/index.php").body;
+    EXPECT_NE(page.find("&lt;b&gt;x&lt;/b&gt;&amp;&#39;&quot;"), std::string::npos);
+    EXPECT_EQ(page.find("<b>x"), std::string::npos);
+}
+
+// Catches periods that take the wrong stretch of time, or a switch that does not link the
+// other periods.
+TEST_P(ScoreServerTest, ShowsEachPeriodsResultsOnly) {
+    const UtcMicros now = utcMicrosNow();
+    start();
+    insertResult(database, "hourAgo", 30, 3, now - hourMicros);
+    insertResult(database, "twoDaysAgo", 20, 3, now - 2 * dayMicros);
+    insertResult(database, "monthAgo", 10, 3, now - 30 * dayMicros);
+    const std::vector<std::pair<std::string, std::vector<bool>>> periods{
+        {"?period=day", {true, false, false}},
+        {"?period=week", {true, true, false}},
+        {"?period=all", {true, true, true}},
+        {"", {true, true, true}},
+    };
+    for (const auto& [query, shown] : periods) {
+        const std::string page = get("/vintor3/index.php" + query).body;
+        EXPECT_EQ(page.find(">hourAgo<") != std::string::npos, shown[0]) << query;
+        EXPECT_EQ(page.find(">twoDaysAgo<") != std::string::npos, shown[1]) << query;
+        EXPECT_EQ(page.find(">monthAgo<") != std::string::npos, shown[2]) << query;
+    }
+    const std::string dayPage = get("/vintor3/index.php?period=day").body;
+    EXPECT_NE(dayPage.find("href=\"?period=week\""), std::string::npos);
+    EXPECT_NE(dayPage.find("href=\"?period=all\""), std::string::npos);
+    EXPECT_EQ(dayPage.find("href=\"?period=day\""), std::string::npos);
+}
+
+// Catches ties ordered by name or id alone, and a highlight on the wrong row.
+TEST_P(ScoreServerTest, OrdersTiesByTheEarliestResultAndMarksTheNewest) {
+    const UtcMicros now = utcMicrosNow();
+    start();
+    insertResult(database, "later", 50, 5, now - 2 * hourMicros);
+    insertResult(database, "earlier", 50, 5, now - 3 * hourMicros);
+    ASSERT_EQ(get(submission("best", 60, 5)).status, 200u);
+    ASSERT_EQ(get(submission("newest", 50, 5)).status, 200u);
+    const std::string page = get("/vintor3/index.php").body;
+    const std::size_t best = page.find(">best<");
+    const std::size_t earlier = page.find(">earlier<");
+    const std::size_t later = page.find(">later<");
+    const std::size_t newest = page.find(">newest<");
+    ASSERT_NE(newest, std::string::npos);
+    EXPECT_LT(best, earlier);
+    EXPECT_LT(earlier, later);
+    EXPECT_LT(later, newest);
+    const std::size_t newestRow = page.rfind("<tr", newest);
+    // Only the newest row is marked.
+    EXPECT_EQ(page.find("<tr class=\"newest\""), newestRow);
+}
+
+// Catches a limit that does not hold, or that also counts page reads.
+TEST_P(ScoreServerTest, RefusesSubmissionsPastTheRateLimit) {
+    start(3);
+    for (int sent = 0; sent < 3; ++sent) {
+        EXPECT_EQ(get(submission("a", 1, 1)).status, 200u);
+        EXPECT_EQ(get("/vintor3/index.php").status, 200u);
+    }
+    HttpAnswer refused = get(submission("a", 1, 1));
+    EXPECT_EQ(refused.status, 429u);
+    EXPECT_EQ(server->scores().count(), 3);
+}
+
+// Catches a server that serves other methods or crashes on bytes that are no HTTP.
+TEST_P(ScoreServerTest, AnswersOtherMethodsMalformedRequestsAndHugeHeaders) {
+    start();
+    HttpAnswer post =
+        exchange(server->port(),
+                 "POST /vintor3/vintorik3.php?name=a&score=1&level=1 HTTP/1.1\r\nHost: x\r\n\r\n");
+    EXPECT_EQ(post.status, 405u);
+    EXPECT_EQ(post.headers["allow"], "GET");
+    HttpAnswer garbage = exchange(server->port(), "\x01\x02 nonsense\r\n\r\n");
+    EXPECT_EQ(garbage.status, 400u);
+    EXPECT_EQ(garbage.headers["cache-control"], "no-store");
+    HttpAnswer hugeHeader =
+        exchange(server->port(), "GET /vintor3/index.php HTTP/1.1\r\nHost: x\r\nX-Filler: " +
+                                     std::string(64 * 1024, 'a') + "\r\n\r\n");
+    EXPECT_EQ(hugeHeader.status, 431u);
+    HttpAnswer hugeTarget =
+        exchange(server->port(), gameRequest("/vintor3/index.php?" + std::string(4000, 'a')));
+    EXPECT_TRUE(hugeTarget.status == 414u || hugeTarget.status == 431u) << hugeTarget.status;
+    EXPECT_EQ(server->scores().count(), 0);
+    EXPECT_EQ(get("/vintor3/index.php").status, 200u);
+}
+
+// Catches a session that serves one request a connection, which costs a handshake per read.
+TEST_P(ScoreServerTest, KeepsTheConnectionForTheNextRequest) {
+    start();
+    const std::string request = gameRequest("/vintor3/index.php");
+    boost::asio::io_context context;
+    boost::asio::ip::tcp::socket socket(context);
+    socket.connect({boost::asio::ip::make_address("127.0.0.1"), server->port()});
+    boost::asio::write(socket, boost::asio::buffer(request + request));
+    std::string received;
+    boost::system::error_code error;
+    std::array<char, 4096> chunk{};
+    while (received.find("</html>", received.find("</html>") + 1) == std::string::npos && !error) {
+        received.append(chunk.data(), socket.read_some(boost::asio::buffer(chunk), error));
+    }
+    EXPECT_FALSE(error) << error.message();
+}
+
+// Catches a slow client that holds its connection for ever, and connections past the cap that
+// are kept.
+TEST_P(ScoreServerTest, HangsUpOnSilentClientsAndPastTheConnectionCap) {
+    start(0, {.timeout = std::chrono::milliseconds(300), .connections = 2});
+    boost::asio::io_context context;
+    const boost::asio::ip::tcp::endpoint endpoint(boost::asio::ip::make_address("127.0.0.1"),
+                                                  server->port());
+    boost::asio::ip::tcp::socket first(context);
+    boost::asio::ip::tcp::socket second(context);
+    boost::asio::ip::tcp::socket third(context);
+    first.connect(endpoint);
+    second.connect(endpoint);
+    third.connect(endpoint);
+    std::array<char, 16> chunk{};
+    boost::system::error_code error;
+    // The third is past the cap and is closed at once, long before any timeout.
+    boost::asio::read(third, boost::asio::buffer(chunk), error);
+    EXPECT_EQ(error, boost::asio::error::eof);
+    // The first two said nothing and are closed when their time is up.
+    boost::asio::read(first, boost::asio::buffer(chunk), error);
+    EXPECT_EQ(error, boost::asio::error::eof);
+    boost::asio::read(second, boost::asio::buffer(chunk), error);
+    EXPECT_EQ(error, boost::asio::error::eof);
+    // Their places are free again.
+    EXPECT_EQ(get("/vintor3/index.php").status, 200u);
+}
+
+// Catches a group commit that loses or answers wrongly for results sent together.
+TEST_P(ScoreServerTest, StoresEveryResultSentAtOnce) {
+    start();
+    constexpr int senders = 8;
+    constexpr int each = 10;
+    std::vector<std::thread> threads;
+    std::atomic<int> accepted{0};
+    for (int sender = 0; sender < senders; ++sender) {
+        threads.emplace_back([&, sender] {
+            for (int sent = 0; sent < each; ++sent) {
+                HttpAnswer answer = exchange(
+                    server->port(), gameRequest(submission("p" + std::to_string(sender), sent, 1)));
+                accepted += answer.status == 200u ? 1 : 0;
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(accepted.load(), senders * each);
+    EXPECT_EQ(server->scores().count(), senders * each);
+    EXPECT_GE(server->scores().commits(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(SQLite, ScoreServerTest, testing::Values(Backend::sqlite));
+INSTANTIATE_TEST_SUITE_P(PostgreSQL, ScoreServerTest, testing::Values(Backend::postgresql));
+
+} // namespace
+} // namespace vintor::server::test
