@@ -43,14 +43,14 @@ constexpr std::string_view pageHead = R"(<!DOCTYPE HTML PUBLIC "-//W3C//DTD HTML
 <meta http-equiv="Content-Type" content="text/html; charset=utf-8">
 <title>Винтор 3.0 — рекорды</title>
 <style type="text/css">
-body { background-color: #f7a23b; color: #2b1600; font-family: Tahoma, Verdana, sans-serif; font-size: 13px; margin: 6px; }
+body { background-color: #f7a23b; color: #2b1600; font-family: Tahoma, Verdana, sans-serif; font-size: 13px; margin: 0; }
 h1 { font-size: 20px; color: #ffffff; margin: 0; }
 p.periods { margin: 4px 0 6px 0; }
 a { color: #10521a; font-weight: bold; }
 span.current { color: #ffffff; font-weight: bold; background-color: #2f8f2f; }
 table.scores { border-collapse: collapse; background-color: #fff3df; }
 table.scores th { background-color: #2f8f2f; color: #ffffff; padding: 3px 8px; }
-table.scores td { padding: 2px 8px; border-bottom: 1px solid #f2c98f; }
+table.scores td { padding: 2px 8px; border-bottom: 1px solid #f2c98f; background-color: #fff3df; }
 tr.newest td { background-color: #b9f0a0; font-weight: bold; }
 td.number { text-align: right; }
 p.empty { font-size: 15px; }
@@ -142,10 +142,15 @@ std::string renderScorePage(const std::vector<StoredResult>& results, Period per
     if (results.empty()) {
         html += "<p class=\"empty\">Здесь пока нет ни одного результата. Сыграйте первым!</p>\n";
     } else {
-        html += "<table class=\"scores\" width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">\n"
-                "<tr><th align=\"right\">№</th><th align=\"left\">Имя</th>"
-                "<th align=\"right\">Очки</th><th align=\"right\">Уровень</th>"
-                "<th align=\"left\">Дата (UTC)</th></tr>\n";
+        // Widths on the header cells: the game's view takes no <col>, and the name column gets
+        // the room a 36-character name needs.
+        html +=
+            "<table class=\"scores\" width=\"99%\" cellspacing=\"0\""
+            " cellpadding=\"2\">\n"
+            "<tr><th width=\"5%\" align=\"right\">№</th><th width=\"50%\" align=\"left\">Имя</th>"
+            "<th width=\"12%\" align=\"right\">Очки</th>"
+            "<th width=\"13%\" align=\"right\">Уровень</th>"
+            "<th width=\"20%\" align=\"left\">Дата (UTC)</th></tr>\n";
         int rank = 0;
         for (const StoredResult& result : results) {
             appendRow(html, ++rank, result, result.id == newestId);
