@@ -4,6 +4,7 @@ namespace vintor::server {
 
 namespace {
 
+constexpr unsigned badRequest = 400;
 constexpr unsigned notFound = 404;
 constexpr unsigned tooManyRequests = 429;
 constexpr unsigned unavailable = 503;
@@ -35,7 +36,7 @@ void ScoreService::answerGet(std::string_view target, const std::string& clientA
     }
     const std::optional<Period> period = pagePeriod(query);
     if (!period) {
-        send(textReply(400, "period is not day, week or all"));
+        send(textReply(badRequest, "period is not day, week or all"));
         return;
     }
     send({200, "OK", std::string(htmlType), pages.page(*period, utcMicrosNow())});

@@ -1,0 +1,63 @@
+#include "server_options.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace vintor::server {
+namespace {
+
+ServerOptions parsed(const std::vector<std::string_view>& arguments) {
+    std::string error;
+    const std::optional<ServerOptions> options = parseServerOptions(arguments, error);
+    EXPECT_TRUE(options.has_value()) << error;
+    return options.value_or(ServerOptions{});
+}
+
+// Catches defaults that drift from where the game looks for its server.
+TEST(ServerOptions, DefaultsToTheGamesAddressAndThirtyAMinute) {
+    const ServerOptions options = parsed({});
+    EXPECT_EQ(options.listenHost, "127.0.0.1");
+    EXPECT_EQ(options.listenPort, 8077);
+    EXPECT_EQ(options.database, "");
+    EXPECT_EQ(options.rateLimit, 30);
+}
+
+// Catches options read into the wrong place, or an IPv6 address cut at its first colon.
+TEST(ServerOptions, ReadsEveryOption) {
+    const ServerOptions options = parsed(
+        {"--listen", "[::1]:0", "--db", "postgresql://vintor@db/vintor", "--rate-limit", "0"});
+    EXPECT_EQ(options.listenHost, "::1");
+    EXPECT_EQ(options.listenPort, 0);
+    EXPECT_EQ(options.database, "postgresql://vintor@db/vintor");
+    EXPECT_EQ(options.rateLimit, 0);
+    EXPECT_TRUE(parsed({"--help"}).help);
+}
+
+// Catches a server that starts with a command line it did not understand.
+TEST(ServerOptions, RefusesBadArguments) {
+    const std::vector<std::vector<std::string_view>> bad{
+        {"--listen", "8077"},   {"--listen", "127.0.0.1:65536"}, {"--listen"},
+        {"--rate-limit", "-1"}, {"--rate-limit", "many"},        {"--db", ""},
+        {"--port", "8077"},
+    };
+    for (const auto& arguments : bad) {
+        std::string error;
+        EXPECT_FALSE(parseServerOptions(arguments, error).has_value()) << arguments[0];
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+// Catches a default database outside the user's data folder, or a folder left unmade.
+TEST(ServerOptions, KeepsTheDefaultDatabaseInTheUserDataFolder) {
+    const std::filesystem::path dataHome = std::filesystem::temp_directory_path() /
+                                           ("vintor-scores-data-" + std::to_string(::getpid()));
+    ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+    EXPECT_EQ(defaultDatabasePath(), (dataHome / "vintor-scores" / "scores.db").string());
+    EXPECT_TRUE(std::filesystem::is_directory(dataHome / "vintor-scores"));
+    std::filesystem::remove_all(dataHome);
+}
+
+} // namespace
+} // namespace vintor::server
