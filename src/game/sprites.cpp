@@ -85,6 +85,18 @@ void gradeHit(double framePos, std::int32_t& hitGrade) {
     }
 }
 
+/// Balls and bonuses belong to play: when it stops they end at once, also those already
+/// stepped in the tick that lost the last life, so none can leak into an about page or the
+/// next game.
+void endBallsAndBonuses(SpriteEngine& engine) {
+    for (std::size_t i = 0; i < engine.count(); ++i) {
+        Sprite& sprite = engine.at(i);
+        if (isA<Ball>(sprite) || isA<HeartBonus>(sprite)) {
+            sprite.markDead();
+        }
+    }
+}
+
 } // namespace
 
 Background& makeBackground(Game& game) {
@@ -123,13 +135,14 @@ void loseLife(Game& game, std::string_view sound, std::int32_t& counter) {
         vars.gameMode = gmGameOver;
         vars.resultSent = 0;
         game.platform().setCursor(Cursor::Arrow);
+        endBallsAndBonuses(game.engine());
     }
 }
 
 void Ball::advance(int count) {
     ImageSprite::advance(count);
     GameVariables& vars = game.vars();
-    if (vars.gameMode == gmGameOver) {
+    if (vars.gameMode != gmPlaying) {
         markDead();
     }
     // A hit found by this ball's pass shows its popup right over the ball.
@@ -192,7 +205,7 @@ void Shot::onCollision(Sprite& other) {
 
 void HeartBonus::advance(int count) {
     ImageSprite::advance(count);
-    if (game.vars().gameMode == gmGameOver) {
+    if (game.vars().gameMode != gmPlaying) {
         markDead();
     }
     // One heartbeat played through, unclaimed.

@@ -358,6 +358,42 @@ TEST_F(SpriteTest, LastLifeEndsTheGameAndClearsBallsAndBonusesNextTick) {
     EXPECT_EQ(vars().lives, 0);
 }
 
+struct LeftoverCase {
+    const char* name;
+    std::function<void(Game&)> leavePlay;
+};
+
+void PrintTo(const LeftoverCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LastLifeMidTick : public GameFixture, public ::testing::WithParamInterface<LeftoverCase> {};
+
+// Catches a ball or bonus stepped earlier in the tick that lost the last life outliving the
+// game: it would flip an about page back to game over, or join the next game.
+TEST_P(LastLifeMidTick, LeavesNoBallOrBonusBehind) {
+    makeBall(game, ballX, ballY, 0.03);
+    makeBonus(game, 600, 300);
+    vars().lives = 1;
+    game.fireShot(700, 500);
+    tick(12);
+    ASSERT_EQ(vars().gameMode, gmGameOver);
+    GetParam().leavePlay(game);
+    const std::int32_t mode = vars().gameMode;
+    tick();
+    EXPECT_TRUE(all<Ball>().empty());
+    EXPECT_TRUE(all<HeartBonus>().empty());
+    tick(200);
+    EXPECT_EQ(vars().gameMode, mode);
+    EXPECT_EQ(vars().skipped, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NextPress, LastLifeMidTick,
+    ::testing::Values(LeftoverCase{"about", [](Game& g) { g.vars().gameMode = gmAbout; }},
+                      LeftoverCase{"start", [](Game& g) { g.startGame(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Catches lives going below zero, or a loss at zero that does not end the game again.
 TEST_F(SpriteTest, LosingALifeAtZeroKeepsZeroAndEndsTheGameAgain) {
     vars().lives = 0;
