@@ -163,9 +163,21 @@ INSTANTIATE_TEST_SUITE_P(
                   gmPlaying,
                   {0.03},
                   {"interval extraSpawner 1000"}},
+        SpawnCase{"extraSpawnerLevel14",
+                  &Game::onExtraSpawner,
+                  14,
+                  gmPlaying,
+                  {0.03},
+                  {"interval extraSpawner 1000"}},
         SpawnCase{"extraSpawnerLevel15",
                   &Game::onExtraSpawner,
                   15,
+                  gmPlaying,
+                  {0.04},
+                  {"interval extraSpawner 1000"}},
+        SpawnCase{"extraSpawnerLevel16",
+                  &Game::onExtraSpawner,
+                  16,
                   gmPlaying,
                   {0.04},
                   {"interval extraSpawner 1000"}},
@@ -184,6 +196,12 @@ INSTANTIATE_TEST_SUITE_P(
         SpawnCase{"extraSpawnerLevel26",
                   &Game::onExtraSpawner,
                   26,
+                  gmPlaying,
+                  {0.04, 0.03},
+                  {"interval extraSpawner 500"}},
+        SpawnCase{"extraSpawnerLevel30",
+                  &Game::onExtraSpawner,
+                  30,
                   gmPlaying,
                   {0.04, 0.03},
                   {"interval extraSpawner 500"}},
@@ -226,6 +244,18 @@ TEST_F(SpawningTest, AboutPagesRunZeroToTenOnTheExtraSpawner) {
     game.onExtraSpawner();
     EXPECT_EQ(vars().aboutPage, 1);
 }
+
+class BonusRoll : public SpawningTest, public ::testing::WithParamInterface<int> {};
+
+// Catches a bonus on any roll but 25, as a range test or an off-by-one would give.
+TEST_P(BonusRoll, OnlyTwentyFiveBringsABonus) {
+    platform.scriptedRandoms = {GetParam()};
+    game.onMainSpawner();
+    EXPECT_EQ(all<HeartBonus>().size(), GetParam() == 25 ? 1u : 0u);
+    EXPECT_EQ(all<Ball>().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rolls, BonusRoll, ::testing::Values(0, 24, 25, 26, 149));
 
 // Catches a timer that spawns after the last life, when its tick was already due.
 TEST_F(SpawningTest, AtGameOverNoTimerCreatesAnything) {

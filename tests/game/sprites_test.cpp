@@ -111,6 +111,8 @@ struct LifetimeCase {
     const char* kind;
     std::function<Sprite&(Game&)> make;
     int endsOnStep;
+    /// How far the sprite moves down each step.
+    double fallPerStep;
 };
 
 void PrintTo(const LifetimeCase& c, std::ostream* os) {
@@ -119,13 +121,17 @@ void PrintTo(const LifetimeCase& c, std::ostream* os) {
 
 class Lifetime : public GameFixture, public ::testing::WithParamInterface<LifetimeCase> {};
 
-// Catches an end test on the wrong position or a comparison that misses the exact stop value.
-TEST_P(Lifetime, EndsOnItsStep) {
+// Catches an end test on the wrong position or a comparison that misses the exact stop value,
+// and a popup that does not rise one pixel a step (or a sprite that moves at all otherwise).
+TEST_P(Lifetime, EndsOnItsStepAndMovesOnlyIfAPopup) {
     const LifetimeCase& c = GetParam();
-    const std::type_index kind = typeid(c.make(game));
+    const Sprite& sprite = c.make(game);
+    const std::type_index kind = typeid(sprite);
+    const double startY = sprite.y;
     for (int step = 1; step < c.endsOnStep; ++step) {
         tick();
         ASSERT_EQ(countOfType(kind), 1) << "gone early, on step " << step;
+        ASSERT_EQ(sprite.y, startY + step * c.fallPerStep) << "step " << step;
     }
     tick();
     EXPECT_EQ(countOfType(kind), 0);
@@ -134,15 +140,16 @@ TEST_P(Lifetime, EndsOnItsStep) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, Lifetime,
     ::testing::Values(
-        LifetimeCase{"shot", [](Game& g) -> Sprite& { return makeShot(g, 400, 500); }, 12},
+        LifetimeCase{"shot", [](Game& g) -> Sprite& { return makeShot(g, 400, 500); }, 12, 0},
         LifetimeCase{"slowBall", [](Game& g) -> Sprite& { return makeBall(g, ballX, ballY, 0.03); },
-                     161},
+                     161, 0},
         LifetimeCase{"fastBall", [](Game& g) -> Sprite& { return makeBall(g, ballX, ballY, 0.04); },
-                     121},
-        LifetimeCase{"bonus", [](Game& g) -> Sprite& { return makeBonus(g, ballX, ballY); }, 111},
+                     121, 0},
+        LifetimeCase{"bonus", [](Game& g) -> Sprite& { return makeBonus(g, ballX, ballY); }, 111,
+                     0},
         LifetimeCase{"popup",
-                     [](Game& g) -> Sprite& { return showPopup(g, g.images().miss, 10, 10); },
-                     181}),
+                     [](Game& g) -> Sprite& { return showPopup(g, g.images().miss, 10, 10); }, 181,
+                     -1}),
     [](const auto& info) { return std::string(info.param.kind); });
 
 struct GradeCase {
@@ -257,7 +264,13 @@ TEST_F(SpriteTest, OneShotOverTwoBallsScoresBoth) {
     EXPECT_EQ(vars().hits, 2);
     EXPECT_EQ(vars().score, 10);
     EXPECT_EQ(platform.logged("play hit"), 2);
-    EXPECT_EQ(all<Popup>().size(), 2u);
+    const auto popups = all<Popup>();
+    ASSERT_EQ(popups.size(), 2u);
+    // Each popup marks its own ball, not the last one stepped.
+    EXPECT_EQ(popups[0]->x, 100);
+    EXPECT_EQ(popups[1]->x, 200);
+    for (const Popup* popup : popups)
+        EXPECT_EQ(popup->y, ballY);
 }
 
 // Catches a ball that refuses a second shot after being scored in the same pass.
@@ -393,6 +406,80 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LeftoverCase{"about", [](Game& g) { g.vars().gameMode = gmAbout; }},
                       LeftoverCase{"start", [](Game& g) { g.startGame(); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Catches a bonus that scores like a hit, leaves an earlier shot's miss pending, or caps the lives.
+TEST_F(SpriteTest, BonusPickUpClearsThePendingShotWithoutAHitAndHasNoCeiling) {
+    vars().lives = 95;
+    game.fireShot(700, 500);
+    makeBonus(game, ballX, ballY);
+    tick(5);
+    game.fireShot(ballCentreX, ballCentreY);
+    tick(7);
+    EXPECT_EQ(vars().lives, 105);
+    EXPECT_EQ(vars().hits, 0);
+    EXPECT_EQ(vars().score, 0);
+    EXPECT_EQ(vars().misses, 0);
+    EXPECT_EQ(vars().shotPending, 0);
+    EXPECT_TRUE(all<Shot>().empty());
+}
+
+// Catches a ball that runs out during game over without charging its loss: it still plays
+// "skip", counts as skipped and ends the game again, with the lives kept at zero.
+TEST_F(SpriteTest, BallReachingItsLastFrameDuringGameOverEndsTheGameAgain) {
+    makeBall(game, ballX, ballY, 0.04);
+    tick(120);
+    vars().gameMode = gmGameOver;
+    vars().lives = 0;
+    vars().resultSent = 1;
+    tick();
+    EXPECT_EQ(platform.log,
+              (std::vector<std::string>{"play skip", "play gameover", "cursor Arrow"}));
+    EXPECT_EQ(vars().skipped, 1);
+    EXPECT_EQ(vars().lives, 0);
+    EXPECT_EQ(vars().resultSent, 0);
+    EXPECT_TRUE(all<Ball>().empty());
+}
+
+class ShotOutsidePlay : public GameFixture, public ::testing::WithParamInterface<GameMode> {};
+
+// Catches a shot that runs its own pass outside play: it would remove itself on a ball there.
+TEST_P(ShotOutsidePlay, RunsNoCollisionPass) {
+    game.fireShot(ballCentreX, ballCentreY);
+    vars().gameMode = GetParam();
+    makeBall(game, ballX, ballY, 0.03);
+    tick();
+    EXPECT_EQ(all<Shot>().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ShotOutsidePlay, ::testing::Values(gmGameOver, gmTitle, gmAbout));
+
+class AfterTheGame : public GameFixture, public ::testing::WithParamInterface<GameMode> {};
+
+// Catches the level, score or lives reset or changed after the game ended, before the next start.
+TEST_P(AfterTheGame, LevelScoreAndLivesKeepTheirFinalValues) {
+    makeBall(game, ballX, ballY, 0.03);
+    tick(10);
+    game.fireShot(ballCentreX, ballCentreY);
+    tick();
+    vars().level = 7;
+    vars().lives = 1;
+    game.fireShot(700, 500);
+    tick(12);
+    ASSERT_EQ(vars().gameMode, gmGameOver);
+    vars().gameMode = GetParam();
+    for (int second = 0; second < 30; ++second) {
+        game.onMainSpawner();
+        game.onExtraSpawner();
+        game.onLateSpawner();
+        game.onFairPlayWatchdog();
+        tick(100);
+    }
+    EXPECT_EQ(vars().level, 7);
+    EXPECT_EQ(vars().score, 5);
+    EXPECT_EQ(vars().lives, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, AfterTheGame, ::testing::Values(gmGameOver, gmAbout));
 
 // Catches lives going below zero, or a loss at zero that does not end the game again.
 TEST_F(SpriteTest, LosingALifeAtZeroKeepsZeroAndEndsTheGameAgain) {
