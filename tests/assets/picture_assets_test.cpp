@@ -255,3 +255,25 @@ TEST(PictureAssets, BallFramesShowTheDiameterOfTheirFrame) {
     for (int frame = 22; frame < 24; ++frame)
         EXPECT_TRUE(isKey(picture.pixel(frameRect(ball, frame).center()), ball)) << frame;
 }
+
+// Catches the loudspeaker's straight edges left half covered: smoothed towards the playfield
+// orange, such a pixel row shows as a brown line between the magnet and the cone.
+TEST(PictureAssets, SoundIconsHaveNoHalfBlendedEdgeLine) {
+    struct Case {
+        const char* name;
+        QRgb halfBlend; ///< the ink half over the playfield orange (255, 169, 4)
+    };
+    const Case cases[] = {{"zvukoff", qRgb(127, 84, 2)},
+                          {"zvukon", qRgb(127, 84, 2)},
+                          {"zvukselectoff", qRgb(255, 84, 2)},
+                          {"zvukselecton", qRgb(255, 84, 2)}};
+    for (const Case& c : cases) {
+        const QImage picture = loadPicture(entryNamed(c.name));
+        int brownish = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x)
+                brownish += (picture.pixel(x, y) | 0xff000000u) == c.halfBlend;
+        }
+        EXPECT_EQ(brownish, 0) << c.name;
+    }
+}
