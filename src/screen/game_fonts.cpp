@@ -1,9 +1,13 @@
 #include "game_fonts.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFontDatabase>
-#include <QStringList>
-#include <array>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QRawFont>
+#include <QtEndian>
+#include <cmath>
 
 namespace vintor {
 
@@ -13,46 +17,69 @@ namespace {
 const QString gameFamily = QStringLiteral("Tahoma");
 /// Closest widespread face when Tahoma is nowhere to be found.
 const QString fallbackFamily = QStringLiteral("DejaVu Sans");
-
-/// Where Debian's fonts-wine puts its Tahoma (regular and bold).
-constexpr std::array wineTahomaFiles{
-    "/usr/share/wine/fonts/tahoma.ttf",
-    "/usr/share/wine/fonts/tahomabd.ttf",
-};
+/// Tahoma's regular face in fonts-wine.
+const QString wineTahomaFile = QStringLiteral("tahoma.ttf");
 
 /// Overlay text height: 12 points at 96 dpi.
 constexpr int overlayPixelSize = 16;
 /// The window's controls keep the classic small dialog size.
 constexpr int windowPointSize = 8;
+/// An emboldened face is widened by a pixel a letter, as Windows does it; that brings the
+/// regular Tahoma's widths within a few pixels of its bold face's over a whole menu text.
+constexpr qreal emboldenedLetterSpacing = 1.0;
 
-bool registerFontFile(const QString& path) {
-    return QFile::exists(path) && QFontDatabase::addApplicationFont(path) >= 0;
+/// Byte offsets in the OpenType tables: unitsPerEm in 'head', usWinAscent in 'OS/2'.
+constexpr int unitsPerEmOffset = 18;
+constexpr int winAscentOffset = 74;
+
+/// Qt emboldens Tahoma itself when the system has no bold Tahoma face.
+bool tahomaIsEmboldened(const QString& family) {
+    return family == gameFamily &&
+           !QFontDatabase::styles(gameFamily).contains(QStringLiteral("Bold"));
+}
+
+/// The face fontconfig (or the system) gives for the generic sans-serif family.
+QString systemSansSerif() {
+    QFont font(QStringLiteral("sans-serif"));
+    font.setStyleHint(QFont::SansSerif);
+    return QFontInfo(font).family();
 }
 
 QFont gameFace() {
-    QFont font;
-    // Qt picks the first family it has, so a missing Tahoma quietly becomes the fallback.
-    font.setFamilies({gameFamily, fallbackFamily});
-    return font;
+    return QFont(textFamily());
+}
+
+quint16 bigEndianAt(const QByteArray& table, int offset) {
+    return qFromBigEndian<quint16>(table.constData() + offset);
 }
 
 } // namespace
 
-void registerGameFonts() {
-    if (QFontDatabase::hasFamily(gameFamily))
-        return;
-    bool registered = false;
-    for (const char* path : wineTahomaFiles)
-        registered = registerFontFile(QString::fromLatin1(path)) || registered;
-    if (!registered)
-        qWarning("Tahoma not found (install fonts-wine); texts use %s instead",
-                 qPrintable(fallbackFamily));
+void registerGameFonts(const QString& fontFolder) {
+    if (!QFontDatabase::hasFamily(gameFamily)) {
+        const QString path = QDir(fontFolder).filePath(wineTahomaFile);
+        if (QFile::exists(path))
+            QFontDatabase::addApplicationFont(path);
+    }
+    const QString family = textFamily();
+    if (family != gameFamily)
+        qWarning("Tahoma not found (install fonts-wine); texts use %s instead", qPrintable(family));
+}
+
+QString textFamily() {
+    for (const QString& family : {gameFamily, fallbackFamily}) {
+        if (QFontDatabase::hasFamily(family))
+            return family;
+    }
+    return systemSansSerif();
 }
 
 QFont overlayFont() {
     QFont font = gameFace();
     font.setPixelSize(overlayPixelSize);
     font.setBold(true);
+    if (tahomaIsEmboldened(font.family()))
+        font.setLetterSpacing(QFont::AbsoluteSpacing, emboldenedLetterSpacing);
     // Grey antialiasing on every surface, so a text rasterised once looks as if drawn in place.
     font.setStyleStrategy(QFont::NoSubpixelAntialias);
     return font;
@@ -62,6 +89,17 @@ QFont windowFont() {
     QFont font = gameFace();
     font.setPointSize(windowPointSize);
     return font;
+}
+
+int windowsAscent(const QFont& font) {
+    const QRawFont face = QRawFont::fromFont(font);
+    const QByteArray head = face.fontTable("head");
+    const QByteArray os2 = face.fontTable("OS/2");
+    if (head.size() < unitsPerEmOffset + 2 || os2.size() < winAscentOffset + 2)
+        return QFontMetrics(font).ascent();
+    const quint16 unitsPerEm = bigEndianAt(head, unitsPerEmOffset);
+    return static_cast<int>(
+        std::lround(bigEndianAt(os2, winAscentOffset) * face.pixelSize() / unitsPerEm));
 }
 
 } // namespace vintor

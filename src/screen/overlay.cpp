@@ -81,7 +81,8 @@ QString labelled(const QString& label, int value) {
 Overlay::Overlay(const ImageList& images, TextRendering rendering)
     : images(images), lifes(images.entryByName("lifes")), about1(images.entryByName("about1")),
       about2(images.entryByName("about2")), about3(images.entryByName("about3")),
-      rendering(rendering), font(overlayFont()), metrics(font), textCache(textCacheSize) {}
+      rendering(rendering), font(overlayFont()), metrics(font), ascent(windowsAscent(font)),
+      textCache(textCacheSize) {}
 
 void Overlay::draw(QImage& surface, const GameVariables& vars, int frameRate) {
     drawSoundIcon(surface, vars);
@@ -115,7 +116,7 @@ void Overlay::drawTexts(QImage& surface, const GameVariables& vars, int frameRat
     drawText(painter, creditAt, creditText, black);
     if (vars.gameMode == gmPlaying && vars.levelSpawns < bannerSpawns)
         drawText(painter, bannerAt, labelled(bannerLabel, vars.level), black);
-    if (vars.gameMode < gmTitle)
+    if (showsHud(vars))
         drawHud(painter, vars, frameRate);
     if (vars.gameMode == gmGameOver)
         drawResultPanel(painter, vars);
@@ -153,7 +154,7 @@ void Overlay::drawMenu(QPainter& painter, const GameVariables& vars) {
 void Overlay::drawText(QPainter& painter, QPoint topLeft, const QString& text, Colour colour) {
     if (rendering == TextRendering::Direct) {
         painter.setPen(toQColor(colour));
-        painter.drawText(topLeft.x(), topLeft.y() + metrics.ascent(), text);
+        painter.drawText(topLeft.x(), topLeft.y() + ascent, text);
         return;
     }
     const RenderedText rendered = preRendered(text, colour);
@@ -180,7 +181,7 @@ Overlay::RenderedText Overlay::render(const QString& text, Colour colour) const 
     painter.setPen(toQColor(colour));
     painter.drawText(-box.left(), -box.top(), text);
     painter.end();
-    return {image, QPoint(box.left(), metrics.ascent() + box.top())};
+    return {image, QPoint(box.left(), ascent + box.top())};
 }
 
 } // namespace vintor

@@ -32,6 +32,9 @@ public:
     /// whatever the sprites left there. `frameRate` is the frame tick's measured rate.
     void draw(QImage& surface, const GameVariables& vars, int frameRate);
 
+    /// The HUD, and with it the frame rate, shows in play and on the result panel.
+    static bool showsHud(const GameVariables& vars) { return vars.gameMode < gmTitle; }
+
 private:
     /// A text rasterised on a transparent background, and where its image sits relative to
     /// the text's top-left corner.
@@ -66,6 +69,9 @@ private:
     TextRendering rendering;
     QFont font;
     QFontMetrics metrics;
+    /// From a text's top-left corner down to its baseline: the top of the character cell, as
+    /// Windows measures it.
+    int ascent;
     QCache<TextKey, RenderedText> textCache;
 };
 

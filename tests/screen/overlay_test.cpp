@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
+#include <string>
 #include <vector>
 
 namespace vintor::test {
@@ -114,8 +116,10 @@ struct Element {
 
 std::vector<Element> overlayElements(const GameVariables& vars) {
     const auto text = [](QPoint at, const QString& string) {
+        // The character cell reaches a Windows ascent above the baseline.
         const QFontMetrics metrics(overlayFont());
-        return QRect(at, QSize(metrics.horizontalAdvance(string), metrics.height()));
+        const int cellHeight = windowsAscent(overlayFont()) + metrics.descent();
+        return QRect(at, QSize(metrics.horizontalAdvance(string), cellHeight));
     };
     const auto number = [](int value) { return QString::number(value); };
     return {
@@ -366,25 +370,34 @@ TEST_F(Overlays, OverlayLiesOverTheSprites) {
     EXPECT_TRUE(sameRegion(surface, withPicture(sprites, "lifes", livesIcon.topLeft()), livesIcon));
 }
 
-// Catches texts placed by their baseline instead of their top-left corner, and menu texts too
-// wide for the Tahoma metrics that the press boxes were laid out for.
-TEST_F(Overlays, MenuTextsStartAtTheirCornerInsideTheirPressBoxes) {
+// Catches texts placed by their baseline instead of their top-left corner, and texts too wide
+// for the Tahoma metrics that the press boxes were laid out for. The unfair-play message answers
+// no press; its box is its own stretch of the send row.
+TEST_F(Overlays, TextsStartAtTheirCornerInsideTheirPressBoxes) {
     struct Case {
         const char* name;
-        Colour GameVariables::*colour;
+        std::uint32_t GameVariables::*colour;
         QPoint at;
         HotBox press;
+        int unfairPlay;
     };
     const Case cases[] = {
-        {"start", &GameVariables::startColor, {350, 300}, {350, 452, 295, 320}},
-        {"about", &GameVariables::aboutColor, {367, 330}, {365, 435, 320, 350}},
-        {"records", &GameVariables::recordsColor, {363, 360}, {363, 435, 350, 380}},
-        {"exit", &GameVariables::exitColor, {372, 390}, {370, 425, 380, 410}},
+        {"start", &GameVariables::startColor, {350, 300}, {350, 452, 295, 320}, 0},
+        {"about", &GameVariables::aboutColor, {367, 330}, {365, 435, 320, 350}, 0},
+        {"records", &GameVariables::recordsColor, {363, 360}, {363, 435, 350, 380}, 0},
+        {"exit", &GameVariables::exitColor, {372, 390}, {370, 425, 380, 410}, 0},
+        {"send", &GameVariables::sendColor, {300, 200}, {290, 520, 195, 220}, 0},
+        {"unfair", nullptr, {250, 200}, {249, 560, 195, 220}, 1},
     };
     for (const Case& c : cases) {
-        GameVariables dark = inMode(gmTitle);
+        GameVariables dark = inMode(gmGameOver);
+        dark.unfairPlay = c.unfairPlay;
         GameVariables lit = dark;
-        lit.*c.colour = white;
+        // The unfair-play message is always red: compare it with its absence instead.
+        if (c.unfairPlay == 1)
+            dark.resultSent = 1;
+        else
+            lit.*c.colour = white;
         // White against black tells every pixel the text touches, however faintly.
         const QRect ink = differences(render(dark), render(lit));
         ASSERT_FALSE(ink.isEmpty()) << c.name;
@@ -395,6 +408,71 @@ TEST_F(Overlays, MenuTextsStartAtTheirCornerInsideTheirPressBoxes) {
         EXPECT_LE(ink.top() - c.at.y(), 6) << c.name;
     }
 }
+
+/// A text of the overlay where it stands on the screen of `mode`.
+struct PlacedText {
+    const char* name;
+    GameMode mode;
+    QPoint at;
+    QString text;
+    QRgb colour;
+};
+
+void PrintTo(const PlacedText& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TextInPlace : public Overlays, public testing::WithParamInterface<PlacedText> {};
+
+// Catches a wrong word, a lost space or colon, or a text moved from its place: each must look
+// exactly like the same string drawn at its top-left corner, the baseline a Windows ascent below.
+TEST_P(TextInPlace, LooksLikeTheSameStringDrawnAtItsCorner) {
+    const PlacedText& c = GetParam();
+    GameVariables vars = inMode(c.mode);
+    vars.unfairPlay = c.colour == qRgb(255, 0, 0) ? 1 : 0;
+    const QImage frame = render(vars);
+    const QFont font = overlayFont();
+    const QFontMetrics metrics(font);
+    QImage expected = backdropSurface();
+    QPainter painter(&expected);
+    painter.setFont(font);
+    painter.setPen(QColor(c.colour));
+    painter.drawText(c.at.x(), c.at.y() + windowsAscent(font), c.text);
+    painter.end();
+    const QRect line(c.at.x() - 3, c.at.y(), metrics.horizontalAdvance(c.text) + 6, 19);
+    int worst = 0;
+    for (int y = line.top(); y <= line.bottom(); ++y) {
+        for (int x = line.left(); x <= line.right(); ++x) {
+            const QRgb a = frame.pixel(x, y);
+            const QRgb b = expected.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b))});
+        }
+    }
+    EXPECT_LE(worst, 2);
+    EXPECT_GE(countColour(expected, line, c.colour), minimumInk);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HudAndPanel, TextInPlace,
+    testing::Values(
+        PlacedText{"hudLevel", gmPlaying, {20, 20}, "уровень: 3", qRgb(0, 0, 0)},
+        PlacedText{"hudScore", gmPlaying, {20, 40}, "очки: 42", qRgb(0, 0, 0)},
+        PlacedText{"hudLives", gmGameOver, {760, 18}, "7", qRgb(0, 0, 0)},
+        PlacedText{"hudFps", gmPlaying, {720, 570}, "FPS: 60", qRgb(0, 0, 0)},
+        PlacedText{"banner", gmPlaying, {340, 100}, "уровень 3", qRgb(0, 0, 0)},
+        PlacedText{"lost", gmGameOver, {340, 100}, "Вы проиграли!", qRgb(0, 0, 0)},
+        PlacedText{"result", gmGameOver, {338, 150}, "Ваш результат:", qRgb(0, 0, 0)},
+        PlacedText{"panelScore", gmGameOver, {100, 170}, "очки: 42", qRgb(0, 0, 0)},
+        PlacedText{"panelHits", gmGameOver, {240, 170}, "попадания: 11", qRgb(0, 0, 0)},
+        PlacedText{"panelMisses", gmGameOver, {400, 170}, "промахи: 2", qRgb(0, 0, 0)},
+        PlacedText{"panelSkipped", gmGameOver, {550, 170}, "пропущено: 5", qRgb(0, 0, 0)},
+        PlacedText{"send", gmGameOver, {300, 200}, "ОТПРАВИТЬ РЕЗУЛЬТАТ", qRgb(0, 0, 0)},
+        PlacedText{
+            "unfair", gmGameOver, {250, 200}, "ЗАФИКСИРОВАНА НЕЧЕСТНАЯ ИГРА!", qRgb(255, 0, 0)},
+        PlacedText{"start", gmTitle, {350, 300}, "Начать игру", qRgb(0, 0, 0)},
+        PlacedText{"exit", gmTitle, {372, 390}, "Выход", qRgb(0, 0, 0)}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Catches a cached text that looks different from the same text drawn in place.
 TEST_F(Overlays, PreRenderedTextsMatchTextsDrawnInPlace) {
@@ -416,6 +494,31 @@ TEST_F(Overlays, PreRenderedTextsMatchTextsDrawnInPlace) {
         }
         EXPECT_LE(worst, tolerance) << mode;
     }
+}
+
+// Catches a bold face with the strokes of the regular one, as Wine's Tahoma Bold has: the menu
+// and the HUD would look light.
+TEST(GameFonts, BoldIsVisiblyBolderThanRegular) {
+    registerGameFonts();
+    const auto ink = [](const QFont& font) {
+        const QString text = QStringLiteral("Начать игру Выход");
+        QImage image(300, 30, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(5, 20, text);
+        painter.end();
+        double total = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                total += 255 - qGray(image.pixel(x, y));
+        }
+        return total;
+    };
+    QFont regular = overlayFont();
+    regular.setBold(false);
+    EXPECT_GE(ink(overlayFont()), 1.3 * ink(regular));
 }
 
 // Catches a missing registration of the Tahoma files, which would shift every menu text.
