@@ -2,10 +2,39 @@
 #include "screen/game_fonts.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+
+namespace {
+
+/// Answers --help and --version, before any window system is needed; the game itself takes no
+/// options, and the ones it does not know are Qt's own (-platform, …), left to QApplication.
+void answerInformationOptions(int& argc, char** argv) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Vintor 3.0, an arcade game of reaction: click the green balls before they burst.\n\n"
+        "The high-score table comes from the score server named by the environment variable\n"
+        "VINTOR_SCORE_SERVER (http://host or http://host:port), else by the key scoreServerBase\n"
+        "of the settings file ~/.config/vintor/vintor.conf, else http://127.0.0.1:8077."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    parser.parse(arguments);
+    if (parser.isSet(help) || parser.isSet(version)) {
+        // Both print and exit; they need an application object, one without a display will do.
+        const QCoreApplication withoutDisplay(argc, argv);
+        parser.process(withoutDisplay);
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
-    QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vintor"));
+    QApplication::setApplicationVersion(QStringLiteral(VINTOR_VERSION));
+    answerInformationOptions(argc, argv);
+    QApplication application(argc, argv);
     vintor::registerGameFonts();
     vintor::MainWindow mainWindow;
     mainWindow.show();
