@@ -122,17 +122,20 @@ std::vector<std::int64_t> ballsByEndOfLevel(int lastLevel, const RandomDraw& dra
 }
 
 ScoreCeiling::ScoreCeiling() {
-    // Random draws only place balls and roll for the heart bonus, which is no ball: the lowest
-    // draw of every range serves as well as any.
-    const RandomDraw lowestDraw = [](int) { return 0; };
-    ceilings = ballsByEndOfLevel(highestLevel, lowestDraw);
-    for (std::int64_t& ceiling : ceilings) {
-        ceiling *= pointsPerBall;
-    }
+    ceilings = std::async(std::launch::async, [] {
+                   // Random draws only place balls and roll for the heart bonus, which is no ball:
+                   // the lowest draw of every range serves as well as any.
+                   const RandomDraw lowestDraw = [](int) { return 0; };
+                   std::vector<std::int64_t> table = ballsByEndOfLevel(highestLevel, lowestDraw);
+                   for (std::int64_t& ceiling : table) {
+                       ceiling *= pointsPerBall;
+                   }
+                   return table;
+               }).share();
 }
 
 std::int64_t ScoreCeiling::at(int level) const {
-    return ceilings.at(static_cast<std::size_t>(level - 1));
+    return ceilings.get().at(static_cast<std::size_t>(level - 1));
 }
 
 } // namespace vintor::server

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <vector>
 
 namespace vintor::server {
@@ -21,14 +22,15 @@ public:
     static constexpr int highestLevel = 1000;
     static constexpr std::int64_t pointsPerBall = 10;
 
-    /// Runs the schedule once; it takes a moment, so the server does it at start-up.
+    /// Starts running the schedule on a thread of its own: it takes a moment (much longer in a
+    /// sanitizer build), and the server can serve its page meanwhile.
     ScoreCeiling();
 
-    /// For a level in 1..highestLevel.
+    /// For a level in 1..highestLevel; the first calls wait until the table is ready.
     std::int64_t at(int level) const;
 
 private:
-    std::vector<std::int64_t> ceilings;
+    std::shared_future<std::vector<std::int64_t>> ceilings;
 };
 
 } // namespace vintor::server
