@@ -3,7 +3,6 @@
 #include "error_report.h"
 #include "media/sound_switch.h"
 #include "screen/game_fonts.h"
-#include "surface_canvas.h"
 
 #include <QEvent>
 #include <QScreen>
@@ -29,6 +28,7 @@ MainWindow::MainWindow()
     : QWidget(nullptr, fixedWindowFlags), playfield(new Playfield(this)),
       platform(waveList, imageList, *playfield, {&mainSpawner, &extraSpawner, &lateSpawner}),
       game(platform), scores(*this, game.vars()), overlay(imageList),
+      frameComposer(imageList, overlay),
       frameTicker([this] { runHandler(this, [this] { frameTick(); }); }) {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(applicationTitle);
@@ -105,12 +105,8 @@ void MainWindow::frameTick() {
     if (!playfield->canDraw())
         return;
     game.moveSprites();
-    QImage& surface = playfield->backSurface();
-    surface.fill(Qt::black);
-    SurfaceCanvas canvas(imageList, surface);
-    game.drawSprites(canvas);
-    overlay.draw(surface, game.vars(), frameTicker.frameRate());
-    playfield->present();
+    playfield->present(
+        frameComposer.compose(game, frameTicker.frameRate(), playfield->backSurface()));
 }
 
 void MainWindow::closeMainWindow() {

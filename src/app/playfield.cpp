@@ -1,6 +1,7 @@
 #include "playfield.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <cmath>
 
@@ -35,16 +36,19 @@ bool Playfield::canDraw() const {
     return started() && isVisible();
 }
 
-void Playfield::present() {
-    update();
+void Playfield::present(const QRegion& changed) {
+    update(changed);
 }
 
-void Playfield::paintEvent(QPaintEvent*) {
+void Playfield::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    if (!started())
+    if (!started()) {
         painter.fillRect(rect(), Qt::black);
-    else
-        painter.drawImage(rect(), surface);
+        return;
+    }
+    // The window keeps what it was shown; only the parts asked for are copied again.
+    for (const QRect& part : event->region())
+        painter.drawImage(part, surface, part);
 }
 
 void Playfield::mousePressEvent(QMouseEvent* event) {

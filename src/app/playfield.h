@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRegion>
 #include <QWidget>
 
 namespace vintor {
@@ -24,8 +25,8 @@ public:
     /// The surface exists and the window is on screen.
     bool canDraw() const;
     QImage& backSurface() { return surface; }
-    /// Shows the frame just drawn.
-    void present();
+    /// Shows the frame just drawn where it differs from the one on screen.
+    void present(const QRegion& changed);
 
 signals:
     /// Pointer positions in surface pixels.

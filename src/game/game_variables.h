@@ -49,6 +49,8 @@ struct GameVariables {
     Colour recordsColor = black;
     Colour exitColor = black;
     Colour sendColor = black;
+
+    bool operator==(const GameVariables&) const = default;
 };
 
 } // namespace vintor
