@@ -5,6 +5,7 @@
 
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
+import { once } from 'node:events';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -12,12 +13,16 @@ import { chromium } from 'playwright-core';
 
 const [serverBinary, screenshotPath] = process.argv.slice(2);
 const work = mkdtempSync(join(tmpdir(), 'vintor-scores-browser-'));
+/** The server's standard error: one line per request. */
+let serverLog = '';
 
 /** Starts the server and resolves with its base address once it says where it listens. */
 function startServer() {
   const server = spawn(serverBinary, ['--listen', '127.0.0.1:0', '--db', join(work, 'scores.db'),
                                       '--rate-limit', '0'],
-                       { stdio: ['ignore', 'pipe', 'inherit'] });
+                       { stdio: ['ignore', 'pipe', 'pipe'] });
+  server.stderr.setEncoding('utf8');
+  server.stderr.on('data', (chunk) => { serverLog += chunk; });
   return new Promise((resolve, reject) => {
     let out = '';
     server.on('exit', (code) => reject(new Error(`vintor-scores ended with ${code}`)));
@@ -81,9 +86,16 @@ try {
   }
   await page.screenshot({ path: screenshotPath });
   assert.deepEqual(elsewhere, [], 'the page loaded something from elsewhere');
-  console.log(`page checked; screenshot in ${screenshotPath}`);
 } finally {
   await context?.close();
+  server.removeAllListeners('exit');
+  const ended = once(server, 'close');
   server.kill('SIGTERM');
+  await ended;
   rmSync(work, { recursive: true, force: true });
 }
+// Read once the server's output is closed, so that its last lines are in.
+assert.match(serverLog,
+             /^127\.0\.0\.1 GET \/vintor3\/vintorik3\.php\?name=%C8%E3%EE%F0%FC&score=450&level=6 200 [\d.]+ ms$/m);
+assert.match(serverLog, /^127\.0\.0\.1 GET \/vintor3\/index\.php\?period=week 200 [\d.]+ ms$/m);
+console.log(`page checked; screenshot in ${screenshotPath}`);
