@@ -3,9 +3,11 @@
 #include "error_report.h"
 #include "media/sound_switch.h"
 #include "screen/game_fonts.h"
+#include "surface_canvas.h"
 
-#include <QEvent>
+#include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 
 namespace vintor {
 
@@ -28,7 +30,6 @@ MainWindow::MainWindow()
     : QWidget(nullptr, fixedWindowFlags), playfield(new Playfield(this)),
       platform(waveList, imageList, *playfield, {&mainSpawner, &extraSpawner, &lateSpawner}),
       game(platform), scores(*this, game.vars()), overlay(imageList),
-      frameComposer(imageList, overlay),
       frameTicker([this] { runHandler(this, [this] { frameTick(); }); }) {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(applicationTitle);
@@ -36,7 +37,7 @@ MainWindow::MainWindow()
     setBackgroundRole(QPalette::Button);
     setFixedSize(Playfield::surfaceWidth, Playfield::surfaceHeight);
     if (const QScreen* desktop = screen())
-        move(desktop->geometry().center() - rect().center());
+        move(placeInside(desktop->availableGeometry(), size()));
 
     connect(playfield, &Playfield::pressed, this, [this](QPoint at) {
         runHandler(this, [&] { pointerPressed(game, *this, at.x(), at.y()); });
@@ -51,13 +52,26 @@ MainWindow::MainWindow()
     setUpTimer(lateSpawner, lateSpawnerStartMs, &Game::onLateSpawner);
     setUpTimer(fairPlayWatchdog, fairPlayWatchdogStartMs, &Game::onFairPlayWatchdog);
 
+    // Heard only while the game is the active application: from the first moment, and also
+    // while one of its own boxes has the focus.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) { muteUnlessActive(state); });
+    muteUnlessActive(QGuiApplication::applicationState());
     // No sound device leaves the output closed and the game silent, never an error.
     soundOutput.open();
     waveList.bind(soundOutput);
     startUp();
 }
 
+QPoint placeInside(const QRect& available, QSize size) {
+    const QPoint centred = available.center() - QRect(QPoint(), size).center();
+    return {std::max(centred.x(), available.left()), std::max(centred.y(), available.top())};
+}
+
 void MainWindow::setUpTimer(QTimer& timer, int milliseconds, void (Game::*handler)()) {
+    // Coarse timers may fire up to 5 % early after every start or interval change, which would
+    // quicken the spawns.
+    timer.setTimerType(Qt::PreciseTimer);
     timer.setInterval(milliseconds);
     connect(&timer, &QTimer::timeout, this,
             [this, handler] { runHandler(this, [&] { (game.*handler)(); }); });
@@ -89,10 +103,8 @@ void MainWindow::showEvent(QShowEvent* event) {
         startDisplay();
 }
 
-void MainWindow::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange)
-        soundOutput.setMuted(!isActiveWindow());
+void MainWindow::muteUnlessActive(Qt::ApplicationState state) {
+    soundOutput.setMuted(state != Qt::ApplicationActive);
 }
 
 void MainWindow::startDisplay() {
@@ -105,8 +117,12 @@ void MainWindow::frameTick() {
     if (!playfield->canDraw())
         return;
     game.moveSprites();
-    playfield->present(
-        frameComposer.compose(game, frameTicker.frameRate(), playfield->backSurface()));
+    QImage& surface = playfield->backSurface();
+    surface.fill(Qt::black);
+    SurfaceCanvas canvas(imageList, surface);
+    game.drawSprites(canvas);
+    overlay.draw(surface, game.vars(), frameTicker.frameRate());
+    playfield->present();
 }
 
 void MainWindow::closeMainWindow() {

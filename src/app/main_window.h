@@ -1,6 +1,5 @@
 #pragma once
 
-#include "frame_composer.h"
 #include "frame_ticker.h"
 #include "game/game.h"
 #include "media/image_list.h"
@@ -16,6 +15,10 @@
 #include <QWidget>
 
 namespace vintor {
+
+/// Where a window of `size` goes on a screen's `available` area: centred, but never with its
+/// top-left corner outside the area, so that its title bar can always be reached.
+QPoint placeInside(const QRect& available, QSize size);
 
 /// The game's one window: the playfield, the pictures and sounds, the timers, the game itself.
 class MainWindow : public QWidget, private MenuActions {
@@ -36,14 +39,14 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    /// The game is heard only while its window is the active one.
-    void changeEvent(QEvent* event) override;
 
 private:
     /// The start-up sequence; runs once, before the window is shown.
     void startUp();
     /// The display starts: the back surface is made and the pictures converted for it.
     void startDisplay();
+    /// Silences the game while another application is active.
+    void muteUnlessActive(Qt::ApplicationState state);
     /// Makes `timer` run `handler` of the game every `milliseconds`.
     void setUpTimer(QTimer& timer, int milliseconds, void (Game::*handler)());
 
@@ -65,7 +68,6 @@ private:
     /// Made after the playfield, so its widgets lie above it.
     ScoreBoard scores;
     Overlay overlay;
-    FrameComposer frameComposer;
     FrameTicker frameTicker;
 };
 

@@ -3,6 +3,7 @@
 #include "scores/score_page_view.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -51,19 +52,40 @@ TEST(MainWindow, theFirstTickAfterShowingDrawsTheBackground) {
         EXPECT_EQ(surface.pixel(at), background.pixel(at)) << at.x() << "," << at.y();
 }
 
-// Catches sound that goes on while the player works in another window, or that stays muted
-// after coming back.
-TEST(MainWindow, isHeardOnlyWhileItIsTheActiveWindow) {
+// Catches sound that follows the window instead of the application: the game's own boxes (an
+// error report) must not silence it, and it must start muted unless the game is active.
+TEST(MainWindow, isHeardExactlyWhileTheGameIsTheActiveApplication) {
     MainWindow form;
-    QWidget other;
+    EXPECT_EQ(form.sound().isMuted(), QGuiApplication::applicationState() != Qt::ApplicationActive);
+    QWidget ownBox;
     form.show();
-    other.show();
-    QApplication::setActiveWindow(&form);
+    ownBox.show();
+    ownBox.activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QGuiApplication::applicationState(), Qt::ApplicationActive);
     EXPECT_FALSE(form.sound().isMuted());
-    QApplication::setActiveWindow(&other);
-    EXPECT_TRUE(form.sound().isMuted());
-    QApplication::setActiveWindow(&form);
-    EXPECT_FALSE(form.sound().isMuted());
+}
+
+struct PlacementCase {
+    const char* name;
+    QRect available;
+    QPoint topLeft;
+};
+
+// Catches a window centred off the screen's top or left edge, where its title bar could not be
+// grabbed, or one no longer centred where the screen is large enough.
+TEST(MainWindowPlacement, centresButKeepsTheTopLeftCornerOnTheAvailableArea) {
+    const PlacementCase cases[] = {
+        {"large screen", QRect(0, 0, 1024, 768), QPoint(112, 84)},
+        {"panel at the top", QRect(0, 30, 1280, 994), QPoint(240, 227)},
+        {"second screen", QRect(1920, 0, 1024, 768), QPoint(2032, 84)},
+        {"640 x 480", QRect(0, 0, 640, 480), QPoint(0, 0)},
+        {"scaled by two", QRect(0, 0, 512, 384), QPoint(0, 0)},
+        {"short with a panel", QRect(0, 24, 1024, 576), QPoint(112, 24)},
+        {"narrow on the right", QRect(1024, 0, 600, 900), QPoint(1024, 150)},
+    };
+    for (const PlacementCase& c : cases)
+        EXPECT_EQ(placeInside(c.available, QSize(800, 600)), c.topLeft) << c.name;
 }
 
 // Catches an open table that lets presses through to the drawn menu underneath, or one that
