@@ -3,7 +3,6 @@
 #include "error_report.h"
 #include "media/sound_switch.h"
 #include "screen/game_fonts.h"
-#include "surface_canvas.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -30,6 +29,7 @@ MainWindow::MainWindow()
     : QWidget(nullptr, fixedWindowFlags), playfield(new Playfield(this)),
       platform(waveList, imageList, *playfield, {&mainSpawner, &extraSpawner, &lateSpawner}),
       game(platform), scores(*this, game.vars()), overlay(imageList),
+      frameComposer(imageList, overlay),
       frameTicker([this] { runHandler(this, [this] { frameTick(); }); }) {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(applicationTitle);
@@ -117,12 +117,8 @@ void MainWindow::frameTick() {
     if (!playfield->canDraw())
         return;
     game.moveSprites();
-    QImage& surface = playfield->backSurface();
-    surface.fill(Qt::black);
-    SurfaceCanvas canvas(imageList, surface);
-    game.drawSprites(canvas);
-    overlay.draw(surface, game.vars(), frameTicker.frameRate());
-    playfield->present();
+    playfield->present(
+        frameComposer.compose(game, frameTicker.frameRate(), playfield->backSurface()));
 }
 
 void MainWindow::closeMainWindow() {

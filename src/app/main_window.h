@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frame_composer.h"
 #include "frame_ticker.h"
 #include "game/game.h"
 #include "media/image_list.h"
@@ -68,6 +69,7 @@ private:
     /// Made after the playfield, so its widgets lie above it.
     ScoreBoard scores;
     Overlay overlay;
+    FrameComposer frameComposer;
     FrameTicker frameTicker;
 };
 
