@@ -177,21 +177,42 @@ struct LayoutCase {
     int frameWidth;
     int frameHeight;
     int frames;
+    bool transparent;
+    QRgb key;
 };
 
-// Catches a wrong frame layout, which would change the animations' lengths and the hit grades.
-TEST(ImageListLookup, framesAreCutAsLaidOut) {
+constexpr QRgb black = qRgb(0, 0, 0);
+constexpr QRgb yellow = qRgb(255, 255, 0);
+constexpr QRgb turquoise = qRgb(13, 219, 219);
+constexpr QRgb aboutOrange = qRgb(255, 128, 64);
+
+// Catches a wrong frame layout, which would change the animations' lengths and the hit grades,
+// and a wrong transparent colour, which would draw a box around the picture or cut holes in it.
+TEST(ImageListLookup, framesAreCutAndKeyedAsLaidOut) {
     const ImageList list;
     const LayoutCase cases[] = {
-        {"fon", 800, 600, 1},    {"bullet", 7, 7, 1},    {"shar", 98, 98, 24},
-        {"sharhit", 98, 98, 11}, {"result3", 98, 98, 1}, {"life", 70, 57, 22},
-        {"lifes", 20, 16, 1},    {"zvukon", 50, 30, 1},  {"about2", 600, 250, 1},
+        {"fon", 800, 600, 1, false, 0},
+        {"bullet", 7, 7, 1, true, yellow},
+        {"shar", 98, 98, 24, true, black},
+        {"sharhit", 98, 98, 11, true, yellow},
+        {"result3", 98, 98, 1, true, yellow},
+        {"life", 70, 57, 22, true, black},
+        {"miss", 98, 98, 1, true, turquoise},
+        {"lifes", 20, 16, 1, true, turquoise},
+        {"zvukon", 50, 30, 1, true, yellow},
+        {"about1", 600, 250, 1, true, aboutOrange},
+        {"about2", 600, 250, 1, true, aboutOrange},
+        {"about3", 600, 250, 1, true, aboutOrange},
     };
     for (const LayoutCase& c : cases) {
         const ImageEntry& entry = list.entryByName(c.name);
         EXPECT_EQ(entry.frameWidth(), c.frameWidth) << c.name;
         EXPECT_EQ(entry.frameHeight(), c.frameHeight) << c.name;
         EXPECT_EQ(entry.frameCount(), c.frames) << c.name;
+        EXPECT_EQ(entry.transparent, c.transparent) << c.name;
+        if (c.transparent) {
+            EXPECT_EQ(entry.transparentColor | 0xff000000u, c.key) << c.name;
+        }
     }
     EXPECT_EQ(list.count(), 17);
 }
