@@ -1,5 +1,8 @@
 #include "score_service.h"
 
+#include <cstdio>
+#include <exception>
+
 namespace vintor::server {
 
 namespace {
@@ -39,7 +42,12 @@ void ScoreService::answerGet(std::string_view target, const std::string& clientA
         send(textReply(badRequest, "period is not day, week or all"));
         return;
     }
-    send({200, "OK", std::string(htmlType), pages.page(*period, utcMicrosNow())});
+    try {
+        send({200, "OK", std::string(htmlType), pages.page(*period, utcMicrosNow())});
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "vintor-scores: could not read the table: %s\n", error.what());
+        send(textReply(unavailable, "the table cannot be read just now"));
+    }
 }
 
 void ScoreService::answerSubmission(std::string_view query, const std::string& clientAddress,

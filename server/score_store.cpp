@@ -77,6 +77,16 @@ void createTable(soci::session& session, const std::string& database) {
     session << "CREATE INDEX IF NOT EXISTS results_by_time ON results (created_at)";
 }
 
+/// After a failure: a database that restarted or dropped the connection is found again for the
+/// next request; one that is still away fails that request in turn.
+void reconnectQuietly(soci::session& session) {
+    try {
+        session.reconnect();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "vintor-scores: database still unreachable: %s\n", error.what());
+    }
+}
+
 /// The columns of a lot of results, written by one INSERT inside one transaction.
 class BatchInsert {
 public:
@@ -110,6 +120,7 @@ public:
         } catch (const std::exception& error) {
             std::fprintf(stderr, "vintor-scores: could not store %zu results: %s\n", names.size(),
                          error.what());
+            reconnectQuietly(session);
             return false;
         }
     }
@@ -182,7 +193,8 @@ void ScoreStore::writeQueued() {
         for (const Pending& pending : batch) {
             insert.add(pending.submission, pending.createdAt);
         }
-        const bool stored = insert.commit();
+        // A second try on a fresh connection rides out a database restart.
+        const bool stored = insert.commit() || insert.commit();
         if (stored) {
             committedBatches.fetch_add(1);
         }
@@ -193,21 +205,37 @@ void ScoreStore::writeQueued() {
     }
 }
 
+template <class Query> void ScoreStore::read(const Query& query) {
+    const std::lock_guard lock(readLock);
+    try {
+        query();
+    } catch (const soci::soci_error&) {
+        // Once more on a fresh connection; a second failure goes to the caller.
+        reconnectQuietly(reader);
+        query();
+    }
+}
+
 std::vector<StoredResult> ScoreStore::top(UtcMicros since, int limit) {
     const auto rows = static_cast<std::size_t>(limit);
-    std::vector<long long> ids(rows);
-    std::vector<std::string> names(rows);
-    std::vector<int> scores(rows);
-    std::vector<int> levels(rows);
-    std::vector<long long> times(rows);
+    std::vector<long long> ids;
+    std::vector<std::string> names;
+    std::vector<int> scores;
+    std::vector<int> levels;
+    std::vector<long long> times;
     const long long sinceMicros = since;
-    {
-        const std::lock_guard lock(readLock);
+    read([&] {
+        // Bulk fetch: the columns' lengths say how many rows at most.
+        ids.assign(rows, 0);
+        names.assign(rows, {});
+        scores.assign(rows, 0);
+        levels.assign(rows, 0);
+        times.assign(rows, 0);
         reader << "SELECT id, name, score, level, created_at FROM results"
                   " WHERE created_at >= :since ORDER BY score DESC, created_at, id LIMIT :limit",
             soci::into(ids), soci::into(names), soci::into(scores), soci::into(levels),
             soci::into(times), soci::use(sinceMicros), soci::use(limit);
-    }
+    });
     std::vector<StoredResult> results;
     results.reserve(ids.size());
     for (std::size_t row = 0; row < ids.size(); ++row) {
@@ -218,17 +246,18 @@ std::vector<StoredResult> ScoreStore::top(UtcMicros since, int limit) {
 
 long long ScoreStore::newestId() {
     long long id = 0;
-    soci::indicator present = soci::i_null;
-    const std::lock_guard lock(readLock);
-    reader << "SELECT id FROM results ORDER BY created_at DESC, id DESC LIMIT 1",
-        soci::into(id, present);
-    return reader.got_data() && present == soci::i_ok ? id : 0;
+    read([&] {
+        soci::indicator present = soci::i_null;
+        reader << "SELECT id FROM results ORDER BY created_at DESC, id DESC LIMIT 1",
+            soci::into(id, present);
+        id = reader.got_data() && present == soci::i_ok ? id : 0;
+    });
+    return id;
 }
 
 long long ScoreStore::count() {
     long long rows = 0;
-    const std::lock_guard lock(readLock);
-    reader << "SELECT COUNT(*) FROM results", soci::into(rows);
+    read([&] { reader << "SELECT COUNT(*) FROM results", soci::into(rows); });
     return rows;
 }
 

@@ -75,6 +75,8 @@ private:
 
     /// The writer thread: waits for submissions and commits each lot of them at once.
     void writeQueued();
+    /// Runs `query` on the readers' connection, and once more on a new one if it fails.
+    template <class Query> void read(const Query& query);
 
     /// Readers share one connection, one query at a time.
     std::mutex readLock;

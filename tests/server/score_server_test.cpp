@@ -8,6 +8,7 @@
 #include <boost/asio/write.hpp>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <soci/soci.h>
 #include <thread>
 
 namespace vintor::server::test {
@@ -282,6 +283,27 @@ TEST_P(ScoreServerTest, StoresEveryResultSentAtOnce) {
     EXPECT_EQ(accepted.load(), senders * each);
     EXPECT_EQ(server->scores().count(), senders * each);
     EXPECT_GE(server->scores().commits(), 1u);
+}
+
+// Catches a server that stays broken, or crashes, once the database has dropped its connections,
+// as it does when it restarts.
+TEST_P(ScoreServerTest, CarriesOnWhenTheDatabaseDropsItsConnections) {
+    if (GetParam() != Backend::postgresql) {
+        GTEST_SKIP() << "a SQLite file has no connection to lose";
+    }
+    start();
+    ASSERT_EQ(get(submission("before", 10, 2)).status, 200u);
+    ASSERT_EQ(get("/vintor3/index.php").status, 200u);
+    {
+        soci::session admin;
+        connectDatabase(admin, database);
+        admin << "SELECT pg_terminate_backend(pid) FROM pg_stat_activity"
+                 " WHERE pid <> pg_backend_pid() AND datname = current_database()";
+    }
+    EXPECT_EQ(get(submission("after", 20, 2)).status, 200u);
+    const std::string page = get("/vintor3/index.php?period=day").body;
+    EXPECT_NE(page.find(">after<"), std::string::npos);
+    EXPECT_NE(page.find(">before<"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(SQLite, ScoreServerTest, testing::Values(Backend::sqlite));
