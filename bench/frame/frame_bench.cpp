@@ -1,5 +1,8 @@
 #include "frame_bench.h"
 
+#include <QCoreApplication>
+#include <QWindow>
+
 namespace vintor::frame_bench {
 
 namespace {
@@ -57,6 +60,12 @@ void setLateGameTallies(GameVariables& vars) {
     vars.hits = lateHits;
     vars.misses = lateMisses;
     vars.skipped = lateSkipped;
+}
+
+void showOnScreen(QWidget& window) {
+    window.show();
+    while (!window.windowHandle()->isExposed())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 QImage blankSurface() {

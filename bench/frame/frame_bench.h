@@ -8,6 +8,7 @@
 #include "media/image_list.h"
 
 #include <QImage>
+#include <QWidget>
 #include <array>
 #include <cstddef>
 #include <string_view>
@@ -44,6 +45,9 @@ std::vector<Placed> popupPlaces();
 
 /// The level and tallies of a long game, whatever screen shows them.
 void setLateGameTallies(GameVariables& vars);
+
+/// Shows `window` and waits until it is on screen, where it paints what it is asked to.
+void showOnScreen(QWidget& window);
 
 /// A back surface, cleared to black.
 QImage blankSurface();

@@ -1,11 +1,13 @@
 // One whole frame tick exactly as the window runs it: every sprite steps and runs its collision
-// pass, the dead are purged, the surface is cleared, the sprites and the overlay are drawn and
-// the frame is presented. The scene is a busy late level in play.
+// pass, the dead are purged, the sprites and the overlay are drawn and the window copies the
+// frame. The scene is a busy late level in play whose balls all turn a frame every tick.
 
 #include "app/main_window.h"
 #include "frame_bench.h"
 #include "game/sprites.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <benchmark/benchmark.h>
 
 namespace vintor::frame_bench {
@@ -32,8 +34,9 @@ class LateGameScene {
 public:
     explicit LateGameScene(Game& game) : game(game) {}
 
-    /// Lets the previous scene's sprites go (the background stays) and makes the scene again.
-    void rebuild() {
+    /// Lets the previous scene's sprites go (the background stays) and makes the scene again,
+    /// every ball a frame further on odd ticks, so that each tick shows a new picture as in play.
+    void rebuild(int tick) {
         SpriteEngine& engine = game.engine();
         for (std::size_t i = 0; i < engine.count(); ++i) {
             if (dynamic_cast<const Background*>(&engine.at(i)) == nullptr)
@@ -41,7 +44,7 @@ public:
         }
         engine.purgeDead();
         for (const Placed& place : ballPlaces())
-            makeBall(game, place.x, place.y, fastBall).framePos = place.frame;
+            makeBall(game, place.x, place.y, fastBall).framePos = place.frame + tick % 2;
         for (int i = 0; i < shotCount; ++i)
             makeShot(game, shotsLeft + i * shotSpacing, shotsY);
         const std::vector<Placed> popups = popupPlaces();
@@ -61,19 +64,22 @@ private:
 
 void BM_WholeTick(benchmark::State& state) {
     MainWindow form;
-    form.show();
+    showOnScreen(form);
     Game& game = form.runningGame();
     game.startGame();
     GameVariables& vars = game.vars();
     setLateGameTallies(vars);
     vars.levelSpawns = spawnsIntoLevel;
     LateGameScene scene(game);
+    int tick = 0;
     for (auto _ : state) {
         // Shots end on their 12th step and popups rise, so every tick gets a freshly made scene.
         state.PauseTiming();
-        scene.rebuild();
+        scene.rebuild(tick++);
         state.ResumeTiming();
         form.frameTick();
+        // The window copies the frame when it handles its update request.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     }
     // Every tick runs the same scene, so the last one shows whether a sprite changed the game.
     if (!scene.intact())

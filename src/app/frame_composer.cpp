@@ -1,5 +1,7 @@
 #include "frame_composer.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace vintor {
@@ -46,13 +48,51 @@ FrameContent FrameComposer::contentOf(const Game& game, int frameRate) {
 }
 
 QRegion FrameComposer::changedArea(const FrameContent& next, const QRect& whole) const {
-    if (saving == FrameSaving::SkipUnchanged && drawn == next)
-        return {};
-    return whole;
+    if (saving == FrameSaving::DrawEvery || !drawn || drawn->vars != next.vars ||
+        drawn->shownFrameRate != next.shownFrameRate)
+        return whole;
+    const std::vector<SpriteDraw>& before = drawn->sprites;
+    const std::vector<SpriteDraw>& after = next.sprites;
+    QRegion changed;
+    // A pixel looks different only if a sprite covering it differs, in what it shows, where it
+    // lies, or in where it stands in the draw order.
+    if (before.size() == after.size()) {
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            if (before[i] != after[i])
+                changed += areaOf(before[i], whole).united(areaOf(after[i], whole));
+        }
+        return changed;
+    }
+    // Sprites came or went: everything between the common bottom and the common top may have
+    // shifted in the order.
+    const auto [beforeFirst, afterFirst] = std::ranges::mismatch(before, after);
+    const auto [beforeLast, afterLast] =
+        std::mismatch(before.rbegin(), std::make_reverse_iterator(beforeFirst), after.rbegin(),
+                      std::make_reverse_iterator(afterFirst));
+    for (auto sprite = beforeFirst; sprite != beforeLast.base(); ++sprite)
+        changed += areaOf(*sprite, whole);
+    for (auto sprite = afterFirst; sprite != afterLast.base(); ++sprite)
+        changed += areaOf(*sprite, whole);
+    return changed;
+}
+
+QRect FrameComposer::areaOf(const SpriteDraw& sprite, const QRect& whole) const {
+    const ImageEntry& entry = images.entryAt(sprite.imageIndex);
+    return QRect(sprite.x, sprite.y, entry.frameWidth(), entry.frameHeight()).intersected(whole);
+}
+
+bool FrameComposer::covers(const SpriteDraw& sprite, const QRect& whole) const {
+    const ImageEntry& entry = images.entryAt(sprite.imageIndex);
+    return !entry.transparent && sprite.frame >= 0 && sprite.frame < entry.frameCount() &&
+           areaOf(sprite, whole) == whole;
 }
 
 void FrameComposer::draw(const FrameContent& content, QImage& surface) {
-    surface.fill(Qt::black);
+    // Under an opaque background that fills the field, clearing first would change no pixel.
+    const bool backgroundFills =
+        !content.sprites.empty() && covers(content.sprites.front(), surface.rect());
+    if (saving == FrameSaving::DrawEvery || !backgroundFills)
+        surface.fill(Qt::black);
     for (const SpriteDraw& sprite : content.sprites)
         images.draw(images.entryAt(sprite.imageIndex), surface, sprite.x, sprite.y, sprite.frame);
     overlay.draw(surface, content.vars, content.shownFrameRate);

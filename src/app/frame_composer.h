@@ -15,7 +15,7 @@ namespace vintor {
 
 /// Whether a frame that looks exactly like the one on screen is drawn and shown again.
 enum class FrameSaving {
-    /// Unchanged frames cost nothing.
+    /// Unchanged frames cost nothing; changed ones are shown only where they changed.
     SkipUnchanged,
     /// Every frame is drawn from black and shown whole.
     DrawEvery,
@@ -57,6 +57,9 @@ private:
     static FrameContent contentOf(const Game& game, int frameRate);
     /// Where `next` can differ from what was drawn last.
     QRegion changedArea(const FrameContent& next, const QRect& whole) const;
+    QRect areaOf(const SpriteDraw& sprite, const QRect& whole) const;
+    /// The sprite's picture is opaque and covers the whole surface.
+    bool covers(const SpriteDraw& sprite, const QRect& whole) const;
     void draw(const FrameContent& content, QImage& surface);
 
     const ImageList& images;

@@ -1,6 +1,7 @@
 #include "app/frame_composer.h"
 #include "app/playfield.h"
 #include "fake_platform.h"
+#include "game/sprites.h"
 #include "screen/fake_menu_actions.h"
 #include "screen/pointer_input.h"
 
@@ -124,6 +125,92 @@ TEST(FrameComposer, showsTheSameFramesAsDrawingEveryFrameWhole) {
     EXPECT_GT(presented, 0);
     EXPECT_LT(presented, runTicks / 2);
 }
+
+/// The playfield pixels of a sprite's rectangle.
+QRect areaOf(const Sprite& sprite) {
+    const SpriteRect box = sprite.bounds();
+    return QRect(QPoint(box.left, box.top), QPoint(box.right - 1, box.bottom - 1));
+}
+
+struct ChangeCase {
+    const char* what;
+    /// Changes the game between two frames; returns where the picture may differ.
+    QRegion (*change)(Game& game, Ball& ball);
+    /// The frame tick's rate at the second frame (the first has 99).
+    int frameRate;
+};
+
+/// A still ball well away from every text, on the title screen or in play.
+class ChangedArea : public testing::TestWithParam<std::tuple<ChangeCase, GameMode>> {};
+
+const QRegion whole(0, 0, Playfield::surfaceWidth, Playfield::surfaceHeight);
+
+const ChangeCase changeCases[] = {
+    {"nothing", [](Game&, Ball&) { return QRegion(); }, 99},
+    {"the ball's next frame",
+     [](Game&, Ball& ball) {
+         ball.framePos += 1;
+         return QRegion(areaOf(ball));
+     },
+     99},
+    {"the ball moved",
+     [](Game&, Ball& ball) {
+         const QRect before = areaOf(ball);
+         ball.x += 30;
+         return QRegion(before).united(areaOf(ball));
+     },
+     99},
+    {"the ball gone",
+     [](Game& game, Ball& ball) {
+         const QRect before = areaOf(ball);
+         ball.markDead();
+         game.engine().purgeDead();
+         return QRegion(before);
+     },
+     99},
+    {"a second ball",
+     [](Game& game, Ball&) { return QRegion(areaOf(makeBall(game, 500, 200, 0))); }, 99},
+    {"a lit menu item",
+     [](Game& game, Ball&) {
+         game.vars().startColor = red;
+         return whole;
+     },
+     99},
+    {"a new frame rate",
+     [](Game& game, Ball&) { return Overlay::showsHud(game.vars()) ? whole : QRegion(); }, 100},
+};
+
+// Catches a change left out of the changed area (the old place of a sprite that moved or went,
+// a text), a still frame drawn again, or a frame rate redrawn where the picture does not show it.
+TEST_P(ChangedArea, isWhereThePictureChangedAndNothingElse) {
+    const auto& [change, mode] = GetParam();
+    ComposedGame composed(FrameSaving::SkipUnchanged);
+    Game& game = composed.game;
+    game.vars().gameMode = mode;
+    Ball& ball = makeBall(game, 200, 200, 0);
+    ball.framePos = 10;
+    composed.composer.compose(game, 99, composed.surface);
+    QImage screen = composed.surface.copy();
+
+    const QRegion expected = change.change(game, ball);
+    const QRegion changed = composed.composer.compose(game, change.frameRate, composed.surface);
+    EXPECT_EQ(changed, expected);
+    present(screen, composed.surface, changed);
+    ComposedGame every(FrameSaving::DrawEvery);
+    every.composer.compose(game, change.frameRate, every.surface);
+    EXPECT_EQ(screen, every.surface);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FrameComposer, ChangedArea,
+    testing::Combine(testing::ValuesIn(changeCases), testing::Values(gmTitle, gmPlaying)),
+    [](const auto& info) {
+        std::string name = std::string(std::get<0>(info.param).what) +
+                           (std::get<1>(info.param) == gmTitle ? " on the title" : " in play");
+        std::ranges::replace_if(
+            name, [](char c) { return !std::isalnum(c); }, '_');
+        return name;
+    });
 
 } // namespace
 } // namespace vintor
