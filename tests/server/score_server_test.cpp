@@ -2,6 +2,7 @@
 #include "running_server.h"
 #include "score_page.h"
 
+#include <algorithm>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/read.hpp>
@@ -26,9 +27,11 @@ std::string submission(const std::string& nameBytes, int score, int level) {
 class ScoreServerTest : public testing::TestWithParam<Backend> {
 protected:
     void SetUp() override {
+        // Parameterised test names end in "/0": keep the folder one level deep.
+        std::string testName = testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::ranges::replace(testName, '/', '-');
         folder = std::filesystem::temp_directory_path() /
-                 ("vintor-scores-test-" + std::to_string(::getpid()) + "-" +
-                  testing::UnitTest::GetInstance()->current_test_info()->name());
+                 ("vintor-scores-test-" + std::to_string(::getpid()) + "-" + testName);
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         database = freshDatabase(GetParam(), folder);
