@@ -2,17 +2,86 @@
 
 #include <QApplication>
 #include <algorithm>
-#include <thread>
+#include <chrono>
 #include <utility>
+
+#ifdef Q_OS_LINUX
+#include <QSocketNotifier>
+#include <cerrno>
+#include <cstdint>
+#include <sys/timerfd.h>
+#include <system_error>
+#include <unistd.h>
+#else
+#include <QTimer>
+#endif
 
 namespace vintor {
 
-namespace {
+#ifdef Q_OS_LINUX
 
-/// The wake-up timer counts whole milliseconds, and the event loop may add up to one more.
-constexpr std::chrono::milliseconds timerGranularity{1};
-/// Closer than this to a tick, the rest is slept off rather than left to another timer.
-constexpr std::chrono::milliseconds sleepOffBelow = 2 * timerGranularity;
+/// Wakes the event loop once, when a delay has passed, to the microsecond: the event loop's own
+/// timers count whole milliseconds, which would make a tick either late or woken twice.
+class TickAlarm {
+public:
+    explicit TickAlarm(std::function<void()> rang)
+        : alarm(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC)),
+          ringing(checked(alarm), QSocketNotifier::Read) {
+        QObject::connect(&ringing, &QSocketNotifier::activated, [this, rang = std::move(rang)] {
+            std::uint64_t rings = 0;
+            // Reading clears the alarm; the count does not matter, the clock decides.
+            if (read(alarm, &rings, sizeof rings) == sizeof rings)
+                rang();
+        });
+    }
+    ~TickAlarm() { close(alarm); }
+    TickAlarm(const TickAlarm&) = delete;
+    TickAlarm& operator=(const TickAlarm&) = delete;
+
+    void ringIn(FrameTime delay) {
+        // A zero time would disarm the alarm instead of ringing at once.
+        const auto wait = std::max(std::chrono::nanoseconds(delay), std::chrono::nanoseconds(1));
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(wait);
+        itimerspec when{};
+        when.it_value.tv_sec = seconds.count();
+        when.it_value.tv_nsec = (wait - seconds).count();
+        timerfd_settime(alarm, 0, &when, nullptr);
+    }
+
+private:
+    static int checked(int descriptor) {
+        if (descriptor < 0)
+            throw std::system_error(errno, std::generic_category(), "frame tick alarm");
+        return descriptor;
+    }
+
+    int alarm;
+    QSocketNotifier ringing;
+};
+
+#else
+
+/// Wakes the event loop once, when a delay has passed, rounded up to the whole millisecond
+/// that the event loop's timers count.
+class TickAlarm {
+public:
+    explicit TickAlarm(std::function<void()> rang) {
+        timer.setSingleShot(true);
+        timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer, &QTimer::timeout, std::move(rang));
+    }
+
+    void ringIn(FrameTime delay) {
+        timer.start(std::chrono::ceil<std::chrono::milliseconds>(delay));
+    }
+
+private:
+    QTimer timer;
+};
+
+#endif
+
+namespace {
 
 QElapsedTimer startedTimer() {
     QElapsedTimer timer;
@@ -26,40 +95,23 @@ FrameTicker::FrameTicker(std::function<void()> tickBody)
     : body(std::move(tickBody)), sinceStart(startedTimer()), clock([this] {
           return std::chrono::duration_cast<FrameTime>(
               std::chrono::nanoseconds(sinceStart.nsecsElapsed()));
-      }) {
-    wakeUp.setSingleShot(true);
-    // A coarse timer may fire several milliseconds late, which would cost frames.
-    wakeUp.setTimerType(Qt::PreciseTimer);
-    connect(&wakeUp, &QTimer::timeout, this, &FrameTicker::onTimeout);
-}
+      }),
+      alarm(std::make_unique<TickAlarm>([this] { onAlarm(); })) {}
+
+FrameTicker::~FrameTicker() = default;
 
 void FrameTicker::start() {
-    wakeIn(clock.untilNextTick());
+    alarm->ringIn(clock.untilNextTick());
 }
 
-void FrameTicker::onTimeout() {
+void FrameTicker::onAlarm() {
     if (QApplication::activeModalWidget() != nullptr) {
-        wakeIn(FrameClock::tickSpacing);
+        alarm->ringIn(FrameClock::tickSpacing);
         return;
     }
-    const FrameTime early = clock.untilNextTick();
-    if (early >= sleepOffBelow) {
-        wakeIn(early);
-        return;
-    }
-    // The timer woke us a little before the tick is due, as asked. Sleeping off that fraction
-    // keeps ticks 10 ms apart; a timer could only land on the next whole millisecond or later.
-    std::this_thread::sleep_for(early);
     if (clock.tryTick())
         body();
-    wakeIn(clock.untilNextTick());
-}
-
-void FrameTicker::wakeIn(FrameTime delay) {
-    // A millisecond early at worst costs a short sleep; late would cost frame rate.
-    const auto early =
-        std::chrono::duration_cast<std::chrono::milliseconds>(delay) - timerGranularity;
-    wakeUp.start(std::max(early, std::chrono::milliseconds::zero()));
+    alarm->ringIn(clock.untilNextTick());
 }
 
 } // namespace vintor

@@ -4,31 +4,33 @@
 
 #include <QElapsedTimer>
 #include <QObject>
-#include <QTimer>
 #include <functional>
+#include <memory>
 
 namespace vintor {
 
+class TickAlarm;
+
 /// The frame ticker: runs the tick body at most every 10 ms and measures the frame rate.
-/// Between ticks the thread sleeps in the event loop; it does not tick while a modal dialog
-/// (such as the error box) is open, while the window timers keep firing.
+/// Between ticks the thread sleeps in the event loop and wakes once a tick, when the tick is
+/// due. It does not tick while a modal dialog (such as the error box) is open, while the window
+/// timers keep firing.
 class FrameTicker : public QObject {
     Q_OBJECT
 public:
     explicit FrameTicker(std::function<void()> tickBody);
+    ~FrameTicker() override;
 
     void start();
     int frameRate() const { return clock.frameRate(); }
 
 private:
-    void onTimeout();
-    /// Wakes up again after `delay`, rounded down to the timer's whole milliseconds.
-    void wakeIn(FrameTime delay);
+    void onAlarm();
 
     std::function<void()> body;
     QElapsedTimer sinceStart;
     FrameClock clock;
-    QTimer wakeUp;
+    std::unique_ptr<TickAlarm> alarm;
 };
 
 } // namespace vintor

@@ -1,4 +1,5 @@
 #include "app/frame_ticker.h"
+#include "app/main_window.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -38,6 +39,16 @@ TEST(FrameTicker, standsStillWhileAModalDialogIsOpenAndResumesAfterwards) {
 
     box.close();
     EXPECT_TRUE(processEventsUntil([&] { return ticks > ticksBeforeTheBox; }, generousMs));
+}
+
+// Catches a frame rate that counts the frames shown instead of the ticks: on the still title
+// screen only the first frame is shown, while the rules step about a hundred times a second.
+TEST(FrameTicker, theRateCountsTicksWhileTheScreenStandsStill) {
+    MainWindow form;
+    form.show();
+    ASSERT_TRUE(processEventsUntil([&] { return form.frameRate() > 0; }, generousMs));
+    // Far above the one frame a second that counting shown frames would give.
+    EXPECT_GT(form.frameRate(), 10);
 }
 
 } // namespace
