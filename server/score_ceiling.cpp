@@ -15,10 +15,8 @@ constexpr std::array spawnTimers{SpawnTimer::main, SpawnTimer::extra, SpawnTimer
 /// When timers fall due together the main spawner goes last, so that the balls of the others
 /// still count for the level that the main spawner may be about to end.
 constexpr std::array firingOrder{SpawnTimer::extra, SpawnTimer::late, SpawnTimer::main};
-/// The intervals the main window gives the spawn timers when the program starts (the game
-/// core sets the first two again at every start of a game, but never the late spawner's).
-/// Kept equal to the main window's by hand until they move into the game core.
-constexpr std::array startIntervalsMs{1000, 2000, 1000};
+/// The spawn timers' intervals when the program starts, in the order of spawnTimers.
+constexpr std::array startIntervalsMs{mainSpawnerStartMs, extraSpawnerStartMs, lateSpawnerStartMs};
 
 /// A world in which only the spawn timers exist: a clock that jumps from one timer to the
 /// next, no sound, no pictures and no waiting.

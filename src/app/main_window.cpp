@@ -7,16 +7,14 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
+#include <cstdio>
 
 namespace vintor {
 
 namespace {
 
-/// Spawner and watchdog intervals at start-up.
-constexpr int mainSpawnerStartMs = 1000;
-constexpr int extraSpawnerStartMs = 2000;
-constexpr int lateSpawnerStartMs = 1000;
-constexpr int fairPlayWatchdogStartMs = 100;
+/// Fewer bits a pixel than this, and Qt cannot paint the window at all.
+constexpr int leastColourDepth = 15;
 
 /// A fixed-size window: title bar with the system menu, minimise and close, no maximise.
 constexpr Qt::WindowFlags fixedWindowFlags =
@@ -50,7 +48,7 @@ MainWindow::MainWindow()
     setUpTimer(mainSpawner, mainSpawnerStartMs, &Game::onMainSpawner);
     setUpTimer(extraSpawner, extraSpawnerStartMs, &Game::onExtraSpawner);
     setUpTimer(lateSpawner, lateSpawnerStartMs, &Game::onLateSpawner);
-    setUpTimer(fairPlayWatchdog, fairPlayWatchdogStartMs, &Game::onFairPlayWatchdog);
+    setUpTimer(fairPlayWatchdog, fairPlayWatchdogMs, &Game::onFairPlayWatchdog);
 
     // Heard only while the game is the active application: from the first moment, and also
     // while one of its own boxes has the focus.
@@ -108,6 +106,15 @@ void MainWindow::muteUnlessActive(Qt::ApplicationState state) {
 }
 
 void MainWindow::startDisplay() {
+    const int depth = screen()->depth();
+    if (depth < leastColourDepth) {
+        // The window system could not take a single frame; the playfield stays black.
+        std::fprintf(stderr,
+                     "vintor: this display's colour depth of %d bits is not supported; the game "
+                     "needs %d bits or more\n",
+                     depth, leastColourDepth);
+        return;
+    }
     playfield->start();
     imageList.bind(Playfield::surfaceFormat);
     frameTicker.start();

@@ -13,8 +13,6 @@ constexpr int selectPauseMs = 100;
 
 constexpr int startLives = 20;
 constexpr int firstLevel = 1;
-constexpr int mainSpawnerStartMs = 1000;
-constexpr int extraSpawnerStartMs = 2000;
 
 /// Balls and bonuses land with x in 20..699 and y in 10..389.
 constexpr int placementLeft = 20;

@@ -8,6 +8,14 @@
 
 namespace vintor {
 
+/// The spawn timers' intervals when the program starts; every game start sets the main and extra
+/// spawners' again, the late spawner keeps its own until the level calls for it.
+inline constexpr int mainSpawnerStartMs = 1000;
+inline constexpr int extraSpawnerStartMs = 2000;
+inline constexpr int lateSpawnerStartMs = 1000;
+/// How often the fair-play watchdog looks.
+inline constexpr int fairPlayWatchdogMs = 100;
+
 /// The image-list entries the sprites are made of, looked up once when the game is made.
 struct GameImages {
     explicit GameImages(const Platform& platform);
