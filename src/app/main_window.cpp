@@ -108,7 +108,8 @@ void MainWindow::muteUnlessActive(Qt::ApplicationState state) {
 void MainWindow::startDisplay() {
     const int depth = screen()->depth();
     if (depth < leastColourDepth) {
-        // The window system could not take a single frame; the playfield stays black.
+        // Qt cannot paint on such a display: every attempt would only print warnings.
+        setUpdatesEnabled(false);
         std::fprintf(stderr,
                      "vintor: this display's colour depth of %d bits is not supported; the game "
                      "needs %d bits or more\n",

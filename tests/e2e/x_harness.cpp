@@ -5,6 +5,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <algorithm>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdexcept>
@@ -51,7 +52,8 @@ bool waitUntil(const std::function<bool()>& done, milliseconds timeout) {
     return true;
 }
 
-Program::Program(const std::string& path, const std::vector<std::string>& extraEnvironment) {
+Program::Program(const std::string& path, const std::vector<std::string>& extraEnvironment,
+                 const std::string& errorLog) {
     // The extra variables take the place of inherited ones of the same name: a test run under
     // QT_QPA_PLATFORM=offscreen must still show the program on the X screen.
     const auto overridden = [&](std::string_view variable) {
@@ -70,7 +72,15 @@ Program::Program(const std::string& path, const std::vector<std::string>& extraE
         environment.push_back(const_cast<char*>(variable.c_str()));
     environment.push_back(nullptr);
     char* const arguments[] = {const_cast<char*>(path.c_str()), nullptr};
-    if (posix_spawn(&id, path.c_str(), nullptr, nullptr, arguments, environment.data()) != 0)
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    if (!errorLog.empty())
+        posix_spawn_file_actions_addopen(&files, STDERR_FILENO, errorLog.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int failed =
+        posix_spawn(&id, path.c_str(), &files, nullptr, arguments, environment.data());
+    posix_spawn_file_actions_destroy(&files);
+    if (failed != 0)
         throw std::runtime_error("cannot start " + path);
 }
 
