@@ -1,37 +1,73 @@
 #!/usr/bin/env bash
-# CPU use of the running game on its title screen: user + system time over a stretch of wall
-# time, as a share of one core. Starts its own Xvfb screen when there is no display.
+# CPU use of the running game and of the X server that shows it, as a share of one core: over a
+# stretch on the title screen, then over a stretch of play with balls on the field. Runs the
+# game on an Xvfb screen of its own.
 # Usage: bench/cpu_use.sh [program (build/release/vintor)] [seconds (10)]
 set -euo pipefail
 
 program="${1:-build/release/vintor}"
 seconds="${2:-10}"
-if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$program" "$seconds"
-fi
+# The Start item of the title menu.
+start_x=400
+start_y=307
 
-ALSOFT_DRIVERS=null QT_QPA_PLATFORM=xcb "$program" &
-pid=$!
-trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true' EXIT
+display_number=$(( 90 + RANDOM % 100 ))
+while [ -e "/tmp/.X11-unix/X$display_number" ]; do
+    display_number=$(( display_number + 1 ))
+done
+Xvfb ":$display_number" -screen 0 1024x768x24 -nolisten tcp 2>/dev/null &
+x_server=$!
+game=""
+cleanup() {
+    [ -n "$game" ] && kill "$game" 2>/dev/null && wait "$game" 2>/dev/null
+    kill "$x_server" 2>/dev/null
+    wait "$x_server" 2>/dev/null || true
+}
+trap cleanup EXIT
+export DISPLAY=":$display_number"
+until xdpyinfo >/dev/null 2>&1; do sleep 0.1; done
 
-# Start-up work is not the title screen; let it settle first.
-sleep 2
+ALSOFT_DRIVERS=null QT_QPA_PLATFORM=xcb "$program" 2>/dev/null &
+game=$!
+window=$(xdotool search --sync --name '^Vintor 3.0$' | head -n 1)
 
-# User plus system time of the process, in clock ticks (fields 14 and 15 of its stat line;
-# everything after the command name's closing parenthesis starts at field 3).
+# User plus system time of a process, or of one of its threads when given its path under
+# /proc, in clock ticks (fields 14 and 15 of its stat line; everything after the command name's
+# closing parenthesis starts at field 3).
 cpu_ticks() {
     local line
-    line=$(</proc/"$pid"/stat)
+    line=$(<"$1"/stat)
     awk '{ print $12 + $13 }' <<<"${line##*) }"
 }
 
-start_ticks=$(cpu_ticks)
-start_ns=$(date +%s%N)
-sleep "$seconds"
-end_ticks=$(cpu_ticks)
-end_ns=$(date +%s%N)
+# Prints the game's and the X server's share of one core over the next $seconds, and how much
+# of the game's is its window thread (the rest is mostly the sound mixer).
+measure() {
+    local what="$1"
+    local game_start window_start x_start start_ns game_end window_end x_end end_ns
+    game_start=$(cpu_ticks "/proc/$game")
+    window_start=$(cpu_ticks "/proc/$game/task/$game")
+    x_start=$(cpu_ticks "/proc/$x_server")
+    start_ns=$(date +%s%N)
+    sleep "$seconds"
+    game_end=$(cpu_ticks "/proc/$game")
+    window_end=$(cpu_ticks "/proc/$game/task/$game")
+    x_end=$(cpu_ticks "/proc/$x_server")
+    end_ns=$(date +%s%N)
+    awk -v what="$what" -v game=$((game_end - game_start)) \
+        -v window=$((window_end - window_start)) -v x=$((x_end - x_start)) \
+        -v hz="$(getconf CLK_TCK)" -v ns=$((end_ns - start_ns)) \
+        'BEGIN { s = ns / 1e9; g = 100 * game / hz / s; w = 100 * window / hz / s
+                 x = 100 * x / hz / s
+                 printf "%-13s game %4.1f%% (window thread %4.1f%%) + X server %4.1f%% = %4.1f%% of one core over %.1f s\n",
+                        what ":", g, w, x, g + x, s }'
+}
 
-awk -v ticks=$((end_ticks - start_ticks)) -v hz="$(getconf CLK_TCK)" \
-    -v ns=$((end_ns - start_ns)) \
-    'BEGIN { printf "CPU use on the title screen: %.1f%% of one core over %.1f s\n",
-             100 * (ticks / hz) / (ns / 1e9), ns / 1e9 }'
+# Start-up work is not the title screen; let it settle first.
+sleep 2
+measure "title screen"
+
+xdotool mousemove --window "$window" "$start_x" "$start_y" click 1
+# The first balls come a second or two into the game.
+sleep 3
+measure "play"
