@@ -1,7 +1,6 @@
 #include "playfield.h"
 
 #include <QMouseEvent>
-#include <QPaintEvent>
 #include <QPainter>
 #include <cmath>
 
@@ -40,15 +39,14 @@ void Playfield::present(const QRegion& changed) {
     update(changed);
 }
 
-void Playfield::paintEvent(QPaintEvent* event) {
+void Playfield::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (!started()) {
         painter.fillRect(rect(), Qt::black);
         return;
     }
-    // The window keeps what it was shown; only the parts asked for are copied again.
-    for (const QRect& part : event->region())
-        painter.drawImage(part, surface, part);
+    // The painter is clipped to the parts asked for; the window keeps the rest as it was.
+    painter.drawImage(rect(), surface);
 }
 
 void Playfield::mousePressEvent(QMouseEvent* event) {
