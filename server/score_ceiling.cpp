@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <stdexcept>
+#include <string>
 
 namespace vintor::server {
 
@@ -99,43 +101,58 @@ std::int64_t takeBalls(SpriteEngine& engine) {
 
 } // namespace
 
-std::vector<std::int64_t> ballsByEndOfLevel(int lastLevel, const RandomDraw& draw) {
+void playSchedule(int lastLevel, const RandomDraw& draw, const LevelOver& levelOver) {
     VirtualSchedule schedule(draw);
     Game game(schedule);
     game.startGame();
 
-    std::vector<std::int64_t> balls;
-    balls.reserve(static_cast<std::size_t>(std::max(lastLevel, 0)));
     std::int64_t created = 0;
     while (game.vars().level <= lastLevel) {
         const int levelBefore = game.vars().level;
         runTimer(game, schedule.fireNext());
-        const bool levelOver = game.vars().level != levelBefore;
-        if (levelOver || game.engine().count() >= spritesBeforeClearing) {
+        const bool levelEnded = game.vars().level != levelBefore;
+        if (levelEnded || game.engine().count() >= spritesBeforeClearing) {
             created += takeBalls(game.engine());
         }
-        if (levelOver) {
-            balls.push_back(created);
+        if (levelEnded && !levelOver(created)) {
+            return;
         }
     }
+}
+
+std::vector<std::int64_t> ballsByEndOfLevel(int lastLevel, const RandomDraw& draw) {
+    std::vector<std::int64_t> balls;
+    balls.reserve(static_cast<std::size_t>(std::max(lastLevel, 0)));
+    playSchedule(lastLevel, draw, [&](std::int64_t ballsSoFar) {
+        balls.push_back(ballsSoFar);
+        return true;
+    });
     return balls;
 }
 
-ScoreCeiling::ScoreCeiling() {
-    ceilings = std::async(std::launch::async, [] {
-                   // Random draws only place balls and roll for the heart bonus, which is no ball:
-                   // the lowest draw of every range serves as well as any.
-                   const RandomDraw lowestDraw = [](int) { return 0; };
-                   std::vector<std::int64_t> table = ballsByEndOfLevel(highestLevel, lowestDraw);
-                   for (std::int64_t& ceiling : table) {
-                       ceiling *= pointsPerBall;
-                   }
-                   return table;
-               }).share();
-}
+ScoreCeiling::ScoreCeiling()
+    : player([this](std::stop_token stop) {
+          // Random draws only place balls and roll for the heart bonus, which is no ball: the
+          // lowest draw of every range serves as well as any.
+          playSchedule(
+              highestLevel, [](int) { return 0; },
+              [&](std::int64_t ballsSoFar) {
+                  {
+                      const std::lock_guard lock(mutex);
+                      ceilings.push_back(ballsSoFar * pointsPerBall);
+                  }
+                  levelReady.notify_all();
+                  return !stop.stop_requested();
+              });
+      }) {}
 
 std::int64_t ScoreCeiling::at(int level) const {
-    return ceilings.get().at(static_cast<std::size_t>(level - 1));
+    if (level < 1 || level > highestLevel)
+        throw std::out_of_range("no score ceiling for level " + std::to_string(level));
+    const auto index = static_cast<std::size_t>(level - 1);
+    std::unique_lock lock(mutex);
+    levelReady.wait(lock, [&] { return ceilings.size() > index; });
+    return ceilings[index];
 }
 
 } // namespace vintor::server

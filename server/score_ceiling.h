@@ -1,8 +1,10 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <future>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace vintor::server {
@@ -10,9 +12,14 @@ namespace vintor::server {
 /// A source of the game's random draws: a number in 0..n-1.
 using RandomDraw = std::function<int(int n)>;
 
+/// Told the balls created so far at the end of each level, in order; false stops the play.
+using LevelOver = std::function<bool(std::int64_t ballsSoFar)>;
+
 /// Plays the game's own spawn schedule in virtual time, from the start of a game until
-/// `lastLevel` is over, and returns for every level L (index L - 1) how many balls the
-/// spawners have created by the end of L. Nobody shoots, so no ball ends early.
+/// `lastLevel` is over or `levelOver` says stop. Nobody shoots, so no ball ends early.
+void playSchedule(int lastLevel, const RandomDraw& draw, const LevelOver& levelOver);
+
+/// For every level L (index L - 1) how many balls the spawners have created by the end of L.
 std::vector<std::int64_t> ballsByEndOfLevel(int lastLevel, const RandomDraw& draw);
 
 /// The highest score a game can have by the end of each level: 10 points for every ball the
@@ -22,15 +29,20 @@ public:
     static constexpr int highestLevel = 1000;
     static constexpr std::int64_t pointsPerBall = 10;
 
-    /// Starts running the schedule on a thread of its own: it takes a moment (much longer in a
-    /// sanitizer build), and the server can serve its page meanwhile.
+    /// Starts running the schedule on a thread of its own, level by level: all thousand levels
+    /// take a moment (much longer in a sanitizer build), the usual ones a few milliseconds.
     ScoreCeiling();
 
-    /// For a level in 1..highestLevel; the first calls wait until the table is ready.
+    /// For a level in 1..highestLevel; waits until the schedule has played that far.
     std::int64_t at(int level) const;
 
 private:
-    std::shared_future<std::vector<std::int64_t>> ceilings;
+    mutable std::mutex mutex;
+    mutable std::condition_variable levelReady;
+    /// The ceilings of the levels played so far, level L at index L - 1.
+    std::vector<std::int64_t> ceilings;
+    /// Last, so that it stops before the table it fills goes.
+    std::jthread player;
 };
 
 } // namespace vintor::server

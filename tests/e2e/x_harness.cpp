@@ -53,7 +53,7 @@ bool waitUntil(const std::function<bool()>& done, milliseconds timeout) {
 }
 
 Program::Program(const std::string& path, const std::vector<std::string>& extraEnvironment,
-                 const std::string& errorLog) {
+                 const std::string& errorLog, const std::vector<std::string>& arguments) {
     // The extra variables take the place of inherited ones of the same name: a test run under
     // QT_QPA_PLATFORM=offscreen must still show the program on the X screen.
     const auto overridden = [&](std::string_view variable) {
@@ -71,14 +71,17 @@ Program::Program(const std::string& path, const std::vector<std::string>& extraE
     for (const std::string& variable : extraEnvironment)
         environment.push_back(const_cast<char*>(variable.c_str()));
     environment.push_back(nullptr);
-    char* const arguments[] = {const_cast<char*>(path.c_str()), nullptr};
+    std::vector<char*> commandLine{const_cast<char*>(path.c_str())};
+    for (const std::string& argument : arguments)
+        commandLine.push_back(const_cast<char*>(argument.c_str()));
+    commandLine.push_back(nullptr);
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     if (!errorLog.empty())
         posix_spawn_file_actions_addopen(&files, STDERR_FILENO, errorLog.c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int failed =
-        posix_spawn(&id, path.c_str(), &files, nullptr, arguments, environment.data());
+        posix_spawn(&id, path.c_str(), &files, nullptr, commandLine.data(), environment.data());
     posix_spawn_file_actions_destroy(&files);
     if (failed != 0)
         throw std::runtime_error("cannot start " + path);

@@ -26,10 +26,10 @@ bool waitUntil(const std::function<bool()>& done, milliseconds timeout);
 /// The program under test, started as a real process; killed if still running at the end.
 class Program {
 public:
-    /// Starts `path` with the test's environment plus `extraEnvironment` ("NAME=value"); its
-    /// standard error goes to the file `errorLog` when one is named.
+    /// Starts `path` with the test's environment plus `extraEnvironment` ("NAME=value") and
+    /// `arguments`; its standard error goes to the file `errorLog` when one is named.
     Program(const std::string& path, const std::vector<std::string>& extraEnvironment,
-            const std::string& errorLog = {});
+            const std::string& errorLog = {}, const std::vector<std::string>& arguments = {});
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
