@@ -4,12 +4,10 @@
 
 #include "app/frame_ticker.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 #include <sys/resource.h>
 
 namespace vintor {
@@ -48,15 +46,3 @@ BENCHMARK(BM_FrameTicker)->Iterations(1)->Unit(benchmark::kMillisecond)->UseReal
 } // namespace
 
 } // namespace vintor
-
-int main(int argc, char** argv) {
-    constexpr int keepCallersValue = 0;
-    setenv("QT_QPA_PLATFORM", "offscreen", keepCallersValue);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -7,10 +7,8 @@
 #include "scores/loopback_http_server.h"
 #include "scores/score_page_view.h"
 
-#include <QApplication>
 #include <QEventLoop>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -52,15 +50,3 @@ BENCHMARK(reloadToPageShown)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    constexpr int keepCallersValue = 0;
-    setenv("QT_QPA_PLATFORM", "offscreen", keepCallersValue);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

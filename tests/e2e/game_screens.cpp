@@ -1,5 +1,6 @@
 #include "game_screens.h"
 
+#include <gtest/gtest.h>
 #include <thread>
 
 namespace vintor::e2e {
@@ -45,6 +46,16 @@ bool playToResultPanel(Screen& screen, WindowId window) {
             return hasInk(screen, window, resultTitle);
         },
         gameTimeout);
+}
+
+void closeTableAndExit(Screen& screen, WindowId window, Program& game,
+                       const std::function<bool()>& tableShown) {
+    click(screen, window, okButton);
+    EXPECT_TRUE(waitUntil([&] { return !tableShown(); }, panelTimeout))
+        << "OK did not close the table";
+    EXPECT_TRUE(hasInk(screen, window, resultTitle)) << "the result panel is not back";
+    click(screen, window, exitPress);
+    EXPECT_EQ(game.waitForExit(exitTimeout), std::optional<int>(0));
 }
 
 } // namespace vintor::e2e

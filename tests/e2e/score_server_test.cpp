@@ -14,10 +14,6 @@ namespace {
 
 constexpr milliseconds serverTimeout{30000};
 constexpr milliseconds sendTimeout{30000};
-constexpr milliseconds panelTimeout{5000};
-/// The middle of the name field and of the OK button below the table.
-constexpr std::pair nameField{300, 501};
-constexpr std::pair okButton{400, 501};
 /// The high-score page's background, and that of the table row holding the newest result.
 constexpr Rgb pageBackground{0xf7, 0xa2, 0x3b};
 constexpr Rgb newestRow{0xb9, 0xf0, 0xa0};
@@ -104,12 +100,8 @@ TEST(WholeProgram, sendsAResultToTheScoreServerWhosePageThenShowsIt) {
     EXPECT_NE(log.find("/vintor3/vintorik3.php?name=serverplayer&score=0&level=1 200"),
               std::string::npos)
         << log;
-    click(screen, *window, okButton);
-    ASSERT_TRUE(waitUntil([&] { return !pageShows(screen, *window, newestRow); }, panelTimeout))
-        << "OK did not close the table";
-    EXPECT_TRUE(hasInk(screen, *window, resultTitle)) << "the result panel is not back";
-    click(screen, *window, exitPress);
-    EXPECT_EQ(vintor.waitForExit(exitTimeout), std::optional<int>(0));
+    closeTableAndExit(screen, *window, vintor,
+                      [&] { return pageShows(screen, *window, newestRow); });
 }
 
 } // namespace

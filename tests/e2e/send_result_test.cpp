@@ -9,10 +9,6 @@ namespace {
 using vintor::testing::LoopbackHttpServer;
 
 constexpr milliseconds requestTimeout{10000};
-constexpr milliseconds panelTimeout{5000};
-/// The middle of the name field and of the OK button below the table.
-constexpr std::pair nameField{300, 501};
-constexpr std::pair okButton{400, 501};
 
 /// A table page that paints the whole view in one colour, easy to tell from the playfield.
 const std::string greenPage = "<html><body bgcolor=\"#00c000\"><p>&nbsp;</p></body></html>";
@@ -59,13 +55,7 @@ TEST(WholeProgram, sendsTheResultByNameAndShowsTheTableAgain) {
                                "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n\r\n");
     EXPECT_EQ(requestLine(requests[2]), "GET /vintor3/index.php HTTP/1.1");
 
-    click(screen, *window, okButton);
-    ASSERT_TRUE(waitUntil([&] { return !tableShown(screen, *window); }, panelTimeout))
-        << "OK did not close the table";
-    EXPECT_TRUE(hasInk(screen, *window, resultTitle)) << "the result panel is not back";
-
-    click(screen, *window, exitPress);
-    EXPECT_EQ(vintor.waitForExit(exitTimeout), std::optional<int>(0));
+    closeTableAndExit(screen, *window, vintor, [&] { return tableShown(screen, *window); });
 }
 
 } // namespace
