@@ -97,7 +97,8 @@ void MainWindow::startUp() {
 
 void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!playfield->started())
+    // A display refused for its colour depth turned the window's updates off; it is said once.
+    if (!playfield->started() && updatesEnabled())
         startDisplay();
 }
 

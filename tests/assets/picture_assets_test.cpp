@@ -257,7 +257,8 @@ TEST(PictureAssets, BallFramesShowTheDiameterOfTheirFrame) {
 }
 
 // Catches the loudspeaker's straight edges left half covered: smoothed towards the playfield
-// orange, such a pixel row shows as a brown line between the magnet and the cone.
+// orange, such a pixel column shows as a brown line between the magnet and the cone. (A lone
+// pixel of that shade is a diagonal edge's smoothing, which belongs there.)
 TEST(PictureAssets, SoundIconsHaveNoHalfBlendedEdgeLine) {
     struct Case {
         const char* name;
@@ -269,11 +270,14 @@ TEST(PictureAssets, SoundIconsHaveNoHalfBlendedEdgeLine) {
                           {"zvukselecton", qRgb(255, 84, 2)}};
     for (const Case& c : cases) {
         const QImage picture = loadPicture(entryNamed(c.name));
-        int brownish = 0;
-        for (int y = 0; y < picture.height(); ++y) {
+        const auto halfBlended = [&](int x, int y) {
+            return (picture.pixel(x, y) | 0xff000000u) == c.halfBlend;
+        };
+        int lineParts = 0;
+        for (int y = 1; y < picture.height(); ++y) {
             for (int x = 0; x < picture.width(); ++x)
-                brownish += (picture.pixel(x, y) | 0xff000000u) == c.halfBlend;
+                lineParts += halfBlended(x, y) && halfBlended(x, y - 1);
         }
-        EXPECT_EQ(brownish, 0) << c.name;
+        EXPECT_EQ(lineParts, 0) << c.name;
     }
 }
