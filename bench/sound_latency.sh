@@ -14,10 +14,10 @@ printf '[wave]\nfile = /dev/null\n' > "$work/defaults.conf"
 { cat packaging/alsoft.conf; printf '[wave]\nfile = /dev/null\n'; } > "$work/shipped.conf"
 
 for setting in defaults shipped; do
-    printf '%-9s ' "$setting"
     ALSOFT_DRIVERS=wave ALSOFT_CONF="$work/$setting.conf" "$bench" \
         --benchmark_filter=deviceLatency --benchmark_format=json 2>/dev/null |
-        sed -n 's/.*"\(period_ms\|queued_ms\|worst_start_to_sound_ms\)": \([0-9.e+-]*\).*/\1=\2/p' |
-        tr '\n' ' '
-    echo
+        awk -v setting="$setting" -F'[":,]+' '
+            / "(period_ms|queued_ms|worst_start_to_sound_ms)":/ { value[$2] = $3 }
+            END { printf "%-9s period %5.1f ms + queued %5.1f ms = worst click to sound %5.1f ms\n",
+                         setting, value["period_ms"], value["queued_ms"], value["worst_start_to_sound_ms"] }'
 done
