@@ -18,10 +18,6 @@ bool tableShown(Screen& screen, WindowId window) {
     return pixel == Rgb{0, 0xc0, 0};
 }
 
-std::string requestLine(const std::string& request) {
-    return request.substr(0, request.find("\r\n"));
-}
-
 // Catches a send item that does not open the form, a name field that keeps its prompt, Enter
 // that does not send, a request with other bytes than agreed, a table not fetched again after
 // the send, and an OK button that does not close the panel.
@@ -48,12 +44,9 @@ TEST(WholeProgram, sendsTheResultByNameAndShowsTheTableAgain) {
 
     ASSERT_TRUE(server.waitForRequests(3, requestTimeout)) << "no send, or no fresh table";
     const std::vector<std::string> requests = server.requests();
-    EXPECT_EQ(requests[1], "GET /vintor3/vintorik3.php?name=player7&score=0&level=1 HTTP/1.1\r\n"
-                           "Host: 127.0.0.1:" +
-                               std::to_string(server.port()) +
-                               "\r\nAccept: text/html, */*\r\n"
-                               "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n\r\n");
-    EXPECT_EQ(requestLine(requests[2]), "GET /vintor3/index.php HTTP/1.1");
+    EXPECT_EQ(requests[1],
+              server.resultRequest("/vintor3/vintorik3.php?name=player7&score=0&level=1"));
+    EXPECT_EQ(server.requestLines()[2], "GET /vintor3/index.php HTTP/1.1");
 
     closeTableAndExit(screen, *window, vintor, [&] { return tableShown(screen, *window); });
 }

@@ -70,6 +70,21 @@ std::vector<std::string> LoopbackHttpServer::requests() const {
     return received;
 }
 
+std::vector<std::string> LoopbackHttpServer::requestLines() const {
+    std::vector<std::string> lines;
+    for (const std::string& request : requests())
+        lines.push_back(request.substr(0, request.find("\r\n")));
+    return lines;
+}
+
+std::string LoopbackHttpServer::resultRequest(const std::string& target,
+                                              const std::string& cookies) const {
+    return "GET " + target + " HTTP/1.1\r\n" + "Host: 127.0.0.1:" + std::to_string(port()) +
+           "\r\n" + "Accept: text/html, */*\r\n" +
+           "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n" +
+           (cookies.empty() ? "" : "Cookie: " + cookies + "\r\n") + "\r\n";
+}
+
 bool LoopbackHttpServer::waitForRequests(std::size_t count,
                                          std::chrono::milliseconds timeout) const {
     std::unique_lock lock(mutex);

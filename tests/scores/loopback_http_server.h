@@ -32,6 +32,10 @@ public:
 
     /// A whole reply in one piece: "HTTP/1.1 200 OK\r\n…".
     static Reply answer(std::string bytes) { return {Send{std::move(bytes)}}; }
+    /// The request the game sends for `target` to this loopback peer, line by line as it goes
+    /// on the wire, with a Cookie line when `cookies` is not empty.
+    std::string resultRequest(const std::string& target, const std::string& cookies = {}) const;
+
     /// A 200 page with Content-Length and the given Content-Type.
     static Reply page(const std::string& body,
                       const std::string& contentType = "text/html; charset=utf-8");
@@ -51,6 +55,8 @@ public:
     void queue(Reply reply);
     /// Every request so far, byte for byte, up to and including its empty line.
     std::vector<std::string> requests() const;
+    /// The first line of every request so far, without its CR LF.
+    std::vector<std::string> requestLines() const;
     /// Waits until `count` requests have arrived or `timeout` runs out; true when they have.
     bool waitForRequests(std::size_t count, std::chrono::milliseconds timeout) const;
 

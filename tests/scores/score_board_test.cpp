@@ -33,10 +33,6 @@ void PrintTo(const PanelState& state, std::ostream* out) {
          << state.ok << "}";
 }
 
-std::string requestLine(const std::string& request) {
-    return request.substr(0, request.find("\r\n"));
-}
-
 /// A board in a window of its own, pointed at a loopback server whose start-up page has loaded.
 class ScoreBoardTest : public ::testing::Test {
 protected:
@@ -65,7 +61,7 @@ protected:
 TEST_F(ScoreBoardTest, startUpLoadsTheTableIntoTheHiddenView) {
     EXPECT_EQ(state(), closed);
     ASSERT_EQ(requestCount(), 1u);
-    EXPECT_EQ(requestLine(server.requests()[0]), "GET /vintor3/index.php HTTP/1.1");
+    EXPECT_EQ(server.requestLines()[0], "GET /vintor3/index.php HTTP/1.1");
 }
 
 // Catches a Records item that shows a stale table, and an OK button that leaves part of the
@@ -113,12 +109,9 @@ TEST_F(ScoreBoardTest, successfulSendReloadsTheTableAndMarksTheResultSent) {
     ASSERT_TRUE(pageShown.wait(5000));
     const std::vector<std::string> requests = server.requests();
     ASSERT_EQ(requests.size(), 3u);
-    EXPECT_EQ(requests[1], "GET /vintor3/vintorik3.php?name=A%2Fb%26c&score=1234&level=7 "
-                           "HTTP/1.1\r\nHost: 127.0.0.1:" +
-                               std::to_string(server.port()) +
-                               "\r\nAccept: text/html, */*\r\nUser-Agent: Mozilla/3.0 "
-                               "(compatible; Indy Library)\r\n\r\n");
-    EXPECT_EQ(requestLine(requests[2]), "GET /vintor3/index.php HTTP/1.1");
+    EXPECT_EQ(requests[1],
+              server.resultRequest("/vintor3/vintorik3.php?name=A%2Fb%26c&score=1234&level=7"));
+    EXPECT_EQ(server.requestLines()[2], "GET /vintor3/index.php HTTP/1.1");
     EXPECT_EQ(state(), reading);
     EXPECT_EQ(vars.resultSent, 1);
     EXPECT_TRUE(board.scorePage().toPlainText().contains(QStringLiteral("Новая таблица")));

@@ -36,13 +36,6 @@ std::optional<std::string> failureOf(ScoreClient& client, std::uint16_t port) {
     }
 }
 
-/// The request a client sends to the loopback server, with the cookie line when one is given.
-std::string expectedRequest(std::uint16_t port, const std::string& cookies = {}) {
-    return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
-           "\r\nAccept: text/html, */*\r\nUser-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n" +
-           (cookies.empty() ? "" : "Cookie: " + cookies + "\r\n") + "\r\n";
-}
-
 /// An IPv4 socket on a free loopback port, closed with the object.
 class LoopbackSocket {
 public:
@@ -269,16 +262,15 @@ TEST(ScoreRequest, SendsBackTheCookiesThatApply) {
     ScoreClient nextRun(testLimits);
     EXPECT_EQ(failureOf(nextRun, server.port()), std::nullopt);
 
-    const std::uint16_t port = server.port();
     const std::vector<std::string> requests = server.requests();
     // Cookies of longer paths come first: "later" has the default path /vintor3/, "session" /.
     ASSERT_EQ(requests.size(), 5u);
-    EXPECT_EQ(requests[0], expectedRequest(port));
-    EXPECT_EQ(requests[1], expectedRequest(port, "fromFailure=1"));
+    EXPECT_EQ(requests[0], server.resultRequest(target));
+    EXPECT_EQ(requests[1], server.resultRequest(target, "fromFailure=1"));
     EXPECT_EQ(requests[2],
-              expectedRequest(port, "fromFailure=1; fromInterim=2; later=4; session=abc"));
-    EXPECT_EQ(requests[3], expectedRequest(port, "fromInterim=2; later=4; session=abc"));
-    EXPECT_EQ(requests[4], expectedRequest(port));
+              server.resultRequest(target, "fromFailure=1; fromInterim=2; later=4; session=abc"));
+    EXPECT_EQ(requests[3], server.resultRequest(target, "fromInterim=2; later=4; session=abc"));
+    EXPECT_EQ(requests[4], server.resultRequest(target));
 }
 
 // Catches a refused connection reported without the system's error number and description.

@@ -33,10 +33,6 @@ const std::string tableLineWindows1251 =
     "\xD2\xE0\xE1\xEB\xE8\xF6\xE0 \xF0\xE5\xEA\xEE\xF0\xE4\xEE\xE2: \xCF\xB8\xF2\xF0 \xB9"
     "1";
 
-std::string requestLine(const std::string& request) {
-    return request.substr(0, request.find("\r\n"));
-}
-
 /// A page view on show at the size it has in the game, against its own loopback server.
 class PageView : public ::testing::Test {
 protected:
@@ -60,12 +56,7 @@ protected:
         return shown([&] { view.navigate(address(path)); });
     }
 
-    std::vector<std::string> requestLines() const {
-        std::vector<std::string> lines;
-        for (const std::string& request : server.requests())
-            lines.push_back(requestLine(request));
-        return lines;
-    }
+    std::vector<std::string> requestLines() const { return server.requestLines(); }
 
     /// Presses and releases the mouse on the middle of `text`, as the player clicks a link.
     void click(const QString& text) {
@@ -260,8 +251,9 @@ TEST_F(PageView, EveryReloadFetchesThePageAnew) {
     }
     const std::vector<std::string> requests = server.requests();
     ASSERT_EQ(requests.size(), 3u);
+    for (const std::string& line : server.requestLines())
+        EXPECT_EQ(line, "GET /vintor3/index.php HTTP/1.1");
     for (const std::string& request : requests) {
-        EXPECT_EQ(requestLine(request), "GET /vintor3/index.php HTTP/1.1");
         EXPECT_NE(request.find("\r\nCache-Control: no-cache\r\n"), std::string::npos) << request;
     }
 }
