@@ -1,5 +1,7 @@
 #include "http_server.h"
 
+#include "http_status.h"
+
 #include <array>
 #include <boost/asio/post.hpp>
 #include <boost/asio/strand.hpp>
@@ -19,10 +21,7 @@ using tcp = asio::ip::tcp;
 
 namespace {
 
-constexpr unsigned badRequest = 400;
-constexpr unsigned methodNotAllowed = 405;
-constexpr unsigned uriTooLong = 414;
-constexpr unsigned headerTooLarge = 431;
+using namespace http_status;
 constexpr int http11 = 11;
 
 /// One line per request on standard error, written in one call so that lines of the two

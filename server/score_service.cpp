@@ -1,5 +1,7 @@
 #include "score_service.h"
 
+#include "http_status.h"
+
 #include <cstdio>
 #include <exception>
 
@@ -7,10 +9,7 @@ namespace vintor::server {
 
 namespace {
 
-constexpr unsigned badRequest = 400;
-constexpr unsigned notFound = 404;
-constexpr unsigned tooManyRequests = 429;
-constexpr unsigned unavailable = 503;
+using namespace http_status;
 
 constexpr std::string_view htmlType = "text/html; charset=utf-8";
 

@@ -1,5 +1,7 @@
 #include "submission.h"
 
+#include "http_status.h"
+
 #include <algorithm>
 #include <boost/algorithm/hex.hpp>
 #include <cctype>
@@ -12,9 +14,7 @@ namespace vintor::server {
 
 namespace {
 
-constexpr unsigned badRequest = 400;
-constexpr unsigned unreachableScore = 422;
-constexpr unsigned accepted = 200;
+using namespace http_status;
 
 /// Score values are 32-bit signed on the game's side.
 constexpr std::int64_t highestScore = std::numeric_limits<std::int32_t>::max();

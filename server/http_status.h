@@ -1,0 +1,24 @@
+#pragma once
+
+#include <boost/beast/http/status.hpp>
+
+namespace vintor::server::http_status {
+
+/// The codes of the replies the server gives, named once from Beast's table.
+constexpr unsigned code(boost::beast::http::status status) {
+    return static_cast<unsigned>(status);
+}
+
+using boost::beast::http::status;
+inline constexpr unsigned accepted = code(status::ok);
+inline constexpr unsigned badRequest = code(status::bad_request);
+inline constexpr unsigned notFound = code(status::not_found);
+inline constexpr unsigned methodNotAllowed = code(status::method_not_allowed);
+inline constexpr unsigned uriTooLong = code(status::uri_too_long);
+/// A score that no game can reach at its level.
+inline constexpr unsigned unreachableScore = code(status::unprocessable_entity);
+inline constexpr unsigned tooManyRequests = code(status::too_many_requests);
+inline constexpr unsigned headerTooLarge = code(status::request_header_fields_too_large);
+inline constexpr unsigned unavailable = code(status::service_unavailable);
+
+} // namespace vintor::server::http_status
