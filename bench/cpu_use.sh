@@ -19,7 +19,11 @@ Xvfb ":$display_number" -screen 0 1024x768x24 -nolisten tcp 2>/dev/null &
 x_server=$!
 game=""
 cleanup() {
-    [ -n "$game" ] && kill "$game" 2>/dev/null && wait "$game" 2>/dev/null
+    # The game ends by the signal, so its wait fails; the X server must still go.
+    if [ -n "$game" ]; then
+        kill "$game" 2>/dev/null
+        wait "$game" 2>/dev/null || true
+    fi
     kill "$x_server" 2>/dev/null
     wait "$x_server" 2>/dev/null || true
 }

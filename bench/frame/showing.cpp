@@ -1,5 +1,5 @@
 // The two costs of showing frames only where they change: finding out that a frame is the same
-// as the last one (by its content, or by comparing pixels), and copying a changed frame into
+// as the last one (by its content, or by comparing pixels), and drawing a changed frame into
 // the window (whole, or only the parts that changed). The field is the busy late-game one.
 
 #include "app/frame_composer.h"
@@ -35,10 +35,9 @@ void BM_SameFrameByContent(benchmark::State& state) {
     LateGameWindow window;
     Overlay overlay(window.form.images());
     FrameComposer composer(window.form.images(), overlay);
-    QImage surface = blankSurface();
-    composer.compose(window.form.runningGame(), 0, surface);
+    composer.update(window.form.runningGame(), 0);
     for (auto _ : state) {
-        const QRegion changed = composer.compose(window.form.runningGame(), 0, surface);
+        const QRegion changed = composer.update(window.form.runningGame(), 0);
         benchmark::DoNotOptimize(changed);
     }
 }
@@ -54,7 +53,7 @@ void BM_SameFrameByPixels(benchmark::State& state) {
 }
 BENCHMARK(BM_SameFrameByPixels)->Unit(benchmark::kMicrosecond);
 
-/// Asks the playfield to show `changed` and lets the window copy it.
+/// Asks the playfield to show `changed` and lets the window draw it.
 void showInWindow(benchmark::State& state, const QRegion& changed) {
     LateGameWindow window;
     Playfield& field = window.form.playfieldWidget();

@@ -22,20 +22,46 @@ private:
     std::vector<SpriteDraw>& sprites;
 };
 
+/// Changed parts are widened to whole tiles of this many pixels. Sprites that change in the
+/// same tick overlap at odd offsets, and their exact union would be cut into many thin slivers,
+/// each drawn on its own; whole tiles keep the region to a few rectangles.
+constexpr int tileSize = 16;
+
+/// `rect` (inside the playfield) widened to whole tiles.
+QRect toWholeTiles(const QRect& rect) {
+    if (rect.isEmpty())
+        return {};
+    const QPoint topLeft(rect.left() / tileSize * tileSize, rect.top() / tileSize * tileSize);
+    const QPoint bottomRight((rect.right() / tileSize + 1) * tileSize - 1,
+                             (rect.bottom() / tileSize + 1) * tileSize - 1);
+    return QRect(topLeft, bottomRight);
+}
+
 } // namespace
 
 FrameComposer::FrameComposer(const ImageList& images, Overlay& overlay, FrameSaving saving)
     : images(images), overlay(overlay), saving(saving) {}
 
-QRegion FrameComposer::compose(const Game& game, int frameRate, QImage& surface) {
+QRegion FrameComposer::update(const Game& game, int frameRate) {
     FrameContent next = contentOf(game, frameRate);
-    const QRect whole = surface.rect();
-    const QRegion changed = changedArea(next, whole);
-    if (changed.isEmpty())
-        return changed;
-    draw(next, surface);
-    drawn = std::move(next);
+    const QRegion changed = changedArea(next);
+    if (!changed.isEmpty())
+        current = std::move(next);
     return changed;
+}
+
+void FrameComposer::paint(const FrameTarget& target) {
+    // Under an opaque background that fills the field, clearing first would change no pixel.
+    const bool backgroundFills =
+        current && !current->sprites.empty() && covers(current->sprites.front());
+    if (saving == FrameSaving::DrawEvery || !backgroundFills)
+        target.fill(qRgb(0, 0, 0));
+    if (!current)
+        return;
+    for (const SpriteDraw& sprite : current->sprites)
+        target.drawPicture(images, images.entryAt(sprite.imageIndex), sprite.x, sprite.y,
+                           sprite.frame);
+    overlay.draw(target, current->vars, current->shownFrameRate);
 }
 
 FrameContent FrameComposer::contentOf(const Game& game, int frameRate) {
@@ -47,11 +73,11 @@ FrameContent FrameComposer::contentOf(const Game& game, int frameRate) {
     return content;
 }
 
-QRegion FrameComposer::changedArea(const FrameContent& next, const QRect& whole) const {
-    if (saving == FrameSaving::DrawEvery || !drawn || drawn->vars != next.vars ||
-        drawn->shownFrameRate != next.shownFrameRate)
+QRegion FrameComposer::changedArea(const FrameContent& next) const {
+    if (saving == FrameSaving::DrawEvery || !current || current->vars != next.vars ||
+        current->shownFrameRate != next.shownFrameRate)
         return whole;
-    const std::vector<SpriteDraw>& before = drawn->sprites;
+    const std::vector<SpriteDraw>& before = current->sprites;
     const std::vector<SpriteDraw>& after = next.sprites;
     QRegion changed;
     // A pixel looks different only if a sprite covering it differs, in what it shows, where it
@@ -59,7 +85,7 @@ QRegion FrameComposer::changedArea(const FrameContent& next, const QRect& whole)
     if (before.size() == after.size()) {
         for (std::size_t i = 0; i < before.size(); ++i) {
             if (before[i] != after[i])
-                changed += areaOf(before[i], whole).united(areaOf(after[i], whole));
+                changed += areaOf(before[i]).united(areaOf(after[i]));
         }
         return changed;
     }
@@ -70,32 +96,21 @@ QRegion FrameComposer::changedArea(const FrameContent& next, const QRect& whole)
         std::mismatch(before.rbegin(), std::make_reverse_iterator(beforeFirst), after.rbegin(),
                       std::make_reverse_iterator(afterFirst));
     for (auto sprite = beforeFirst; sprite != beforeLast.base(); ++sprite)
-        changed += areaOf(*sprite, whole);
+        changed += areaOf(*sprite);
     for (auto sprite = afterFirst; sprite != afterLast.base(); ++sprite)
-        changed += areaOf(*sprite, whole);
+        changed += areaOf(*sprite);
     return changed;
 }
 
-QRect FrameComposer::areaOf(const SpriteDraw& sprite, const QRect& whole) const {
+QRect FrameComposer::areaOf(const SpriteDraw& sprite) const {
     const ImageEntry& entry = images.entryAt(sprite.imageIndex);
-    return QRect(sprite.x, sprite.y, entry.frameWidth(), entry.frameHeight()).intersected(whole);
+    const QRect drawn(sprite.x, sprite.y, entry.frameWidth(), entry.frameHeight());
+    return toWholeTiles(drawn.intersected(whole));
 }
 
-bool FrameComposer::covers(const SpriteDraw& sprite, const QRect& whole) const {
+bool FrameComposer::covers(const SpriteDraw& sprite) const {
     const ImageEntry& entry = images.entryAt(sprite.imageIndex);
-    return !entry.transparent && sprite.frame >= 0 && sprite.frame < entry.frameCount() &&
-           areaOf(sprite, whole) == whole;
-}
-
-void FrameComposer::draw(const FrameContent& content, QImage& surface) {
-    // Under an opaque background that fills the field, clearing first would change no pixel.
-    const bool backgroundFills =
-        !content.sprites.empty() && covers(content.sprites.front(), surface.rect());
-    if (saving == FrameSaving::DrawEvery || !backgroundFills)
-        surface.fill(Qt::black);
-    for (const SpriteDraw& sprite : content.sprites)
-        images.draw(images.entryAt(sprite.imageIndex), surface, sprite.x, sprite.y, sprite.frame);
-    overlay.draw(surface, content.vars, content.shownFrameRate);
+    return !entry.transparent && areaOf(sprite) == whole;
 }
 
 } // namespace vintor

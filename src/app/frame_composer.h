@@ -2,7 +2,9 @@
 
 #include "game/game.h"
 #include "game/game_variables.h"
+#include "media/frame_target.h"
 #include "media/image_list.h"
+#include "playfield.h"
 #include "screen/overlay.h"
 
 #include <QImage>
@@ -41,32 +43,36 @@ struct FrameContent {
     bool operator==(const FrameContent&) const = default;
 };
 
-/// Draws the playfield's frames onto its back surface: the sprites, then the overlay. A frame
-/// whose content equals the one drawn last is not drawn at all.
+/// Makes the playfield's frames: the sprites, then the overlay. It keeps what the current frame
+/// is made of, tells where it differs from the one before, and draws any part of it on demand,
+/// so that a window repaints only what changed.
 class FrameComposer {
 public:
+    /// The playfield's pixels.
+    static constexpr QRect whole{0, 0, Playfield::surfaceWidth, Playfield::surfaceHeight};
+
     FrameComposer(const ImageList& images, Overlay& overlay,
                   FrameSaving saving = FrameSaving::SkipUnchanged);
 
-    /// Draws the game's current picture onto `surface`, which holds the last picture composed
-    /// here (or nothing yet), and returns the part of the surface that changed: empty when the
-    /// picture is the same.
-    QRegion compose(const Game& game, int frameRate, QImage& surface);
+    /// Takes the game's current picture as the frame to show and returns where it can differ
+    /// from the frame before: empty when the picture is the same.
+    QRegion update(const Game& game, int frameRate);
+    /// Draws the current frame within the target's area; black before the first frame.
+    void paint(const FrameTarget& target);
 
 private:
     static FrameContent contentOf(const Game& game, int frameRate);
-    /// Where `next` can differ from what was drawn last.
-    QRegion changedArea(const FrameContent& next, const QRect& whole) const;
-    QRect areaOf(const SpriteDraw& sprite, const QRect& whole) const;
-    /// The sprite's picture is opaque and covers the whole surface.
-    bool covers(const SpriteDraw& sprite, const QRect& whole) const;
-    void draw(const FrameContent& content, QImage& surface);
+    /// Where `next` can differ from the current frame.
+    QRegion changedArea(const FrameContent& next) const;
+    QRect areaOf(const SpriteDraw& sprite) const;
+    /// The sprite's picture is opaque and covers the whole playfield.
+    bool covers(const SpriteDraw& sprite) const;
 
     const ImageList& images;
     Overlay& overlay;
     FrameSaving saving;
-    /// What the surface holds; nothing before the first frame.
-    std::optional<FrameContent> drawn;
+    /// The frame to show; nothing before the first.
+    std::optional<FrameContent> current;
 };
 
 } // namespace vintor

@@ -24,7 +24,9 @@ constexpr Qt::WindowFlags fixedWindowFlags =
 } // namespace
 
 MainWindow::MainWindow()
-    : QWidget(nullptr, fixedWindowFlags), playfield(new Playfield(this)),
+    : QWidget(nullptr, fixedWindowFlags),
+      playfield(
+          new Playfield(this, [this](const FrameTarget& target) { frameComposer.paint(target); })),
       platform(waveList, imageList, *playfield, {&mainSpawner, &extraSpawner, &lateSpawner}),
       game(platform), scores(*this, game.vars()), overlay(imageList),
       frameComposer(imageList, overlay),
@@ -126,8 +128,7 @@ void MainWindow::frameTick() {
     if (!playfield->canDraw())
         return;
     game.moveSprites();
-    playfield->present(
-        frameComposer.compose(game, frameTicker.frameRate(), playfield->backSurface()));
+    playfield->present(frameComposer.update(game, frameTicker.frameRate()));
 }
 
 void MainWindow::closeMainWindow() {

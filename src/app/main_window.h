@@ -44,7 +44,7 @@ protected:
 private:
     /// The start-up sequence; runs once, before the window is shown.
     void startUp();
-    /// The display starts: the back surface is made and the pictures converted for it.
+    /// The display starts: the pictures are converted for it and the frames begin.
     void startDisplay();
     /// Silences the game while another application is active.
     void muteUnlessActive(Qt::ApplicationState state);

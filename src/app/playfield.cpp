@@ -1,8 +1,10 @@
 #include "playfield.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <cmath>
+#include <utility>
 
 namespace vintor {
 
@@ -15,20 +17,27 @@ QPoint surfacePixel(const QMouseEvent& event) {
     return {static_cast<int>(std::floor(position.x())), static_cast<int>(std::floor(position.y()))};
 }
 
+/// Pictures bound for the surface format can be copied into this image as they are.
+bool takesSurfacePixels(const QImage& image) {
+    return image.devicePixelRatio() == 1 && (image.format() == Playfield::surfaceFormat ||
+                                             image.format() == QImage::Format_ARGB32_Premultiplied);
+}
+
 } // namespace
 
-Playfield::Playfield(QWidget* parent) : QWidget(parent) {
+Playfield::Playfield(QWidget* parent, FramePainter paintFrame)
+    : QWidget(parent), paintFrame(std::move(paintFrame)) {
     setObjectName(QStringLiteral("playfield"));
     setFixedSize(surfaceWidth, surfaceHeight);
-    // Every paint covers the whole widget with the surface, so nothing needs erasing first.
+    // Every paint covers what it was asked for, so nothing needs erasing first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     // Menu highlights follow the pointer without a button held.
     setMouseTracking(true);
 }
 
 void Playfield::start() {
-    surface = QImage(surfaceWidth, surfaceHeight, surfaceFormat);
-    surface.fill(Qt::black);
+    isStarted = true;
+    update();
 }
 
 bool Playfield::canDraw() const {
@@ -36,15 +45,42 @@ bool Playfield::canDraw() const {
 }
 
 void Playfield::present(const QRegion& changed) {
-    update(changed);
+    if (!changed.isEmpty())
+        update(changed);
 }
 
-void Playfield::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
+void Playfield::paintEvent(QPaintEvent* event) {
     if (!started()) {
-        painter.fillRect(rect(), Qt::black);
+        QPainter(this).fillRect(rect(), Qt::black);
         return;
     }
+    QPoint origin;
+    if (QImage* image = windowImage(origin))
+        paintFrame(FrameTarget(*image, origin, event->region()));
+    else
+        paintThroughSurface(event->region());
+}
+
+QImage* Playfield::windowImage(QPoint& origin) const {
+    // Qt paints a widget into the image it will show (the window's, or a grab's) and tells
+    // where this widget lies in it; drawing there directly saves copying every frame again.
+    QPoint offset;
+    QPaintDevice* device = redirected(&offset);
+    if (device == nullptr || device->devType() != QInternal::Image)
+        return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    // A shared image would be copied by the first write, and the window would never see it.
+    if (!takesSurfacePixels(*image) || !image->isDetached())
+        return nullptr;
+    origin = -offset;
+    return image;
+}
+
+void Playfield::paintThroughSurface(const QRegion& area) {
+    if (surface.isNull())
+        surface = QImage(surfaceWidth, surfaceHeight, surfaceFormat);
+    paintFrame(FrameTarget(surface, QPoint(), area));
+    QPainter painter(this);
     // The painter is clipped to the parts asked for; the window keeps the rest as it was.
     painter.drawImage(rect(), surface);
 }

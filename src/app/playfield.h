@@ -1,14 +1,17 @@
 #pragma once
 
+#include "media/frame_target.h"
+
 #include <QImage>
 #include <QPoint>
 #include <QRegion>
 #include <QWidget>
+#include <functional>
 
 namespace vintor {
 
-/// The playfield display: an 800 x 600 back surface that the frame tick draws into and
-/// the window shows, and the pointer events of the playfield.
+/// The playfield display: 800 x 600 pixels that the frame tick's picture is drawn into where
+/// it changed, and the pointer events of the playfield.
 class Playfield : public QWidget {
     Q_OBJECT
 public:
@@ -17,15 +20,17 @@ public:
     /// Pixels that pictures are converted to and frames are drawn in.
     static constexpr QImage::Format surfaceFormat = QImage::Format_RGB32;
 
-    explicit Playfield(QWidget* parent);
+    /// Draws the current frame within a target's area.
+    using FramePainter = std::function<void(const FrameTarget&)>;
 
-    /// Makes the back surface, cleared to black; the window calls this once it is shown.
+    Playfield(QWidget* parent, FramePainter paintFrame);
+
+    /// The window is shown: from now on the field shows frames, black until the first.
     void start();
-    bool started() const { return !surface.isNull(); }
-    /// The surface exists and the window is on screen.
+    bool started() const { return isStarted; }
+    /// Frames are shown and the window is on screen.
     bool canDraw() const;
-    QImage& backSurface() { return surface; }
-    /// Shows the frame just drawn where it differs from the one on screen.
+    /// Asks for the frame to be drawn again where it changed.
     void present(const QRegion& changed);
 
 signals:
@@ -39,6 +44,16 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    /// The window's own image when this paint goes straight into it pixel for pixel, with the
+    /// field's top-left corner in it; else null.
+    QImage* windowImage(QPoint& origin) const;
+    /// Draws the frame into a surface of the field's own and lets the painter scale it.
+    void paintThroughSurface(const QRegion& area);
+
+    FramePainter paintFrame;
+    bool isStarted = false;
+    /// Made only for paints that cannot go straight into the window's image, as on a scaled
+    /// screen; it holds the frame where the last such paint drew it.
     QImage surface;
 };
 

@@ -184,14 +184,20 @@ bool ImageList::isBound() const {
 }
 
 void ImageList::draw(const ImageEntry& entry, QImage& surface, int x, int y, int frame) const {
+    draw(entry, surface, x, y, frame, surface.rect());
+}
+
+void ImageList::draw(const ImageEntry& entry, QImage& surface, int x, int y, int frame,
+                     const QRect& clip) const {
     if (!isBound() || frame < 0 || frame >= entry.frameCount())
         return;
     const int width = entry.frameWidth();
     const int height = entry.frameHeight();
-    const int left = std::max(x, 0);
-    const int right = std::min(x + width, surface.width());
-    const int top = std::max(y, 0);
-    const int bottom = std::min(y + height, surface.height());
+    const QRect visible = clip.intersected(surface.rect());
+    const int left = std::max(x, visible.left());
+    const int right = std::min(x + width, visible.right() + 1);
+    const int top = std::max(y, visible.top());
+    const int bottom = std::min(y + height, visible.bottom() + 1);
     if (left >= right || top >= bottom)
         return;
 
@@ -199,11 +205,12 @@ void ImageList::draw(const ImageEntry& entry, QImage& surface, int x, int y, int
     const QPoint origin = frameOrigin(entry, frame);
     uchar* const target = surface.bits();
     const qsizetype targetStride = surface.bytesPerLine();
+    const uchar* const source = picture.pixels.constBits();
+    const qsizetype sourceStride = picture.pixels.bytesPerLine();
     for (int row = top - y; row < bottom - y; ++row) {
         auto* targetLine = reinterpret_cast<QRgb*>(target + (y + row) * targetStride) + x;
         const auto* sourceLine =
-            reinterpret_cast<const QRgb*>(picture.pixels.constScanLine(origin.y() + row)) +
-            origin.x();
+            reinterpret_cast<const QRgb*>(source + (origin.y() + row) * sourceStride) + origin.x();
         if (!entry.transparent) {
             std::memcpy(targetLine + (left - x), sourceLine + (left - x),
                         sizeof(QRgb) * static_cast<std::size_t>(right - left));

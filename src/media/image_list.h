@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -45,6 +46,9 @@ public:
     /// Frame `frame` of the entry with its top-left corner at (x, y), clipped to the surface
     /// and colour-keyed where the entry is transparent. Frames out of range draw nothing.
     void draw(const ImageEntry& entry, QImage& surface, int x, int y, int frame) const;
+    /// The same, with no pixel touched outside `clip`.
+    void draw(const ImageEntry& entry, QImage& surface, int x, int y, int frame,
+              const QRect& clip) const;
 
     /// The 256-colour display palette: four bytes a slot, blue, green, red, 0.
     std::array<std::uint32_t, 256> buildPalette() const;

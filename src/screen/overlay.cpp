@@ -84,34 +84,35 @@ Overlay::Overlay(const ImageList& images, TextRendering rendering)
       rendering(rendering), font(overlayFont()), metrics(font), ascent(windowsAscent(font)),
       textCache(textCacheSize) {}
 
-void Overlay::draw(QImage& surface, const GameVariables& vars, int frameRate) {
-    drawSoundIcon(surface, vars);
+void Overlay::draw(const FrameTarget& target, const GameVariables& vars, int frameRate) {
+    drawSoundIcon(target, vars);
     if (vars.gameMode == gmAbout)
-        drawAboutPage(surface, vars.aboutPage);
-    drawTexts(surface, vars, frameRate);
+        drawAboutPage(target, vars.aboutPage);
+    drawTexts(target, vars, frameRate);
     if (vars.gameMode < gmTitle)
-        images.draw(lifes, surface, lifesAt.x(), lifesAt.y(), 0);
+        target.drawPicture(images, lifes, lifesAt.x(), lifesAt.y(), 0);
 }
 
-void Overlay::drawSoundIcon(QImage& surface, const GameVariables& vars) const {
+void Overlay::drawSoundIcon(const FrameTarget& target, const GameVariables& vars) const {
     const int x = soundIconAt.x();
     const int y = soundIconAt.y();
-    images.draw(images.entryAt(vars.soundOn + soundIconBase), surface, x, y, 0);
+    target.drawPicture(images, images.entryAt(vars.soundOn + soundIconBase), x, y, 0);
     if (vars.soundHover == 1)
-        images.draw(images.entryAt(vars.soundOn + soundHoverIconBase), surface, x, y, 0);
+        target.drawPicture(images, images.entryAt(vars.soundOn + soundHoverIconBase), x, y, 0);
 }
 
-void Overlay::drawAboutPage(QImage& surface, int aboutPage) const {
+void Overlay::drawAboutPage(const FrameTarget& target, int aboutPage) const {
     if (aboutPage <= lastTitlePage)
-        images.draw(about1, surface, aboutAt.x(), aboutAt.y(), 0);
+        target.drawPicture(images, about1, aboutAt.x(), aboutAt.y(), 0);
     else if (aboutPage <= lastRulesPage)
-        images.draw(about2, surface, aboutRulesAt.x(), aboutRulesAt.y(), 0);
+        target.drawPicture(images, about2, aboutRulesAt.x(), aboutRulesAt.y(), 0);
     else
-        images.draw(about3, surface, aboutAt.x(), aboutAt.y(), 0);
+        target.drawPicture(images, about3, aboutAt.x(), aboutAt.y(), 0);
 }
 
-void Overlay::drawTexts(QImage& surface, const GameVariables& vars, int frameRate) {
-    QPainter painter(&surface);
+void Overlay::drawTexts(const FrameTarget& target, const GameVariables& vars, int frameRate) {
+    QPainter painter;
+    target.beginPainting(painter);
     painter.setFont(font);
     drawText(painter, creditAt, creditText, black);
     if (vars.gameMode == gmPlaying && vars.levelSpawns < bannerSpawns)

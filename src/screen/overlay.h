@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/game_variables.h"
+#include "media/frame_target.h"
 #include "media/image_list.h"
 
 #include <QCache>
@@ -28,9 +29,9 @@ class Overlay {
 public:
     explicit Overlay(const ImageList& images, TextRendering rendering = TextRendering::PreRendered);
 
-    /// Draws the overlay for the current game state onto the playfield's back surface, over
-    /// whatever the sprites left there. `frameRate` is the frame tick's measured rate.
-    void draw(QImage& surface, const GameVariables& vars, int frameRate);
+    /// Draws the overlay for the current game state onto the target, over whatever the sprites
+    /// left there. `frameRate` is the frame tick's measured rate.
+    void draw(const FrameTarget& target, const GameVariables& vars, int frameRate);
 
     /// The HUD, and with it the frame rate, shows in play and on the result panel.
     static bool showsHud(const GameVariables& vars) { return vars.gameMode < gmTitle; }
@@ -51,9 +52,9 @@ private:
         }
     };
 
-    void drawSoundIcon(QImage& surface, const GameVariables& vars) const;
-    void drawAboutPage(QImage& surface, int aboutPage) const;
-    void drawTexts(QImage& surface, const GameVariables& vars, int frameRate);
+    void drawSoundIcon(const FrameTarget& target, const GameVariables& vars) const;
+    void drawAboutPage(const FrameTarget& target, int aboutPage) const;
+    void drawTexts(const FrameTarget& target, const GameVariables& vars, int frameRate);
     void drawHud(QPainter& painter, const GameVariables& vars, int frameRate);
     void drawResultPanel(QPainter& painter, const GameVariables& vars);
     void drawMenu(QPainter& painter, const GameVariables& vars);

@@ -6,7 +6,6 @@
 #include "screen/pointer_input.h"
 
 #include <QImage>
-#include <QPainter>
 #include <algorithm>
 #include <cctype>
 #include <gtest/gtest.h>
@@ -17,20 +16,28 @@
 namespace vintor {
 namespace {
 
-/// A game on the fake platform with its own pictures, overlay, composer and back surface, left
-/// on the title screen as start-up leaves it.
+/// A game on the fake platform with its own pictures, overlay, composer and screen, left on
+/// the title screen as start-up leaves it.
 struct ComposedGame {
     explicit ComposedGame(FrameSaving saving) : composer(images, overlay, saving) {
         images.bind(Playfield::surfaceFormat);
-        surface.fill(Qt::black);
+        screen.fill(Qt::black);
         game.createBackground();
         game.vars().gameMode = gmTitle;
         game.vars().soundOn = 1;
     }
 
+    /// Steps the game and draws the new frame on the screen where it changed, as the window
+    /// does; returns that part.
     QRegion tick(int frameRate) {
         game.moveSprites();
-        return composer.compose(game, frameRate, surface);
+        return show(frameRate);
+    }
+
+    QRegion show(int frameRate) {
+        const QRegion changed = composer.update(game, frameRate);
+        composer.paint(FrameTarget(screen, QPoint(), changed));
+        return changed;
     }
 
     test::FakePlatform platform;
@@ -40,15 +47,8 @@ struct ComposedGame {
     ImageList images;
     Overlay overlay{images};
     FrameComposer composer;
-    QImage surface{Playfield::surfaceWidth, Playfield::surfaceHeight, Playfield::surfaceFormat};
+    QImage screen{Playfield::surfaceWidth, Playfield::surfaceHeight, Playfield::surfaceFormat};
 };
-
-/// What the window shows after `changed` of `surface` has been copied onto it.
-void present(QImage& screen, const QImage& surface, const QRegion& changed) {
-    QPainter painter(&screen);
-    for (const QRect& part : changed)
-        painter.drawImage(part, surface, part);
-}
 
 /// Ticks of the scripted run, its rhythm and where the player points.
 constexpr int runTicks = 1500;
@@ -99,12 +99,11 @@ int frameRateAt(int tick) {
 }
 
 // Catches a saving that shows the player anything else than drawing every frame whole would:
-// a change left undrawn (a sprite, a text, the frame rate), a changed part not copied to the
-// window, or a background left with pixels of an earlier frame.
+// a change left undrawn (a sprite, a text, the frame rate), a picture or text that spills out
+// of or stops short of the part drawn, or a background left with pixels of an earlier frame.
 TEST(FrameComposer, showsTheSameFramesAsDrawingEveryFrameWhole) {
     ComposedGame saving(FrameSaving::SkipUnchanged);
     ComposedGame every(FrameSaving::DrawEvery);
-    QImage screen = saving.surface.copy();
     int presented = 0;
     int presentedOnTheStillTitle = 0;
     bool reachedTheResultPanel = false;
@@ -112,9 +111,8 @@ TEST(FrameComposer, showsTheSameFramesAsDrawingEveryFrameWhole) {
         playerAt(tick, saving);
         playerAt(tick, every);
         const QRegion changed = saving.tick(frameRateAt(tick));
-        ASSERT_EQ(every.tick(frameRateAt(tick)), QRegion(every.surface.rect()));
-        present(screen, saving.surface, changed);
-        ASSERT_EQ(screen, every.surface) << "tick " << tick;
+        ASSERT_EQ(every.tick(frameRateAt(tick)), QRegion(every.screen.rect()));
+        ASSERT_EQ(saving.screen, every.screen) << "tick " << tick;
         presented += changed.isEmpty() ? 0 : 1;
         if (tick > 0 && tick < 20)
             presentedOnTheStillTitle += changed.isEmpty() ? 0 : 1;
@@ -140,6 +138,15 @@ struct ChangeCase {
     int frameRate;
 };
 
+/// `area` with up to the 15 pixels added on each side that widening to 16-pixel tiles may add.
+QRegion widened(const QRegion& area) {
+    constexpr int margin = 15;
+    QRegion result;
+    for (const QRect& part : area)
+        result += part.adjusted(-margin, -margin, margin, margin);
+    return result;
+}
+
 /// A still ball well away from every text, on the title screen or in play.
 class ChangedArea : public testing::TestWithParam<std::tuple<ChangeCase, GameMode>> {};
 
@@ -149,8 +156,9 @@ const ChangeCase changeCases[] = {
     {"nothing", [](Game&, Ball&) { return QRegion(); }, 99},
     {"the ball's next frame",
      [](Game&, Ball& ball) {
+         const QRect before = areaOf(ball);
          ball.framePos += 1;
-         return QRegion(areaOf(ball));
+         return QRegion(before).united(areaOf(ball));
      },
      99},
     {"the ball moved",
@@ -181,7 +189,8 @@ const ChangeCase changeCases[] = {
 };
 
 // Catches a change left out of the changed area (the old place of a sprite that moved or went,
-// a text), a still frame drawn again, or a frame rate redrawn where the picture does not show it.
+// a text), a still frame drawn again, a frame rate redrawn where the picture does not show it,
+// or a sprite's change spread far beyond its rectangle.
 TEST_P(ChangedArea, isWhereThePictureChangedAndNothingElse) {
     const auto& [change, mode] = GetParam();
     ComposedGame composed(FrameSaving::SkipUnchanged);
@@ -189,16 +198,16 @@ TEST_P(ChangedArea, isWhereThePictureChangedAndNothingElse) {
     game.vars().gameMode = mode;
     Ball& ball = makeBall(game, 200, 200, 0);
     ball.framePos = 10;
-    composed.composer.compose(game, 99, composed.surface);
-    QImage screen = composed.surface.copy();
+    composed.show(99);
 
     const QRegion expected = change.change(game, ball);
-    const QRegion changed = composed.composer.compose(game, change.frameRate, composed.surface);
-    EXPECT_EQ(changed, expected);
-    present(screen, composed.surface, changed);
+    const QRegion changed = composed.show(change.frameRate);
+    EXPECT_EQ(expected - changed, QRegion());
+    EXPECT_EQ(changed - widened(expected), QRegion());
     ComposedGame every(FrameSaving::DrawEvery);
-    every.composer.compose(game, change.frameRate, every.surface);
-    EXPECT_EQ(screen, every.surface);
+    every.composer.update(game, change.frameRate);
+    every.composer.paint(every.screen);
+    EXPECT_EQ(composed.screen, every.screen);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <vector>
@@ -13,7 +14,14 @@ namespace {
 // positions and paints through device pixels.
 class HighDpiPlayfield : public testing::Test {
 protected:
-    HighDpiPlayfield() : field(&window) {
+    /// The frame: black with its bottom-right pixel red.
+    HighDpiPlayfield()
+        : field(&window, [](const FrameTarget& target) {
+              target.fill(qRgb(0, 0, 0));
+              QPainter painter;
+              target.beginPainting(painter);
+              painter.fillRect(QRect(799, 599, 1, 1), Qt::red);
+          }) {
         window.show();
         field.start();
     }
@@ -28,15 +36,24 @@ TEST_F(HighDpiPlayfield, keepsItsLogicalSizeOnAScaledScreen) {
     EXPECT_EQ(field.size(), QSize(800, 600));
 }
 
-// Catches a surface drawn at its own size into a corner of the scaled window, or smoothed.
-TEST_F(HighDpiPlayfield, scalesTheWholeSurfaceUp) {
-    field.backSurface().fill(Qt::black);
-    field.backSurface().setPixel(799, 599, qRgb(255, 0, 0));
-    const QImage shown = field.grab().toImage();
-    ASSERT_EQ(shown.size(), QSize(1600, 1200));
-    for (const QPoint device : {QPoint(1598, 1198), QPoint(1599, 1199)})
-        EXPECT_EQ(shown.pixel(device), qRgb(255, 0, 0)) << device.x() << "," << device.y();
-    EXPECT_EQ(shown.pixel(1597, 1197), qRgb(0, 0, 0));
+/// The field rendered into an image of the scaled screen's pixels, as a paint of the window
+/// goes.
+QImage renderedAtScale(Playfield& field) {
+    QImage image(1600, 1200, QImage::Format_RGB32);
+    image.setDevicePixelRatio(2);
+    field.render(&image);
+    return image;
+}
+
+// Catches a frame drawn at its own size into a corner of the scaled window, or smoothed: in an
+// image of the screen's pixels and in a grab of the field.
+TEST_F(HighDpiPlayfield, scalesTheWholeFrameUp) {
+    for (const QImage& shown : {renderedAtScale(field), field.grab().toImage()}) {
+        ASSERT_EQ(shown.size(), QSize(1600, 1200));
+        for (const QPoint device : {QPoint(1598, 1198), QPoint(1599, 1199)})
+            EXPECT_EQ(shown.pixel(device), qRgb(255, 0, 0)) << device.x() << "," << device.y();
+        EXPECT_EQ(shown.pixel(1597, 1197), qRgb(0, 0, 0));
+    }
 }
 
 // Catches fractional positions rounded into the neighbouring surface pixel, which would move

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -36,20 +37,22 @@ TEST(MainWindow, isAFixedCaptionedWindowOfTheFieldsSize) {
 }
 
 // Catches a tick that draws before the display has started, and a first tick that does not show
-// the background.
+// the background in the window.
 TEST(MainWindow, theFirstTickAfterShowingDrawsTheBackground) {
     MainWindow form;
     form.frameTick();
-    EXPECT_TRUE(form.playfieldWidget().backSurface().isNull());
+    EXPECT_FALSE(form.playfieldWidget().started());
 
     form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     form.frameTick();
-    const QImage& surface = form.playfieldWidget().backSurface();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    const QImage shown = form.screen()->grabWindow(form.winId()).toImage();
     const QImage background =
         form.images().entryByName("fon").picture.convertToFormat(QImage::Format_RGB32);
     // Away from the menu, the sound icon and the credit line only the background shows.
     for (const QPoint at : {QPoint(600, 150), QPoint(250, 250), QPoint(700, 450), QPoint(5, 5)})
-        EXPECT_EQ(surface.pixel(at), background.pixel(at)) << at.x() << "," << at.y();
+        EXPECT_EQ(shown.pixel(at), background.pixel(at)) << at.x() << "," << at.y();
 }
 
 // Catches sound that follows the window instead of the application: the game's own boxes (an

@@ -113,6 +113,27 @@ TEST_F(ImageListDraw, framesPartlyOutsideTheSurfaceAreCutOnEverySide) {
     }
 }
 
+// Catches a clip that lets pixels through outside it or cuts any inside it: every frame of
+// every entry, drawn through a clip across it.
+TEST_F(ImageListDraw, aClipKeepsExactlyThePixelsInsideIt) {
+    constexpr QPoint at{100, 100};
+    const QRect clip(130, 90, 25, 120);
+    for (int index = 0; index < list.count(); ++index) {
+        const ImageEntry& entry = list.entryAt(index);
+        for (int frame = 0; frame < entry.frameCount(); ++frame) {
+            surface.fill(untouched);
+            const QImage whole = expectedAfterDraw(entry, frame, at.x(), at.y());
+            list.draw(entry, surface, at.x(), at.y(), frame, clip);
+            QImage expected(surface.size(), surface.format());
+            expected.fill(untouched);
+            for (int y = clip.top(); y <= clip.bottom(); ++y)
+                for (int x = clip.left(); x <= clip.right(); ++x)
+                    expected.setPixel(x, y, whole.pixel(x, y));
+            EXPECT_EQ(surface, expected) << entry.name.toStdString() << " frame " << frame;
+        }
+    }
+}
+
 // Catches the cut taking columns from the wrong side: at (750, 550) the frame's top-left
 // 50 x 50 lands in the surface's bottom-right corner and nothing else changes.
 TEST_F(ImageListDraw, theBottomRightCornerShowsTheFramesTopLeft) {

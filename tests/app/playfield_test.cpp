@@ -1,0 +1,86 @@
+#include "app/playfield.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace vintor {
+namespace {
+
+constexpr QRgb fieldColour = qRgb(0, 0, 255);
+constexpr QRgb cornerColour = qRgb(255, 0, 0);
+constexpr QRgb repaintColour = qRgb(0, 255, 0);
+
+/// A playfield away from its window's corner whose frame is one colour with the field's
+/// top-left pixel marked; it notes every area it is asked to draw.
+class OffsetPlayfield : public testing::Test {
+protected:
+    static constexpr QPoint fieldAt{30, 40};
+
+    OffsetPlayfield()
+        : field(&window, [this](const FrameTarget& target) {
+              areas.push_back(target.area());
+              target.fill(colour);
+              QPainter painter;
+              target.beginPainting(painter);
+              painter.fillRect(QRect(0, 0, 1, 1), QColor(cornerColour));
+          }) {
+        window.resize(900, 700);
+        field.move(fieldAt);
+        window.show();
+        field.start();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        repaint();
+    }
+
+    void repaint() { QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest); }
+
+    /// The window as its image holds it.
+    QImage shown() const { return window.screen()->grabWindow(window.winId()).toImage(); }
+
+    QRgb colour = fieldColour;
+    std::vector<QRegion> areas;
+    QWidget window;
+    Playfield field;
+};
+
+// Catches a frame drawn at the window's corner instead of the field's, or spilling out of the
+// field onto the rest of the window.
+TEST_F(OffsetPlayfield, drawsTheFrameWhereTheFieldLies) {
+    const QImage image = shown();
+    EXPECT_EQ(image.pixel(fieldAt), cornerColour);
+    EXPECT_EQ(image.pixel(fieldAt + QPoint(1, 1)), fieldColour);
+    EXPECT_EQ(image.pixel(fieldAt + QPoint(799, 599)), fieldColour);
+    for (const QPoint outside : {fieldAt - QPoint(1, 1), fieldAt + QPoint(800, 600), QPoint(0, 0)})
+        EXPECT_NE(image.pixel(outside), fieldColour) << outside.x() << "," << outside.y();
+}
+
+// Catches a present that redraws the whole field, or leaves the changed part as it was.
+TEST_F(OffsetPlayfield, redrawsOnlyWhatChanged) {
+    const QRegion changed = QRegion(100, 100, 20, 10) + QRegion(300, 400, 5, 5);
+    colour = repaintColour;
+    areas.clear();
+    field.present(changed);
+    repaint();
+    ASSERT_EQ(areas.size(), 1u);
+    EXPECT_EQ(areas.front(), changed);
+    const QImage image = shown();
+    for (const QPoint inside : {QPoint(100, 100), QPoint(119, 109), QPoint(304, 404)})
+        EXPECT_EQ(image.pixel(fieldAt + inside), repaintColour) << inside.x() << "," << inside.y();
+    for (const QPoint outside : {QPoint(99, 100), QPoint(120, 109), QPoint(305, 404)})
+        EXPECT_EQ(image.pixel(fieldAt + outside), fieldColour) << outside.x() << "," << outside.y();
+}
+
+// Catches a still frame that still costs a repaint.
+TEST_F(OffsetPlayfield, anUnchangedFrameIsNotDrawn) {
+    areas.clear();
+    field.present(QRegion());
+    repaint();
+    EXPECT_TRUE(areas.empty());
+}
+
+} // namespace
+} // namespace vintor
