@@ -8,7 +8,6 @@
 #ifdef Q_OS_LINUX
 #include <QSocketNotifier>
 #include <cerrno>
-#include <cstdint>
 #include <sys/timerfd.h>
 #include <system_error>
 #include <unistd.h>
@@ -22,17 +21,14 @@ namespace vintor {
 
 /// Wakes the event loop once, when a delay has passed, to the microsecond: the event loop's own
 /// timers count whole milliseconds, which would make a tick either late or woken twice.
+/// Whoever hears it ring must set it again, which also silences it: the alarm is never read,
+/// which saves a system call a tick.
 class TickAlarm {
 public:
     explicit TickAlarm(std::function<void()> rang)
         : alarm(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC)),
           ringing(checked(alarm), QSocketNotifier::Read) {
-        QObject::connect(&ringing, &QSocketNotifier::activated, [this, rang = std::move(rang)] {
-            std::uint64_t rings = 0;
-            // Reading clears the alarm; the count does not matter, the clock decides.
-            if (read(alarm, &rings, sizeof rings) == sizeof rings)
-                rang();
-        });
+        QObject::connect(&ringing, &QSocketNotifier::activated, std::move(rang));
     }
     ~TickAlarm() { close(alarm); }
     TickAlarm(const TickAlarm&) = delete;
@@ -45,6 +41,7 @@ public:
         itimerspec when{};
         when.it_value.tv_sec = seconds.count();
         when.it_value.tv_nsec = (wait - seconds).count();
+        // Setting the time clears the rings counted so far.
         timerfd_settime(alarm, 0, &when, nullptr);
     }
 
