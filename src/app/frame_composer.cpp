@@ -1,5 +1,7 @@
 #include "frame_composer.h"
 
+#include "changed_tiles.h"
+
 #include <algorithm>
 #include <iterator>
 #include <utility>
@@ -21,21 +23,6 @@ public:
 private:
     std::vector<SpriteDraw>& sprites;
 };
-
-/// Changed parts are widened to whole tiles of this many pixels. Sprites that change in the
-/// same tick overlap at odd offsets, and their exact union would be cut into many thin slivers,
-/// each drawn on its own; whole tiles keep the region to a few rectangles.
-constexpr int tileSize = 16;
-
-/// `rect` (inside the playfield) widened to whole tiles.
-QRect toWholeTiles(const QRect& rect) {
-    if (rect.isEmpty())
-        return {};
-    const QPoint topLeft(rect.left() / tileSize * tileSize, rect.top() / tileSize * tileSize);
-    const QPoint bottomRight((rect.right() / tileSize + 1) * tileSize - 1,
-                             (rect.bottom() / tileSize + 1) * tileSize - 1);
-    return QRect(topLeft, bottomRight);
-}
 
 } // namespace
 
@@ -79,15 +66,17 @@ QRegion FrameComposer::changedArea(const FrameContent& next) const {
         return whole;
     const std::vector<SpriteDraw>& before = current->sprites;
     const std::vector<SpriteDraw>& after = next.sprites;
-    QRegion changed;
+    ChangedTiles changed;
     // A pixel looks different only if a sprite covering it differs, in what it shows, where it
     // lies, or in where it stands in the draw order.
     if (before.size() == after.size()) {
         for (std::size_t i = 0; i < before.size(); ++i) {
-            if (before[i] != after[i])
-                changed += areaOf(before[i]).united(areaOf(after[i]));
+            if (before[i] != after[i]) {
+                changed.add(areaOf(before[i]));
+                changed.add(areaOf(after[i]));
+            }
         }
-        return changed;
+        return changed.region();
     }
     // Sprites came or went: everything between the common bottom and the common top may have
     // shifted in the order.
@@ -96,16 +85,15 @@ QRegion FrameComposer::changedArea(const FrameContent& next) const {
         std::mismatch(before.rbegin(), std::make_reverse_iterator(beforeFirst), after.rbegin(),
                       std::make_reverse_iterator(afterFirst));
     for (auto sprite = beforeFirst; sprite != beforeLast.base(); ++sprite)
-        changed += areaOf(*sprite);
+        changed.add(areaOf(*sprite));
     for (auto sprite = afterFirst; sprite != afterLast.base(); ++sprite)
-        changed += areaOf(*sprite);
-    return changed;
+        changed.add(areaOf(*sprite));
+    return changed.region();
 }
 
 QRect FrameComposer::areaOf(const SpriteDraw& sprite) const {
     const ImageEntry& entry = images.entryAt(sprite.imageIndex);
-    const QRect drawn(sprite.x, sprite.y, entry.frameWidth(), entry.frameHeight());
-    return toWholeTiles(drawn.intersected(whole));
+    return QRect(sprite.x, sprite.y, entry.frameWidth(), entry.frameHeight()).intersected(whole);
 }
 
 bool FrameComposer::covers(const SpriteDraw& sprite) const {

@@ -7,13 +7,6 @@ namespace vintor {
 
 void Sprite::onCollision(Sprite&) {}
 
-SpriteRect Sprite::bounds() const {
-    // Positions truncate toward zero, as a popup partly off the top-left edge relies on.
-    const int left = static_cast<int>(x);
-    const int top = static_cast<int>(y);
-    return {left, top, left + width, top + height};
-}
-
 void Sprite::setDepth(int newDepth) {
     if (newDepth == layer) {
         return;

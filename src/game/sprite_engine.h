@@ -49,7 +49,13 @@ public:
     virtual void advance(int count) = 0;
     virtual void drawFrame(SpriteCanvas& canvas) const = 0;
 
-    SpriteRect bounds() const;
+    /// Inline: every collision pass asks it of every sprite.
+    SpriteRect bounds() const {
+        // Positions truncate toward zero, as a popup partly off the top-left edge relies on.
+        const int left = static_cast<int>(x);
+        const int top = static_cast<int>(y);
+        return {left, top, left + width, top + height};
+    }
     /// Accepts every overlap: only popups ask for a pixel-exact test, and nothing reacts to a
     /// popup, so the rectangles alone decide every outcome of the game.
     bool overlaps(const Sprite&) const { return true; }

@@ -1,0 +1,60 @@
+#include "app/changed_tiles.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace vintor {
+namespace {
+
+constexpr int tile = ChangedTiles::tileSize;
+const QRect field(0, 0, Playfield::surfaceWidth, Playfield::surfaceHeight);
+
+/// `rect` widened to whole tiles, worked out with the region's own arithmetic.
+QRegion inTiles(const QRect& rect) {
+    QRegion tiles;
+    for (int y = 0; y < field.height(); y += tile)
+        for (int x = 0; x < field.width(); x += tile)
+            if (QRect(x, y, tile, tile).intersects(rect))
+                tiles += QRect(x, y, tile, tile);
+    return tiles.intersected(field);
+}
+
+struct TilesCase {
+    const char* what;
+    std::vector<QRect> changed;
+};
+
+// Catches a tile left out at any edge of a change, a bottom row that spills past the field, and
+// rectangles that a region would keep in another form (it would then not equal the same area
+// made by uniting, and could be drawn twice).
+TEST(ChangedTiles, makeTheRegionOfTheWholeTilesTouched) {
+    const TilesCase cases[] = {
+        {"nothing", {}},
+        {"one pixel", {QRect(17, 33, 1, 1)}},
+        {"a ball across tile edges", {QRect(200, 200, 98, 98)}},
+        {"two balls side by side", {QRect(10, 10, 98, 98), QRect(108, 40, 98, 98)}},
+        {"the same band twice over", {QRect(0, 0, 50, 40), QRect(300, 0, 50, 40)}},
+        {"a staircase", {QRect(0, 0, 40, 40), QRect(30, 30, 40, 40), QRect(60, 60, 40, 40)}},
+        {"the bottom right corner", {QRect(790, 590, 10, 10)}},
+        {"the whole field", {field}},
+        {"a grid of balls",
+         [] {
+             std::vector<QRect> balls;
+             for (int i = 0; i < 60; ++i)
+                 balls.emplace_back(20 + i % 10 * 70, 10 + i / 10 * 64, 98, 98);
+             return balls;
+         }()},
+    };
+    for (const TilesCase& c : cases) {
+        ChangedTiles tiles;
+        QRegion expected;
+        for (const QRect& rect : c.changed) {
+            tiles.add(rect);
+            expected += inTiles(rect);
+        }
+        EXPECT_EQ(tiles.region(), expected) << c.what;
+    }
+}
+
+} // namespace
+} // namespace vintor
