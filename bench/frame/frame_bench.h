@@ -1,7 +1,7 @@
 #pragma once
 
-// What every frame benchmark shares: the back surface it draws into and the busy late-game
-// field it draws.
+// What every frame benchmark shares: a surface the size of the playfield to draw into and the busy
+// late-game field it draws.
 
 #include "app/playfield.h"
 #include "game/game_variables.h"
@@ -16,7 +16,7 @@
 
 namespace vintor::frame_bench {
 
-/// The back surface of the playfield: its size and its pixels.
+/// A surface the size of the playfield: its size and its pixels.
 constexpr int surfaceWidth = Playfield::surfaceWidth;
 constexpr int surfaceHeight = Playfield::surfaceHeight;
 constexpr QImage::Format surfaceFormat = Playfield::surfaceFormat;
@@ -49,9 +49,9 @@ void setLateGameTallies(GameVariables& vars);
 /// Shows `window` and waits until it is on screen, where it paints what it is asked to.
 void showOnScreen(QWidget& window);
 
-/// A back surface, cleared to black.
+/// A surface the size of the playfield, cleared to black.
 QImage blankSurface();
-/// The game's pictures converted for the back surface, as the display does when it starts.
+/// The game's pictures converted for the playfield's pixels, as the display does when it starts.
 ImageList boundPictures();
 
 } // namespace vintor::frame_bench
