@@ -1,4 +1,5 @@
 #include "app/playfield.h"
+#include "media/image_list.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -15,19 +16,22 @@ constexpr QRgb cornerColour = qRgb(255, 0, 0);
 constexpr QRgb repaintColour = qRgb(0, 255, 0);
 
 /// A playfield away from its window's corner whose frame is one colour with the field's
-/// top-left pixel marked; it notes every area it is asked to draw.
+/// top-left pixel marked and a picture at `pictureAt`; it notes every area it is asked to draw.
 class OffsetPlayfield : public testing::Test {
 protected:
     static constexpr QPoint fieldAt{30, 40};
+    static constexpr QPoint pictureAt{200, 300};
 
     OffsetPlayfield()
-        : field(&window, [this](const FrameTarget& target) {
+        : picture(pictures.entryByName("lifes")), field(&window, [this](const FrameTarget& target) {
               areas.push_back(target.area());
               target.fill(colour);
+              target.drawPicture(pictures, picture, pictureAt.x(), pictureAt.y(), 0);
               QPainter painter;
               target.beginPainting(painter);
               painter.fillRect(QRect(0, 0, 1, 1), QColor(cornerColour));
           }) {
+        pictures.bind(Playfield::surfaceFormat);
         window.resize(900, 700);
         field.move(fieldAt);
         window.show();
@@ -43,14 +47,22 @@ protected:
 
     QRgb colour = fieldColour;
     std::vector<QRegion> areas;
+    ImageList pictures;
+    const ImageEntry& picture;
     QWidget window;
     Playfield field;
 };
 
-// Catches a frame drawn at the window's corner instead of the field's, or spilling out of the
-// field onto the rest of the window.
+// Catches a frame or a picture drawn at the window's corner instead of the field's, or
+// spilling out of the field onto the rest of the window.
 TEST_F(OffsetPlayfield, drawsTheFrameWhereTheFieldLies) {
     const QImage image = shown();
+    const QRect pictureArea(fieldAt + pictureAt,
+                            QSize(picture.frameWidth(), picture.frameHeight()));
+    QImage expected(pictureArea.size(), QImage::Format_RGB32);
+    expected.fill(fieldColour);
+    pictures.draw(picture, expected, 0, 0, 0);
+    EXPECT_EQ(image.copy(pictureArea).convertToFormat(QImage::Format_RGB32), expected);
     EXPECT_EQ(image.pixel(fieldAt), cornerColour);
     EXPECT_EQ(image.pixel(fieldAt + QPoint(1, 1)), fieldColour);
     EXPECT_EQ(image.pixel(fieldAt + QPoint(799, 599)), fieldColour);
