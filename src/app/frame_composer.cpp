@@ -98,7 +98,8 @@ QRect FrameComposer::areaOf(const SpriteDraw& sprite) const {
 
 bool FrameComposer::covers(const SpriteDraw& sprite) const {
     const ImageEntry& entry = images.entryAt(sprite.imageIndex);
-    return !entry.transparent && areaOf(sprite) == whole;
+    return !entry.transparent && sprite.frame >= 0 && sprite.frame < entry.frameCount() &&
+           areaOf(sprite) == whole;
 }
 
 } // namespace vintor
