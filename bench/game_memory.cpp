@@ -27,8 +27,9 @@ constexpr auto settleTime = 3s;
 long residentKiB(pid_t process) {
     std::ifstream status("/proc/" + std::to_string(process) + "/status");
     for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmRSS:", 0) == 0)
+        if (line.rfind("VmRSS:", 0) == 0) {
             return std::stol(line.substr(6));
+        }
     }
     return -1;
 }
@@ -37,8 +38,9 @@ long residentKiB(pid_t process) {
 long gameResidentKiB(const std::string& scoreServer) {
     Program game(VINTOR_PROGRAM, {"ALSOFT_DRIVERS=null", "VINTOR_SCORE_SERVER=" + scoreServer});
     Screen screen;
-    if (!screen.findWindow("Vintor 3.0", windowTimeout))
+    if (!screen.findWindow("Vintor 3.0", windowTimeout)) {
         return -1;
+    }
     std::this_thread::sleep_for(settleTime);
     return residentKiB(game.pid());
 }

@@ -26,8 +26,9 @@ void reloadToPageShown(benchmark::State& state) {
     view.show();
     QEventLoop untilShown;
     QObject::connect(&view, &ScorePageView::pageShown, &untilShown, [&] {
-        if (painted)
+        if (painted) {
             view.viewport()->repaint();
+        }
         untilShown.quit();
     });
     view.navigate(QUrl(QString::fromStdString(server.base() + "/vintor3/index.php")));

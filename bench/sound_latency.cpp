@@ -24,8 +24,9 @@ constexpr double millisecondsPerSecond = 1000.0;
 /// The game's recordings bound to a loopback mixer, which mixes only when asked.
 struct LoopbackWaves {
     LoopbackWaves() : opened(output.openLoopback(mixRate)) {
-        if (opened)
+        if (opened) {
             waves.bind(output);
+        }
     }
 
     vintor::SoundOutput output;
@@ -43,17 +44,20 @@ void startPlaybackCall(benchmark::State& state) {
     }
     vintor::WaveList& waves = loopback.waves;
     const vintor::WaveEntry& begin = waves.entryByName("begin");
-    for (auto _ : state)
+    for (auto _ : state) {
         waves.startPlayback(begin);
+    }
 }
 BENCHMARK(startPlaybackCall);
 
 /// Frames before the recording's own first non-zero sample (16-bit mono, like "select").
 long leadingSilence(const vintor::RiffWave& wave) {
     long frame = 0;
-    for (std::size_t at = 0; at + 1 < wave.samples.size(); at += 2, ++frame)
-        if (wave.samples[at] != 0 || wave.samples[at + 1] != 0)
+    for (std::size_t at = 0; at + 1 < wave.samples.size(); at += 2, ++frame) {
+        if (wave.samples[at] != 0 || wave.samples[at + 1] != 0) {
             return frame;
+        }
+    }
     return frame;
 }
 
@@ -89,8 +93,9 @@ void deviceLatency(benchmark::State& state) {
         state.SkipWithError("no sound device");
         return;
     }
-    for (auto _ : state)
+    for (auto _ : state) {
         benchmark::DoNotOptimize(output.queuedLatency());
+    }
     const double periodMs = millisecondsPerSecond / output.refreshRate();
     const double queuedMs =
         std::chrono::duration<double, std::milli>(output.queuedLatency()).count();

@@ -147,8 +147,9 @@ ScoreCeiling::ScoreCeiling()
       }) {}
 
 std::int64_t ScoreCeiling::at(int level) const {
-    if (level < 1 || level > highestLevel)
+    if (level < 1 || level > highestLevel) {
         throw std::out_of_range("no score ceiling for level " + std::to_string(level));
+    }
     const auto index = static_cast<std::size_t>(level - 1);
     std::unique_lock lock(mutex);
     levelReady.wait(lock, [&] { return ceilings.size() > index; });

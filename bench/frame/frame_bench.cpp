@@ -64,8 +64,9 @@ void setLateGameTallies(GameVariables& vars) {
 
 void showOnScreen(QWidget& window) {
     window.show();
-    while (!window.windowHandle()->isExposed())
+    while (!window.windowHandle()->isExposed()) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
 }
 
 QImage blankSurface() {

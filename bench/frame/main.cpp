@@ -42,9 +42,10 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (isTime(run))
+            if (isTime(run)) {
                 times[run.benchmark_name()] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime(),
                                                run.aggregate_name};
+            }
         }
     }
 
@@ -59,9 +60,10 @@ public:
                     surfaceWidth, surfaceHeight);
         for (const auto& [name, time] : times) {
             const auto copy = times.find(copyNameFor(time.aggregate));
-            if (copy != times.end() && name != copy->first)
+            if (copy != times.end() && name != copy->first) {
                 std::printf("%-56s %6.2f %6.2f\n", name.c_str(), time.real / copy->second.real,
                             time.cpu / copy->second.cpu);
+            }
         }
     }
 
@@ -100,13 +102,15 @@ constexpr std::array<std::pair<const char*, const char*>, 2> quietDefaults{{
 int main(int argc, char** argv) {
     using namespace vintor::frame_bench;
     constexpr int keepCallersValue = 0;
-    for (const auto& [name, value] : quietDefaults)
+    for (const auto& [name, value] : quietDefaults) {
         setenv(name, value, keepCallersValue);
+    }
     QApplication app(argc, argv);
     vintor::registerGameFonts();
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
+    }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios();

@@ -30,8 +30,9 @@ void BM_ClearBackgroundBalls(benchmark::State& state) {
     for (auto _ : state) {
         surface.fill(Qt::black);
         pictures.draw(background, surface, 0, 0, 0);
-        for (const Placed& placed : balls)
+        for (const Placed& placed : balls) {
             pictures.draw(ball, surface, placed.x, placed.y, placed.frame);
+        }
         benchmark::DoNotOptimize(surface.constBits());
         benchmark::ClobberMemory();
     }

@@ -18,11 +18,13 @@ public:
     ResultScreen(const ImageList& images, TextRendering rendering)
         : images(images), overlay(images, rendering), surface(blankSurface()) {
         const ImageEntry& ball = images.entryByName("shar");
-        for (const Placed& place : ballPlaces())
+        for (const Placed& place : ballPlaces()) {
             sprites.push_back({&ball, place});
+        }
         const std::vector<Placed> popups = popupPlaces();
-        for (std::size_t i = 0; i < popups.size(); ++i)
+        for (std::size_t i = 0; i < popups.size(); ++i) {
             sprites.push_back({&images.entryByName(popupNames[i % popupNames.size()]), popups[i]});
+        }
         vars.gameMode = gmGameOver;
         vars.soundOn = 1;
         setLateGameTallies(vars);
@@ -33,8 +35,9 @@ public:
     void drawFrame() {
         surface.fill(Qt::black);
         images.draw(images.entryAt(0), surface, 0, 0, 0);
-        for (const Sprite& sprite : sprites)
+        for (const Sprite& sprite : sprites) {
             images.draw(*sprite.entry, surface, sprite.place.x, sprite.place.y, sprite.place.frame);
+        }
         drawOverlay();
     }
 

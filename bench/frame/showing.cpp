@@ -24,8 +24,9 @@ public:
         Game& game = form.runningGame();
         game.startGame();
         setLateGameTallies(game.vars());
-        for (const Placed& place : ballPlaces())
+        for (const Placed& place : ballPlaces()) {
             makeBall(game, place.x, place.y, 0).framePos = place.frame;
+        }
     }
 
     MainWindow form;
@@ -73,8 +74,9 @@ void BM_ShowChangedBalls(benchmark::State& state) {
     const ImageList pictures = boundPictures();
     const ImageEntry& ball = pictures.entryByName("shar");
     QRegion balls;
-    for (const Placed& place : ballPlaces())
+    for (const Placed& place : ballPlaces()) {
         balls += QRect(place.x, place.y, ball.frameWidth(), ball.frameHeight());
+    }
     showInWindow(state, balls);
 }
 BENCHMARK(BM_ShowChangedBalls)->Unit(benchmark::kMicrosecond);

@@ -39,14 +39,17 @@ public:
     void rebuild(int tick) {
         SpriteEngine& engine = game.engine();
         for (std::size_t i = 0; i < engine.count(); ++i) {
-            if (dynamic_cast<const Background*>(&engine.at(i)) == nullptr)
+            if (dynamic_cast<const Background*>(&engine.at(i)) == nullptr) {
                 engine.at(i).markDead();
+            }
         }
         engine.purgeDead();
-        for (const Placed& place : ballPlaces())
+        for (const Placed& place : ballPlaces()) {
             makeBall(game, place.x, place.y, fastBall).framePos = place.frame + tick % 2;
-        for (int i = 0; i < shotCount; ++i)
+        }
+        for (int i = 0; i < shotCount; ++i) {
             makeShot(game, shotsLeft + i * shotSpacing, shotsY);
+        }
         const std::vector<Placed> popups = popupPlaces();
         for (std::size_t i = 0; i < popups.size(); ++i) {
             showPopup(game, game.platform().imageByName(popupNames[i % popupNames.size()]),
@@ -82,8 +85,9 @@ void BM_WholeTick(benchmark::State& state) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     }
     // Every tick runs the same scene, so the last one shows whether a sprite changed the game.
-    if (!scene.intact())
+    if (!scene.intact()) {
         state.SkipWithError("a sprite of the scene hit, withdrew or ran out");
+    }
 }
 BENCHMARK(BM_WholeTick)->Unit(benchmark::kMicrosecond);
 

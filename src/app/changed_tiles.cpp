@@ -6,13 +6,15 @@
 namespace vintor {
 
 void ChangedTiles::add(const QRect& rect) {
-    if (rect.isEmpty())
+    if (rect.isEmpty()) {
         return;
+    }
     const int first = rect.left() / tileSize;
     const int last = rect.right() / tileSize;
     const Row tiles = ((Row{1} << (last - first + 1)) - 1) << first;
-    for (int row = rect.top() / tileSize; row <= rect.bottom() / tileSize; ++row)
+    for (int row = rect.top() / tileSize; row <= rect.bottom() / tileSize; ++row) {
         rows[static_cast<std::size_t>(row)] |= tiles;
+    }
 }
 
 QRegion ChangedTiles::region() const {
@@ -22,8 +24,9 @@ QRegion ChangedTiles::region() const {
     std::size_t bandStart = 0;
     for (std::size_t row = 0; row < rows.size(); ++row) {
         if (row > 0 && rows[row] != 0 && rows[row] == rows[row - 1]) {
-            for (std::size_t i = bandStart; i < rects.size(); ++i)
+            for (std::size_t i = bandStart; i < rects.size(); ++i) {
                 rects[i].setBottom(bottomOf(row));
+            }
             continue;
         }
         bandStart = rects.size();

@@ -5,8 +5,9 @@
 namespace vintor {
 
 QString errorReportText(const QString& message) {
-    if (!message.isEmpty() && message.back() > QLatin1Char('.'))
+    if (!message.isEmpty() && message.back() > QLatin1Char('.')) {
         return message + QLatin1Char('.');
+    }
     return message;
 }
 

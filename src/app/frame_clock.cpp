@@ -18,8 +18,9 @@ FrameTime FrameClock::untilNextTick() const {
 
 bool FrameClock::tryTick() {
     const FrameTime time = now();
-    if (time - lastTick < tickSpacing)
+    if (time - lastTick < tickSpacing) {
         return false;
+    }
     lastTick = time;
     ++windowTicks;
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(time - windowStart);
@@ -35,8 +36,9 @@ int ticksPerSecond(std::int64_t ticks, std::int64_t elapsedMs) {
     const std::int64_t scaled = ticks * msPerSecond;
     std::int64_t quotient = scaled / elapsedMs;
     const std::int64_t twiceRemainder = 2 * (scaled % elapsedMs);
-    if (twiceRemainder > elapsedMs || (twiceRemainder == elapsedMs && quotient % 2 != 0))
+    if (twiceRemainder > elapsedMs || (twiceRemainder == elapsedMs && quotient % 2 != 0)) {
         ++quotient;
+    }
     return static_cast<int>(quotient);
 }
 

@@ -32,8 +32,9 @@ FrameComposer::FrameComposer(const ImageList& images, Overlay& overlay, FrameSav
 QRegion FrameComposer::update(const Game& game, int frameRate) {
     FrameContent next = contentOf(game, frameRate);
     const QRegion changed = changedArea(next);
-    if (!changed.isEmpty())
+    if (!changed.isEmpty()) {
         current = std::move(next);
+    }
     return changed;
 }
 
@@ -41,13 +42,16 @@ void FrameComposer::paint(const FrameTarget& target) {
     // Under an opaque background that fills the field, clearing first would change no pixel.
     const bool backgroundFills =
         current && !current->sprites.empty() && covers(current->sprites.front());
-    if (saving == FrameSaving::DrawEvery || !backgroundFills)
+    if (saving == FrameSaving::DrawEvery || !backgroundFills) {
         target.fill(qRgb(0, 0, 0));
-    if (!current)
+    }
+    if (!current) {
         return;
-    for (const SpriteDraw& sprite : current->sprites)
+    }
+    for (const SpriteDraw& sprite : current->sprites) {
         target.drawPicture(images, images.entryAt(sprite.imageIndex), sprite.x, sprite.y,
                            sprite.frame);
+    }
     overlay.draw(target, current->vars, current->shownFrameRate);
 }
 
@@ -62,8 +66,9 @@ FrameContent FrameComposer::contentOf(const Game& game, int frameRate) {
 
 QRegion FrameComposer::changedArea(const FrameContent& next) const {
     if (saving == FrameSaving::DrawEvery || !current || current->vars != next.vars ||
-        current->shownFrameRate != next.shownFrameRate)
+        current->shownFrameRate != next.shownFrameRate) {
         return whole;
+    }
     const std::vector<SpriteDraw>& before = current->sprites;
     const std::vector<SpriteDraw>& after = next.sprites;
     ChangedTiles changed;
@@ -84,10 +89,12 @@ QRegion FrameComposer::changedArea(const FrameContent& next) const {
     const auto [beforeLast, afterLast] =
         std::mismatch(before.rbegin(), std::make_reverse_iterator(beforeFirst), after.rbegin(),
                       std::make_reverse_iterator(afterFirst));
-    for (auto sprite = beforeFirst; sprite != beforeLast.base(); ++sprite)
+    for (auto sprite = beforeFirst; sprite != beforeLast.base(); ++sprite) {
         changed.add(areaOf(*sprite));
-    for (auto sprite = afterFirst; sprite != afterLast.base(); ++sprite)
+    }
+    for (auto sprite = afterFirst; sprite != afterLast.base(); ++sprite) {
         changed.add(areaOf(*sprite));
+    }
     return changed.region();
 }
 

@@ -47,8 +47,9 @@ public:
 
 private:
     static int checked(int descriptor) {
-        if (descriptor < 0)
+        if (descriptor < 0) {
             throw std::system_error(errno, std::generic_category(), "frame tick alarm");
+        }
         return descriptor;
     }
 
@@ -106,8 +107,9 @@ void FrameTicker::onAlarm() {
         alarm->ringIn(FrameClock::tickSpacing);
         return;
     }
-    if (clock.tryTick())
+    if (clock.tryTick()) {
         body();
+    }
     alarm->ringIn(clock.untilNextTick());
 }
 

@@ -18,8 +18,9 @@ void answerInformationOptions(int& argc, char** argv) {
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     QStringList arguments;
-    for (int i = 0; i < argc; ++i)
+    for (int i = 0; i < argc; ++i) {
         arguments << QString::fromLocal8Bit(argv[i]);
+    }
     parser.parse(arguments);
     if (parser.isSet(help) || parser.isSet(version)) {
         // Both print and exit; they need an application object, one without a display will do.

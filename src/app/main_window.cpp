@@ -36,8 +36,9 @@ MainWindow::MainWindow()
     setFont(windowFont());
     setBackgroundRole(QPalette::Button);
     setFixedSize(Playfield::surfaceWidth, Playfield::surfaceHeight);
-    if (const QScreen* desktop = screen())
+    if (const QScreen* desktop = screen()) {
         move(placeInside(desktop->availableGeometry(), size()));
+    }
 
     connect(playfield, &Playfield::pressed, this, [this](QPoint at) {
         runHandler(this, [&] { pointerPressed(game, *this, at.x(), at.y()); });
@@ -93,15 +94,17 @@ void MainWindow::startUp() {
     vars.gameMode = gmTitle;
     vars.soundOn = 1;
     platform.startPlayback("begin");
-    for (QTimer* timer : {&mainSpawner, &extraSpawner, &lateSpawner, &fairPlayWatchdog})
+    for (QTimer* timer : {&mainSpawner, &extraSpawner, &lateSpawner, &fairPlayWatchdog}) {
         timer->start();
+    }
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // A display refused for its colour depth turned the window's updates off; it is said once.
-    if (!playfield->started() && updatesEnabled())
+    if (!playfield->started() && updatesEnabled()) {
         startDisplay();
+    }
 }
 
 void MainWindow::muteUnlessActive(Qt::ApplicationState state) {
@@ -125,8 +128,9 @@ void MainWindow::startDisplay() {
 }
 
 void MainWindow::frameTick() {
-    if (!playfield->canDraw())
+    if (!playfield->canDraw()) {
         return;
+    }
     game.moveSprites();
     playfield->present(frameComposer.update(game, frameTicker.frameRate()));
 }

@@ -45,8 +45,9 @@ bool Playfield::canDraw() const {
 }
 
 void Playfield::present(const QRegion& changed) {
-    if (!changed.isEmpty())
+    if (!changed.isEmpty()) {
         update(changed);
+    }
 }
 
 void Playfield::paintEvent(QPaintEvent* event) {
@@ -55,10 +56,11 @@ void Playfield::paintEvent(QPaintEvent* event) {
         return;
     }
     QPoint origin;
-    if (QImage* image = windowImage(origin))
+    if (QImage* image = windowImage(origin)) {
         paintFrame(FrameTarget(*image, origin, event->region()));
-    else
+    } else {
         paintThroughSurface(event->region());
+    }
 }
 
 QImage* Playfield::windowImage(QPoint& origin) const {
@@ -66,19 +68,22 @@ QImage* Playfield::windowImage(QPoint& origin) const {
     // where this widget lies in it; drawing there directly saves copying every frame again.
     QPoint offset;
     QPaintDevice* device = redirected(&offset);
-    if (device == nullptr || device->devType() != QInternal::Image)
+    if (device == nullptr || device->devType() != QInternal::Image) {
         return nullptr;
+    }
     auto* image = static_cast<QImage*>(device);
     // A shared image would be copied by the first write, and the window would never see it.
-    if (!takesSurfacePixels(*image) || !image->isDetached())
+    if (!takesSurfacePixels(*image) || !image->isDetached()) {
         return nullptr;
+    }
     origin = -offset;
     return image;
 }
 
 void Playfield::paintThroughSurface(const QRegion& area) {
-    if (surface.isNull())
+    if (surface.isNull()) {
         surface = QImage(surfaceWidth, surfaceHeight, surfaceFormat);
+    }
     paintFrame(FrameTarget(surface, QPoint(), area));
     QPainter painter(this);
     // The painter is clipped to the parts asked for; the window keeps the rest as it was.

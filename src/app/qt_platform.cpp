@@ -43,10 +43,12 @@ void QtPlatform::setTimerInterval(SpawnTimer timer, int milliseconds) {
     QTimer& spawner = *spawnTimers[static_cast<std::size_t>(timer)];
     // QTimer restarts its countdown on every setInterval, even to the same value; a spawner
     // told its own interval again must keep counting down.
-    if (spawner.interval() != milliseconds)
+    if (spawner.interval() != milliseconds) {
         spawner.setInterval(milliseconds);
-    if (!spawner.isActive())
+    }
+    if (!spawner.isActive()) {
         spawner.start();
+    }
 }
 
 int QtPlatform::randomBelow(int n) {

@@ -19,9 +19,10 @@ void FrameTarget::drawPicture(const ImageList& images, const ImageEntry& entry, 
         std::lower_bound(drawArea.begin(), drawArea.end(), bounds.top(),
                          [](const QRect& rect, int top) { return rect.bottom() < top; });
     for (; part != drawArea.end() && part->top() <= bounds.bottom(); ++part) {
-        if (part->intersects(bounds))
+        if (part->intersects(bounds)) {
             images.draw(entry, image, x + origin.x(), y + origin.y(), frame,
                         part->translated(origin));
+        }
     }
 }
 

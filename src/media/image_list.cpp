@@ -72,10 +72,12 @@ ImageEntry loadEntry(int index, const EntryLayout& layout, const QString& pictur
     const QString file =
         pictureFolder + QLatin1Char('/') + QString::fromLatin1(layout.name).toLower() + ".png";
     QImage picture(file);
-    if (picture.isNull())
+    if (picture.isNull()) {
         throw std::runtime_error("Cannot load picture " + file.toStdString());
-    if (picture.width() != layout.pictureWidth || picture.height() != layout.pictureHeight)
+    }
+    if (picture.width() != layout.pictureWidth || picture.height() != layout.pictureHeight) {
         throw std::runtime_error("Picture " + file.toStdString() + " has the wrong size");
+    }
     ImageEntry entry;
     entry.index = index;
     entry.name = QString::fromLatin1(layout.name);
@@ -109,8 +111,9 @@ int ImageEntry::frameCount() const {
 
 ImageList::ImageList(const QString& pictureFolder) {
     entries.reserve(std::size(layouts));
-    for (const EntryLayout& layout : layouts)
+    for (const EntryLayout& layout : layouts) {
         entries.push_back(loadEntry(static_cast<int>(entries.size()), layout, pictureFolder));
+    }
 }
 
 const ImageEntry& ImageList::entryByName(std::string_view name) const {
@@ -118,8 +121,9 @@ const ImageEntry& ImageList::entryByName(std::string_view name) const {
     const auto found = std::find_if(entries.begin(), entries.end(), [&](const ImageEntry& entry) {
         return entry.name.compare(wanted, Qt::CaseInsensitive) == 0;
     });
-    if (found == entries.end())
+    if (found == entries.end()) {
         throw std::runtime_error("Image '" + std::string(name) + "' not found");
+    }
     return *found;
 }
 
@@ -134,10 +138,12 @@ int ImageList::count() const {
 ImageList::BoundPicture ImageList::convert(const ImageEntry& entry, QImage::Format surfaceFormat) {
     BoundPicture result;
     result.pixels = entry.picture.convertToFormat(surfaceFormat);
-    if (result.pixels.depth() != 32)
+    if (result.pixels.depth() != 32) {
         throw std::invalid_argument("The playfield surface must have 32 bits a pixel");
-    if (!entry.transparent)
+    }
+    if (!entry.transparent) {
         return result;
+    }
 
     // The key is compared with the stored 24-bit colours, so the format of the surface
     // cannot change which pixels are left out.
@@ -157,8 +163,9 @@ ImageList::BoundPicture ImageList::convert(const ImageEntry& entry, QImage::Form
                     continue;
                 }
                 const int start = column;
-                while (column < width && line[column] != key)
+                while (column < width && line[column] != key) {
                     ++column;
+                }
                 result.runs.push_back({start, column - start});
             }
         }
@@ -170,8 +177,9 @@ ImageList::BoundPicture ImageList::convert(const ImageEntry& entry, QImage::Form
 void ImageList::bind(QImage::Format surfaceFormat) {
     std::vector<BoundPicture> converted;
     converted.reserve(entries.size());
-    for (const ImageEntry& entry : entries)
+    for (const ImageEntry& entry : entries) {
         converted.push_back(convert(entry, surfaceFormat));
+    }
     bound = std::move(converted);
 }
 
@@ -189,8 +197,9 @@ void ImageList::draw(const ImageEntry& entry, QImage& surface, int x, int y, int
 
 void ImageList::draw(const ImageEntry& entry, QImage& surface, int x, int y, int frame,
                      const QRect& clip) const {
-    if (!isBound() || frame < 0 || frame >= entry.frameCount())
+    if (!isBound() || frame < 0 || frame >= entry.frameCount()) {
         return;
+    }
     const int width = entry.frameWidth();
     const int height = entry.frameHeight();
     const QRect visible = clip.intersected(surface.rect());
@@ -198,8 +207,9 @@ void ImageList::draw(const ImageEntry& entry, QImage& surface, int x, int y, int
     const int right = std::min(x + width, visible.right() + 1);
     const int top = std::max(y, visible.top());
     const int bottom = std::min(y + height, visible.bottom() + 1);
-    if (left >= right || top >= bottom)
+    if (left >= right || top >= bottom) {
         return;
+    }
 
     const BoundPicture& picture = bound[static_cast<std::size_t>(entry.index)];
     const QPoint origin = frameOrigin(entry, frame);
@@ -221,9 +231,10 @@ void ImageList::draw(const ImageEntry& entry, QImage& surface, int x, int y, int
             const OpaqueRun run = picture.runs[static_cast<std::size_t>(i)];
             const int from = std::max(run.start, left - x);
             const int to = std::min(run.start + run.length, right - x);
-            if (from < to)
+            if (from < to) {
                 std::memcpy(targetLine + from, sourceLine + from,
                             sizeof(QRgb) * static_cast<std::size_t>(to - from));
+            }
         }
     }
 }
@@ -237,25 +248,30 @@ std::array<std::uint32_t, 256> ImageList::buildPalette() const {
         table[static_cast<std::size_t>(slot)] = paletteSlot(colour);
         used[static_cast<std::size_t>(slot)] = true;
     };
-    for (int i = 0; i < static_cast<int>(std::size(lowFixedColours)); ++i)
+    for (int i = 0; i < static_cast<int>(std::size(lowFixedColours)); ++i) {
         place(lowFixedSlot + i, lowFixedColours[i]);
-    for (int i = 0; i < static_cast<int>(std::size(highFixedColours)); ++i)
+    }
+    for (int i = 0; i < static_cast<int>(std::size(highFixedColours)); ++i) {
         place(highFixedSlot + i, highFixedColours[i]);
+    }
 
     for (const ImageEntry& entry : entries) {
-        if (entry.picture.depth() > palettedDepth)
+        if (entry.picture.depth() > palettedDepth) {
             continue;
+        }
         for (const QRgb colour : entry.picture.colorTable()) {
             const bool alreadyPlaced = std::any_of(allSlots.begin(), allSlots.end(), [&](int slot) {
                 return used[static_cast<std::size_t>(slot)] &&
                        table[static_cast<std::size_t>(slot)] == paletteSlot(colour);
             });
-            if (alreadyPlaced)
+            if (alreadyPlaced) {
                 continue;
+            }
             const auto firstFree = std::find(used.begin(), used.end(), false);
             // Every slot is taken: the remaining colours have nowhere to go.
-            if (firstFree == used.end())
+            if (firstFree == used.end()) {
                 return table;
+            }
             place(static_cast<int>(firstFree - used.begin()), colour);
         }
     }

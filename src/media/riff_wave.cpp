@@ -37,8 +37,9 @@ bool hasTag(std::span<const std::uint8_t> bytes, std::size_t at, std::string_vie
 }
 
 WaveFormat readFormat(std::span<const std::uint8_t> body) {
-    if (body.size() < pcmFormatBytes)
+    if (body.size() < pcmFormatBytes) {
         invalidWave();
+    }
     WaveFormat format;
     format.formatTag = readU16(body, 0);
     format.channels = readU16(body, 2);
@@ -58,13 +59,15 @@ bool isPlayable(const WaveFormat& format) {
 } // namespace
 
 RiffWave readRiffWave(std::span<const std::uint8_t> file) {
-    if (file.size() < riffHeaderBytes || !hasTag(file, 0, "RIFF") || !hasTag(file, 8, "WAVE"))
+    if (file.size() < riffHeaderBytes || !hasTag(file, 0, "RIFF") || !hasTag(file, 8, "WAVE")) {
         invalidWave();
+    }
     // The RIFF size may claim less than the file holds (trailing bytes) or more (a cut file);
     // either way we never walk past what is really there.
     const std::size_t end = std::min<std::size_t>(file.size(), std::size_t{readU32(file, 4)} + 8);
-    if (end < riffHeaderBytes)
+    if (end < riffHeaderBytes) {
         invalidWave();
+    }
 
     std::optional<WaveFormat> format;
     std::optional<std::span<const std::uint8_t>> samples;
@@ -72,18 +75,21 @@ RiffWave readRiffWave(std::span<const std::uint8_t> file) {
     while (end - at >= chunkHeaderBytes) {
         const std::size_t bodyBytes = readU32(file, at + 4);
         const std::size_t bodyAt = at + chunkHeaderBytes;
-        if (bodyBytes > end - bodyAt)
+        if (bodyBytes > end - bodyAt) {
             invalidWave();
+        }
         const auto body = file.subspan(bodyAt, bodyBytes);
-        if (hasTag(file, at, "fmt "))
+        if (hasTag(file, at, "fmt ")) {
             format = readFormat(body);
-        else if (hasTag(file, at, "data"))
+        } else if (hasTag(file, at, "data")) {
             samples = body;
+        }
         // Odd-sized chunks are followed by a pad byte, which a writer may leave off at the end.
         at = std::min(end, bodyAt + bodyBytes + bodyBytes % 2);
     }
-    if (!format || !samples || !isPlayable(*format))
+    if (!format || !samples || !isPlayable(*format)) {
         invalidWave();
+    }
 
     RiffWave wave;
     wave.format = *format;

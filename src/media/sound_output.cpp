@@ -23,15 +23,17 @@ bool succeeded() {
 
 ALenum alFormatOf(const WaveFormat& format) {
     const bool stereo = format.channels == 2;
-    if (format.bitsPerSample == 8)
+    if (format.bitsPerSample == 8) {
         return stereo ? AL_FORMAT_STEREO8 : AL_FORMAT_MONO8;
+    }
     return stereo ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
 }
 
 ALCint deviceInteger(ALCdevice* device, ALCenum name) {
     ALCint value = 0;
-    if (device)
+    if (device) {
         alcGetIntegerv(device, name, 1, &value);
+    }
     return value;
 }
 
@@ -44,8 +46,9 @@ SoundOutput::~SoundOutput() {
 bool SoundOutput::open() {
     close();
     device = alcOpenDevice(nullptr);
-    if (!device)
+    if (!device) {
         return false;
+    }
     // The mixing period is the library's own (its period_size and periods settings): it
     // ignores a refresh rate asked for here.
     return attachContext(nullptr);
@@ -53,17 +56,20 @@ bool SoundOutput::open() {
 
 bool SoundOutput::openLoopback(int frequency) {
     close();
-    if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback"))
+    if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
         return false;
+    }
     const auto openLoopbackDevice = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
         alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     renderSamples = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(
         alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
-    if (!openLoopbackDevice || !renderSamples)
+    if (!openLoopbackDevice || !renderSamples) {
         return false;
+    }
     device = openLoopbackDevice(nullptr);
-    if (!device)
+    if (!device) {
         return false;
+    }
     // No HRTF: a loopback mix is compared sample by sample.
     const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
                                  ALC_STEREO_SOFT,
@@ -105,13 +111,15 @@ void SoundOutput::close() {
 }
 
 SamplesId SoundOutput::createSamples(const RiffWave& wave) {
-    if (!isOpen())
+    if (!isOpen()) {
         return 0;
+    }
     clearError();
     ALuint buffer = 0;
     alGenBuffers(1, &buffer);
-    if (!succeeded())
+    if (!succeeded()) {
         return 0;
+    }
     alBufferData(buffer, alFormatOf(wave.format), wave.samples.data(),
                  static_cast<ALsizei>(wave.samples.size()),
                  static_cast<ALsizei>(wave.format.samplesPerSec));
@@ -123,27 +131,31 @@ SamplesId SoundOutput::createSamples(const RiffWave& wave) {
 }
 
 void SoundOutput::deleteSamples(SamplesId samples) {
-    if (!isOpen() || samples == 0)
+    if (!isOpen() || samples == 0) {
         return;
+    }
     clearError();
     alDeleteBuffers(1, &samples);
     clearError();
 }
 
 VoiceId SoundOutput::createVoice(SamplesId samples) {
-    if (!isOpen() || samples == 0)
+    if (!isOpen() || samples == 0) {
         return 0;
+    }
     clearError();
     ALuint source = 0;
     alGenSources(1, &source);
-    if (!succeeded())
+    if (!succeeded()) {
         return 0;
+    }
     alSourcei(source, AL_BUFFER, static_cast<ALint>(samples));
     alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
     alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
     // Stereo recordings go to the speakers as they are, left to left and right to right.
-    if (directChannels)
+    if (directChannels) {
         alSourcei(source, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
+    }
     if (!succeeded()) {
         alDeleteSources(1, &source);
         return 0;
@@ -152,45 +164,51 @@ VoiceId SoundOutput::createVoice(SamplesId samples) {
 }
 
 void SoundOutput::deleteVoice(VoiceId voice) {
-    if (!isOpen() || voice == 0)
+    if (!isOpen() || voice == 0) {
         return;
+    }
     clearError();
     alDeleteSources(1, &voice);
     clearError();
 }
 
 void SoundOutput::play(VoiceId voice, float gain, bool looped) {
-    if (!isOpen() || voice == 0)
+    if (!isOpen() || voice == 0) {
         return;
+    }
     clearError();
     alSourceStop(voice);
     alSourceRewind(voice);
     alSourcef(voice, AL_GAIN, gain);
     alSourcei(voice, AL_LOOPING, looped ? AL_TRUE : AL_FALSE);
-    if (succeeded())
+    if (succeeded()) {
         alSourcePlay(voice);
+    }
     clearError();
 }
 
 void SoundOutput::stop(VoiceId voice) {
-    if (!isOpen() || voice == 0)
+    if (!isOpen() || voice == 0) {
         return;
+    }
     clearError();
     alSourceStop(voice);
     clearError();
 }
 
 void SoundOutput::setGain(VoiceId voice, float gain) {
-    if (!isOpen() || voice == 0)
+    if (!isOpen() || voice == 0) {
         return;
+    }
     clearError();
     alSourcef(voice, AL_GAIN, gain);
     clearError();
 }
 
 bool SoundOutput::isSounding(VoiceId voice) const {
-    if (!isOpen() || voice == 0)
+    if (!isOpen() || voice == 0) {
         return false;
+    }
     clearError();
     ALint state = AL_STOPPED;
     alGetSourcei(voice, AL_SOURCE_STATE, &state);
@@ -199,16 +217,18 @@ bool SoundOutput::isSounding(VoiceId voice) const {
 
 void SoundOutput::setMuted(bool mute) {
     muted = mute;
-    if (!isOpen())
+    if (!isOpen()) {
         return;
+    }
     clearError();
     alListenerf(AL_GAIN, muted ? mutedLevel : audibleLevel);
     clearError();
 }
 
 void SoundOutput::render(std::span<float> stereoFrames) {
-    if (!isOpen() || !renderSamples)
+    if (!isOpen() || !renderSamples) {
         return;
+    }
     renderSamples(device, stereoFrames.data(),
                   static_cast<ALCsizei>(stereoFrames.size() / loopbackChannels));
 }
@@ -222,12 +242,14 @@ int SoundOutput::refreshRate() const {
 }
 
 std::chrono::nanoseconds SoundOutput::queuedLatency() const {
-    if (!device || !alcIsExtensionPresent(device, "ALC_SOFT_device_clock"))
+    if (!device || !alcIsExtensionPresent(device, "ALC_SOFT_device_clock")) {
         return {};
+    }
     const auto getInteger64 =
         reinterpret_cast<LPALCGETINTEGER64VSOFT>(alcGetProcAddress(device, "alcGetInteger64vSOFT"));
-    if (!getInteger64)
+    if (!getInteger64) {
         return {};
+    }
     ALCint64SOFT clockAndLatency[2] = {0, 0};
     getInteger64(device, ALC_DEVICE_CLOCK_LATENCY_SOFT, 2, clockAndLatency);
     return std::chrono::nanoseconds(clockAndLatency[1]);

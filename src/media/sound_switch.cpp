@@ -5,8 +5,9 @@ namespace vintor {
 namespace {
 
 void setAllGains(WaveList& waves, std::int32_t gain) {
-    for (int i = 0; i < waves.count(); ++i)
+    for (int i = 0; i < waves.count(); ++i) {
         waves.setGain(waves.entryAt(i), gain);
+    }
 }
 
 void play(WaveList& waves, std::string_view name) {
@@ -24,15 +25,17 @@ void toggleSound(GameVariables& vars, WaveList& waves) {
         // Levels first, so the click and the music are heard.
         setAllGains(waves, fullGain);
         play(waves, "select");
-        if (vars.gameMode > gmPlaying)
+        if (vars.gameMode > gmPlaying) {
             play(waves, "begin");
+        }
         vars.soundOn = 1;
         return;
     }
     // Looping and long sounds stop at once; the click starts before the levels drop, so it
     // is heard to its end like every one-shot already sounding.
-    for (const char* name : {"begin", "miss", "life", "skip"})
+    for (const char* name : {"begin", "miss", "life", "skip"}) {
         stop(waves, name);
+    }
     play(waves, "select");
     setAllGains(waves, silentGain);
     vars.soundOn = 0;

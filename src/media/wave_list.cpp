@@ -46,8 +46,9 @@ bool sameName(std::string_view a, std::string_view b) {
 } // namespace
 
 float amplitudeOfGain(std::int32_t gain) {
-    if (gain <= silentGain)
+    if (gain <= silentGain) {
         return 0.0f;
+    }
     return static_cast<float>(std::pow(10.0, std::min(gain, fullGain) / gainPerDecade));
 }
 
@@ -56,8 +57,9 @@ std::vector<std::uint8_t> recordingFromResources(std::string_view fileName) {
         QStringLiteral(":/recordings/") +
         QString::fromUtf8(fileName.data(), static_cast<qsizetype>(fileName.size()));
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
         throw std::runtime_error("Recording '" + std::string(fileName) + "' is missing");
+    }
     const QByteArray bytes = file.readAll();
     return {bytes.begin(), bytes.end()};
 }
@@ -67,9 +69,10 @@ WaveList::WaveList(const WaveSource& source) {
     std::map<std::string_view, std::shared_ptr<const RiffWave>> recordings;
     for (const EntryTraits& traits : entryTraits) {
         auto& wave = recordings[traits.name];
-        if (!wave)
+        if (!wave) {
             wave = std::make_shared<const RiffWave>(
                 readRiffWave(source(std::string(traits.name) + ".wav")));
+        }
         items.push_back({static_cast<int>(items.size()), traits.name, traits.looped,
                          traits.maxPlayingCount, wave, fullGain});
     }
@@ -98,16 +101,19 @@ void WaveList::bind(SoundOutput& target) {
 }
 
 void WaveList::unbind() {
-    if (!output)
+    if (!output) {
         return;
+    }
     // Voices first: a buffer cannot be released while a voice still holds it.
     for (const Voices& entryVoices : voices) {
         output->deleteVoice(entryVoices.own);
-        for (VoiceId voice : entryVoices.pool)
+        for (VoiceId voice : entryVoices.pool) {
             output->deleteVoice(voice);
+        }
     }
-    for (SamplesId samples : buffers)
+    for (SamplesId samples : buffers) {
         output->deleteSamples(samples);
+    }
     voices.clear();
     buffers.clear();
     output = nullptr;
@@ -116,8 +122,9 @@ void WaveList::unbind() {
 const WaveEntry& WaveList::entryByName(std::string_view name) const {
     const auto found = std::ranges::find_if(
         items.rbegin(), items.rend(), [&](const WaveEntry& e) { return sameName(e.name, name); });
-    if (found == items.rend())
+    if (found == items.rend()) {
         throw std::runtime_error("Wave '" + std::string(name) + "' not found");
+    }
     return *found;
 }
 
@@ -134,8 +141,9 @@ bool WaveList::isPlaying() const {
 }
 
 void WaveList::startPlayback(const WaveEntry& entry) {
-    if (!isPlaying())
+    if (!isPlaying()) {
         return;
+    }
     if (entry.looped) {
         // A looped entry has exactly one voice: a second start rewinds it.
         output->play(voices[entry.index].own, amplitudeOfGain(entry.gain), true);
@@ -149,13 +157,15 @@ VoiceId WaveList::chooseOneShotVoice(const WaveEntry& entry) {
     std::vector<VoiceId>& pool = entryVoices.pool;
     const auto idle =
         std::ranges::find_if(pool, [&](VoiceId voice) { return !output->isSounding(voice); });
-    if (idle != pool.end())
+    if (idle != pool.end()) {
         return *idle;
+    }
     const auto limit = static_cast<std::size_t>(entry.maxPlayingCount);
     if (limit == 0 || pool.size() < limit) {
         const VoiceId grown = output->createVoice(entryVoices.samples);
-        if (grown != 0)
+        if (grown != 0) {
             pool.push_back(grown);
+        }
         return grown;
     }
     // At the limit the oldest play is cut off and its voice becomes the newest.
@@ -164,18 +174,21 @@ VoiceId WaveList::chooseOneShotVoice(const WaveEntry& entry) {
 }
 
 void WaveList::stopPlayback(const WaveEntry& entry) {
-    if (!isPlaying())
+    if (!isPlaying()) {
         return;
+    }
     const Voices& entryVoices = voices[entry.index];
     output->stop(entryVoices.own);
-    for (VoiceId voice : entryVoices.pool)
+    for (VoiceId voice : entryVoices.pool) {
         output->stop(voice);
+    }
 }
 
 void WaveList::setGain(const WaveEntry& entry, std::int32_t gain) {
     items.at(entry.index).gain = gain;
-    if (isPlaying())
+    if (isPlaying()) {
         output->setGain(voices[entry.index].own, amplitudeOfGain(gain));
+    }
 }
 
 int WaveList::poolSize(const WaveEntry& entry) const {

@@ -36,8 +36,9 @@ constexpr std::array<CodeRange, 12> blockedCodes{{
 QByteArray queryNameBytes(const QString& name) {
     QByteArray bytes;
     for (const QChar character : name) {
-        if (const auto code = windows1251Code(character))
+        if (const auto code = windows1251Code(character)) {
             bytes.append(static_cast<char>(*code == '\\' ? '/' : *code));
+        }
     }
     return bytes;
 }
@@ -47,8 +48,9 @@ QByteArray queryNameBytes(const QString& name) {
 std::optional<std::uint8_t> windows1251Code(QChar character) {
     QStringEncoder encoder("windows-1251", QStringConverter::Flag::Stateless);
     const QByteArray bytes = encoder.encode(QStringView(&character, 1));
-    if (encoder.hasError() || bytes.size() != 1)
+    if (encoder.hasError() || bytes.size() != 1) {
         return std::nullopt;
+    }
     return static_cast<std::uint8_t>(bytes.front());
 }
 

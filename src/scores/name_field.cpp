@@ -30,8 +30,9 @@ public:
         for (qsizetype i = input.size() - 1; i >= 0; --i) {
             if (!fitsCodePage(input[i])) {
                 input.remove(i, 1);
-                if (position > i)
+                if (position > i) {
                     --position;
+                }
             }
         }
         return Acceptable;
@@ -71,19 +72,22 @@ void NameField::keyPressEvent(QKeyEvent* event) {
     }
     QString kept;
     for (QChar character : typed) {
-        if (acceptsTyped(character))
+        if (acceptsTyped(character)) {
             kept += character;
+        }
     }
-    if (kept == typed)
+    if (kept == typed) {
         QLineEdit::keyPressEvent(event);
-    else if (!kept.isEmpty())
+    } else if (!kept.isEmpty()) {
         insert(kept);
+    }
     event->accept();
 }
 
 void NameField::focusInEvent(QFocusEvent* event) {
-    if (fromAnotherControl(event->reason()))
+    if (fromAnotherControl(event->reason())) {
         clear();
+    }
     QLineEdit::focusInEvent(event);
 }
 

@@ -99,8 +99,9 @@ void ScoreBoard::closePanel() {
 
 void ScoreBoard::sendResult() {
     const QString text = name->text();
-    if (text.isEmpty() || text == NameField::prompt)
+    if (text.isEmpty() || text == NameField::prompt) {
         return;
+    }
     // An unusable address throws here, before anything is sent, and reaches the error box.
     const ScoreServerAddress server = parseScoreServerBase(configuredScoreServerBase());
     scoreClient.get(server, resultTarget(text, vars.score, vars.level));

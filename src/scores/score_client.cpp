@@ -74,8 +74,9 @@ http::request<http::empty_body> resultRequest(const ScoreServerAddress& server,
     request.set(http::field::host, hostField(server));
     request.set(http::field::accept, "text/html, */*");
     request.set(http::field::user_agent, "Mozilla/3.0 (compatible; Indy Library)");
-    if (!cookieLine.empty())
+    if (!cookieLine.empty()) {
         request.set(http::field::cookie, cookieLine);
+    }
     return request;
 }
 
@@ -89,24 +90,29 @@ public:
         tcp::resolver resolver(io);
         beast::error_code error;
         const auto endpoints = resolver.resolve(server.host, std::to_string(server.port), error);
-        if (error)
+        if (error) {
             throw socketError(error);
+        }
         stream.expires_after(patience);
         error = run([&](auto done) { stream.async_connect(endpoints, done); });
-        if (error == beast::error::timeout)
+        if (error == beast::error::timeout) {
             throw timedOut();
-        if (error)
+        }
+        if (error) {
             throw socketError(error);
+        }
     }
 
     void send(const http::request<http::empty_body>& request, std::chrono::milliseconds patience) {
         stream.expires_after(patience);
         const beast::error_code error =
             run([&](auto done) { http::async_write(stream, request, done); });
-        if (error == beast::error::timeout)
+        if (error == beast::error::timeout) {
             throw timedOut();
-        if (error)
+        }
+        if (error) {
             throw socketError(error);
+        }
     }
 
     /// Appends what arrives next to `received`; an error when the wait ran out
@@ -167,13 +173,16 @@ private:
     template <class Enough>
     beast::error_code readUntil(Enough enough, std::chrono::milliseconds patience) {
         for (;;) {
-            if (const beast::error_code error = parseReceived(); error || enough())
+            if (const beast::error_code error = parseReceived(); error || enough()) {
                 return error;
+            }
             beast::error_code error = connection.receive(patience);
-            if (error == net::error::eof)
+            if (error == net::error::eof) {
                 return finishAtClose(enough);
-            if (error)
+            }
+            if (error) {
                 return error;
+            }
         }
     }
 
@@ -184,10 +193,12 @@ private:
             keepFirstLine();
             const std::size_t used = parser.put(connection.received.data(), error);
             connection.received.consume(used);
-            if (error == http::error::need_more)
+            if (error == http::error::need_more) {
                 return {};
-            if (error || used == 0)
+            }
+            if (error || used == 0) {
                 return error;
+            }
         }
         return error;
     }
@@ -195,19 +206,22 @@ private:
     /// While the header is incomplete the parser takes nothing, so the status line still opens
     /// the received bytes.
     void keepFirstLine() {
-        if (parser.is_header_done())
+        if (parser.is_header_done()) {
             return;
+        }
         const auto* bytes = static_cast<const char*>(connection.received.data().data());
         const std::string_view text(bytes, connection.received.size());
-        if (const std::size_t end = text.find("\r\n"); end != std::string_view::npos)
+        if (const std::size_t end = text.find("\r\n"); end != std::string_view::npos) {
             firstLine = text.substr(0, end);
+        }
     }
 
     /// The peer has closed: a reply read until close is complete, anything else is cut short.
     template <class Enough> beast::error_code finishAtClose(Enough enough) {
         beast::error_code error;
-        if (parser.is_header_done())
+        if (parser.is_header_done()) {
             parser.put_eof(error);
+        }
         return !error && enough() ? beast::error_code{} : beast::error_code(net::error::eof);
     }
 
@@ -222,13 +236,16 @@ bool isMalformed(const beast::error_code& error) {
 
 /// The text of a request that broke off while its reply was read.
 ScoreRequestError brokenReply(const beast::error_code& error, const std::string& firstLine) {
-    if (error == beast::error::timeout)
+    if (error == beast::error::timeout) {
         return ScoreRequestError("Read Timeout");
-    if (error == net::error::eof)
+    }
+    if (error == net::error::eof) {
         return ScoreRequestError("Connection Closed Gracefully.");
-    if (isMalformed(error))
+    }
+    if (isMalformed(error)) {
         return ScoreRequestError(firstLine.empty() ? error.message()
                                                    : firstLine + "\n" + error.message());
+    }
     return socketError(error);
 }
 
@@ -247,9 +264,11 @@ public:
     void store(const ReplyHeader& reply, const QUrl& url) {
         QList<QNetworkCookie> cookies;
         for (const auto& field : reply) {
-            if (field.name() == http::field::set_cookie || field.name() == http::field::set_cookie2)
+            if (field.name() == http::field::set_cookie ||
+                field.name() == http::field::set_cookie2) {
                 cookies += QNetworkCookie::parseCookies(
                     QByteArray(field.value().data(), static_cast<qsizetype>(field.value().size())));
+            }
         }
         jar.setCookiesFromUrl(cookies, url);
     }
@@ -257,8 +276,9 @@ public:
     /// "a=1; b=2" for the unexpired cookies whose domain and path fit `url`; empty when none.
     std::string header(const QUrl& url) const {
         QList<QByteArray> pairs;
-        for (const QNetworkCookie& cookie : jar.cookiesForUrl(url))
+        for (const QNetworkCookie& cookie : jar.cookiesForUrl(url)) {
             pairs.append(cookie.toRawForm(QNetworkCookie::NameAndValueOnly));
+        }
         return pairs.join("; ").toStdString();
     }
 
@@ -280,19 +300,23 @@ void ScoreClient::get(const ScoreServerAddress& server, const std::string& targe
     connection.send(resultRequest(server, target, cookies->header(url)), limits.connect);
     for (;;) {
         ReplyReader reply(connection);
-        if (const beast::error_code error = reply.readHeader(limits.replyProgress))
+        if (const beast::error_code error = reply.readHeader(limits.replyProgress)) {
             throw brokenReply(error, reply.statusLine());
+        }
         cookies->store(reply.header(), url);
-        if (reply.header().result() == http::status::continue_)
+        if (reply.header().result() == http::status::continue_) {
             continue;
+        }
         if (!isFailure(reply.header())) {
-            if (const beast::error_code error = reply.readBody(limits.replyProgress))
+            if (const beast::error_code error = reply.readBody(limits.replyProgress)) {
                 throw brokenReply(error, reply.statusLine());
+            }
             return;
         }
         // The body of a failure only delays its report; a slow one turns it into a timeout.
-        if (reply.readBody(limits.failureBody) == beast::error::timeout)
+        if (reply.readBody(limits.failureBody) == beast::error::timeout) {
             throw ScoreRequestError("Read Timeout");
+        }
         throw ScoreRequestError(reply.statusLine());
     }
 }

@@ -32,10 +32,12 @@ QByteArray charsetOf(const QByteArray& contentType) {
 QString decodePage(const QByteArray& body, const QByteArray& contentType) {
     const QByteArray charset = charsetOf(contentType);
     QStringDecoder decoder(charset.constData());
-    if (charset.isEmpty() || !decoder.isValid())
+    if (charset.isEmpty() || !decoder.isValid()) {
         decoder = QStringDecoder::decoderForHtml(body);
-    if (!decoder.isValid())
+    }
+    if (!decoder.isValid()) {
         decoder = QStringDecoder(QStringDecoder::Utf8);
+    }
     return decoder.decode(body);
 }
 
@@ -48,8 +50,9 @@ QString failureReason(const QNetworkReply& reply) {
         return QStringLiteral("HTTP %1 %2").arg(status).arg(phrase);
     }
     // Only the transfer timeout cancels a fetch that is still awaited.
-    if (reply.error() == QNetworkReply::OperationCanceledError)
+    if (reply.error() == QNetworkReply::OperationCanceledError) {
         return QStringLiteral("Сервер не ответил за %1 с").arg(transferTimeoutMs / 1000);
+    }
     return reply.errorString();
 }
 
@@ -89,8 +92,9 @@ QVariant ScorePageView::loadResource(int /*type*/, const QUrl& /*name*/) {
 
 void ScorePageView::fetch() {
     // Cleared first: aborting finishes the earlier reply at once, and it must not be shown.
-    if (const QPointer<QNetworkReply> earlier = std::exchange(pending, nullptr))
+    if (const QPointer<QNetworkReply> earlier = std::exchange(pending, nullptr)) {
         earlier->abort();
+    }
     QNetworkRequest request(pageAddress);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                          QNetworkRequest::AlwaysNetwork);
@@ -98,8 +102,9 @@ void ScorePageView::fetch() {
     QNetworkReply* reply = network->get(request);
     pending = reply;
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        if (reply == pending)
+        if (reply == pending) {
             showReply(reply);
+        }
     });
 }
 
@@ -129,8 +134,9 @@ void ScorePageView::follow(const QUrl& link) {
         scrollToAnchor(target.fragment());
         return;
     }
-    if (isWebScheme(target))
+    if (isWebScheme(target)) {
         navigate(target);
+    }
 }
 
 } // namespace vintor

@@ -24,37 +24,46 @@ std::string ScoreServerAddress::base() const {
     const bool literalIpv6 = host.find(':') != std::string::npos;
     std::string text = "http://";
     text.append(literalIpv6 ? "[" : "").append(host).append(literalIpv6 ? "]" : "");
-    if (port != defaultHttpPort)
+    if (port != defaultHttpPort) {
         text.append(":").append(std::to_string(port));
+    }
     return text;
 }
 
 std::string configuredScoreServerBase() {
     if (const QByteArray fromEnvironment = qgetenv("VINTOR_SCORE_SERVER");
-        !fromEnvironment.isNull())
+        !fromEnvironment.isNull()) {
         return fromEnvironment.toStdString();
+    }
     const QSettings settings(QStringLiteral("vintor"), QStringLiteral("vintor"));
     const QVariant fromSettings = settings.value(QStringLiteral("scoreServerBase"));
-    if (fromSettings.isValid())
+    if (fromSettings.isValid()) {
         return fromSettings.toString().toStdString();
+    }
     return std::string(defaultScoreServerBase);
 }
 
 ScoreServerAddress parseScoreServerBase(std::string_view text) {
     const QUrl url(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
                    QUrl::StrictMode);
-    if (!url.isValid())
+    if (!url.isValid()) {
         refuse(text, "is not a valid address");
-    if (url.scheme() != QLatin1String("http"))
+    }
+    if (url.scheme() != QLatin1String("http")) {
         refuse(text, "does not start with http://");
-    if (url.host().isEmpty())
+    }
+    if (url.host().isEmpty()) {
         refuse(text, "names no host");
-    if (!url.userInfo().isEmpty())
+    }
+    if (!url.userInfo().isEmpty()) {
         refuse(text, "must not carry a user name or password");
-    if (!url.path().isEmpty() || url.hasQuery() || url.hasFragment())
+    }
+    if (!url.path().isEmpty() || url.hasQuery() || url.hasFragment()) {
         refuse(text, "must not have a path, a query or a trailing slash");
-    if (url.port() == 0)
+    }
+    if (url.port() == 0) {
         refuse(text, "names port 0");
+    }
     return {url.host().toStdString(), static_cast<std::uint16_t>(url.port(defaultHttpPort))};
 }
 

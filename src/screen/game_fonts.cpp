@@ -58,18 +58,21 @@ quint16 bigEndianAt(const QByteArray& table, int offset) {
 void registerGameFonts(const QString& fontFolder) {
     if (!QFontDatabase::hasFamily(gameFamily)) {
         const QString path = QDir(fontFolder).filePath(wineTahomaFile);
-        if (QFile::exists(path))
+        if (QFile::exists(path)) {
             QFontDatabase::addApplicationFont(path);
+        }
     }
     const QString family = textFamily();
-    if (family != gameFamily)
+    if (family != gameFamily) {
         qWarning("Tahoma not found (install fonts-wine); texts use %s instead", qPrintable(family));
+    }
 }
 
 QString textFamily() {
     for (const QString& family : {gameFamily, fallbackFamily}) {
-        if (QFontDatabase::hasFamily(family))
+        if (QFontDatabase::hasFamily(family)) {
             return family;
+        }
     }
     return systemSansSerif();
 }
@@ -78,8 +81,9 @@ QFont overlayFont() {
     QFont font = gameFace();
     font.setPixelSize(overlayPixelSize);
     font.setBold(true);
-    if (tahomaIsEmboldened(font.family()))
+    if (tahomaIsEmboldened(font.family())) {
         font.setLetterSpacing(QFont::AbsoluteSpacing, emboldenedLetterSpacing);
+    }
     // Grey antialiasing on every surface, so a text rasterised once looks as if drawn in place.
     font.setStyleStrategy(QFont::NoSubpixelAntialias);
     return font;
@@ -95,8 +99,9 @@ int windowsAscent(const QFont& font) {
     const QRawFont face = QRawFont::fromFont(font);
     const QByteArray head = face.fontTable("head");
     const QByteArray os2 = face.fontTable("OS/2");
-    if (head.size() < unitsPerEmOffset + 2 || os2.size() < winAscentOffset + 2)
+    if (head.size() < unitsPerEmOffset + 2 || os2.size() < winAscentOffset + 2) {
         return QFontMetrics(font).ascent();
+    }
     const quint16 unitsPerEm = bigEndianAt(head, unitsPerEmOffset);
     return static_cast<int>(
         std::lround(bigEndianAt(os2, winAscentOffset) * face.pixelSize() / unitsPerEm));

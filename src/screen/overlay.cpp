@@ -86,28 +86,32 @@ Overlay::Overlay(const ImageList& images, TextRendering rendering)
 
 void Overlay::draw(const FrameTarget& target, const GameVariables& vars, int frameRate) {
     drawSoundIcon(target, vars);
-    if (vars.gameMode == gmAbout)
+    if (vars.gameMode == gmAbout) {
         drawAboutPage(target, vars.aboutPage);
+    }
     drawTexts(target, vars, frameRate);
-    if (vars.gameMode < gmTitle)
+    if (vars.gameMode < gmTitle) {
         target.drawPicture(images, lifes, lifesAt.x(), lifesAt.y(), 0);
+    }
 }
 
 void Overlay::drawSoundIcon(const FrameTarget& target, const GameVariables& vars) const {
     const int x = soundIconAt.x();
     const int y = soundIconAt.y();
     target.drawPicture(images, images.entryAt(vars.soundOn + soundIconBase), x, y, 0);
-    if (vars.soundHover == 1)
+    if (vars.soundHover == 1) {
         target.drawPicture(images, images.entryAt(vars.soundOn + soundHoverIconBase), x, y, 0);
+    }
 }
 
 void Overlay::drawAboutPage(const FrameTarget& target, int aboutPage) const {
-    if (aboutPage <= lastTitlePage)
+    if (aboutPage <= lastTitlePage) {
         target.drawPicture(images, about1, aboutAt.x(), aboutAt.y(), 0);
-    else if (aboutPage <= lastRulesPage)
+    } else if (aboutPage <= lastRulesPage) {
         target.drawPicture(images, about2, aboutRulesAt.x(), aboutRulesAt.y(), 0);
-    else
+    } else {
         target.drawPicture(images, about3, aboutAt.x(), aboutAt.y(), 0);
+    }
 }
 
 void Overlay::drawTexts(const FrameTarget& target, const GameVariables& vars, int frameRate) {
@@ -115,14 +119,18 @@ void Overlay::drawTexts(const FrameTarget& target, const GameVariables& vars, in
     target.beginPainting(painter);
     painter.setFont(font);
     drawText(painter, creditAt, creditText, black);
-    if (vars.gameMode == gmPlaying && vars.levelSpawns < bannerSpawns)
+    if (vars.gameMode == gmPlaying && vars.levelSpawns < bannerSpawns) {
         drawText(painter, bannerAt, labelled(bannerLabel, vars.level), black);
-    if (showsHud(vars))
+    }
+    if (showsHud(vars)) {
         drawHud(painter, vars, frameRate);
-    if (vars.gameMode == gmGameOver)
+    }
+    if (vars.gameMode == gmGameOver) {
         drawResultPanel(painter, vars);
-    if (vars.gameMode > gmPlaying)
+    }
+    if (vars.gameMode > gmPlaying) {
         drawMenu(painter, vars);
+    }
 }
 
 void Overlay::drawHud(QPainter& painter, const GameVariables& vars, int frameRate) {
@@ -139,10 +147,12 @@ void Overlay::drawResultPanel(QPainter& painter, const GameVariables& vars) {
     drawText(painter, panelHitsAt, labelled(hitsLabel, vars.hits), black);
     drawText(painter, panelMissesAt, labelled(missesLabel, vars.misses), black);
     drawText(painter, panelSkippedAt, labelled(skippedLabel, vars.skipped), black);
-    if (vars.resultSent == 0 && vars.unfairPlay == 0)
+    if (vars.resultSent == 0 && vars.unfairPlay == 0) {
         drawText(painter, sendAt, sendText, vars.sendColor);
-    if (vars.resultSent == 0 && vars.unfairPlay == 1)
+    }
+    if (vars.resultSent == 0 && vars.unfairPlay == 1) {
         drawText(painter, unfairAt, unfairText, red);
+    }
 }
 
 void Overlay::drawMenu(QPainter& painter, const GameVariables& vars) {
@@ -164,8 +174,9 @@ void Overlay::drawText(QPainter& painter, QPoint topLeft, const QString& text, C
 
 Overlay::RenderedText Overlay::preRendered(const QString& text, Colour colour) {
     const TextKey key{text, colour};
-    if (const RenderedText* cached = textCache.object(key))
+    if (const RenderedText* cached = textCache.object(key)) {
         return *cached;
+    }
     RenderedText made = render(text, colour);
     textCache.insert(key, new RenderedText(made));
     return made;

@@ -26,8 +26,9 @@ void openAbout(Game& game) {
     platform.startPlayback(selectSound);
     vars.aboutPage = 0;
     platform.setTimerInterval(SpawnTimer::extra, aboutPageIntervalMs);
-    if (vars.gameMode == gmGameOver)
+    if (vars.gameMode == gmGameOver) {
         platform.startPlayback(titleMusic);
+    }
     vars.gameMode = gmAbout;
 }
 
@@ -70,10 +71,12 @@ void pointerPressed(Game& game, MenuActions& actions, int x, int y) {
     GameVariables& vars = game.vars();
     // Each check sees what the checks before it left: a Start press at game over starts the
     // game here, after the shot check has already passed it by.
-    if (vars.gameMode == gmPlaying)
+    if (vars.gameMode == gmPlaying) {
         game.fireShot(x, y);
-    if (vars.gameMode > gmPlaying)
+    }
+    if (vars.gameMode > gmPlaying) {
         pressMenu(game, actions, x, y);
+    }
     if (canSendResult(vars) && hot_boxes::sendPress.contains(x, y)) {
         clickThenPause(game.platform());
         actions.openSendForm();
@@ -86,16 +89,19 @@ void pointerPressed(Game& game, MenuActions& actions, int x, int y) {
 }
 
 void pointerMoved(GameVariables& vars, int x, int y) {
-    for (const Highlight& item : highlights)
+    for (const Highlight& item : highlights) {
         vars.*item.colour = black;
+    }
     vars.soundHover = 0;
     // The hover boxes do not overlap, so at most one item lights up.
     for (const Highlight& item : highlights) {
-        if (item.box.contains(x, y))
+        if (item.box.contains(x, y)) {
             vars.*item.colour = red;
+        }
     }
-    if (hot_boxes::soundHover.contains(x, y))
+    if (hot_boxes::soundHover.contains(x, y)) {
         vars.soundHover = 1;
+    }
 }
 
 } // namespace vintor

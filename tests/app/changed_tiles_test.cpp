@@ -12,10 +12,13 @@ const QRect field(0, 0, Playfield::surfaceWidth, Playfield::surfaceHeight);
 /// `rect` widened to whole tiles, worked out with the region's own arithmetic.
 QRegion inTiles(const QRect& rect) {
     QRegion tiles;
-    for (int y = 0; y < field.height(); y += tile)
-        for (int x = 0; x < field.width(); x += tile)
-            if (QRect(x, y, tile, tile).intersects(rect))
+    for (int y = 0; y < field.height(); y += tile) {
+        for (int x = 0; x < field.width(); x += tile) {
+            if (QRect(x, y, tile, tile).intersects(rect)) {
                 tiles += QRect(x, y, tile, tile);
+            }
+        }
+    }
     return tiles.intersected(field);
 }
 
@@ -40,8 +43,9 @@ TEST(ChangedTiles, makeTheRegionOfTheWholeTilesTouched) {
         {"a grid of balls",
          [] {
              std::vector<QRect> balls;
-             for (int i = 0; i < 60; ++i)
+             for (int i = 0; i < 60; ++i) {
                  balls.emplace_back(20 + i % 10 * 70, 10 + i / 10 * 64, 98, 98);
+             }
              return balls;
          }()},
     };

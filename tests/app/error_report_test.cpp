@@ -29,9 +29,10 @@ TEST(ErrorReportText, addsAFullStopWhenTheLastCharacterSortsAfterIt) {
         {"Ошибка", "Ошибка."},
         {"", ""},
     };
-    for (const TextCase& c : cases)
+    for (const TextCase& c : cases) {
         EXPECT_EQ(errorReportText(QString::fromUtf8(c.message)), QString::fromUtf8(c.shown))
             << c.message;
+    }
 }
 
 // Catches an error that ends the program or escapes the handler instead of being shown in the
@@ -43,8 +44,9 @@ TEST(ErrorReport, anEscapingErrorIsShownInACriticalBoxAndTheHandlerReturns) {
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr)
+        if (box == nullptr) {
             return;
+        }
         caption = box->windowTitle();
         text = box->text();
         icon = box->icon();

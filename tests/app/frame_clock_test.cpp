@@ -58,8 +58,9 @@ TEST(FrameClock, measuresTheWaitToTheMicrosecond) {
 // Catches a rate shown before a whole second has been measured, or a window closed early.
 TEST_F(FrameClockTest, theRateIsZeroUntilTheFirstSecondCloses) {
     std::vector<std::int64_t> everyTenMs;
-    for (std::int64_t at = 10; at < 1000; at += 10)
+    for (std::int64_t at = 10; at < 1000; at += 10) {
         everyTenMs.push_back(at);
+    }
     EXPECT_EQ(tryTicksAt(everyTenMs), 99);
     EXPECT_EQ(clock.frameRate(), 0);
     EXPECT_EQ(tryTicksAt({1000}), 1);
@@ -91,9 +92,10 @@ TEST(TicksPerSecond, roundsToTheNearestAndHalvesToEven) {
         {101, 1001, 101}, {99, 1010, 98},   {67, 1005, 67},   {65, 1000, 65},   {2, 4000, 0},
         {1, 1000, 1},     {199, 2000, 100}, {201, 2000, 100}, {203, 2000, 102},
     };
-    for (const RateCase& c : cases)
+    for (const RateCase& c : cases) {
         EXPECT_EQ(ticksPerSecond(c.ticks, c.elapsedMs), c.expected)
             << c.ticks << " ticks in " << c.elapsedMs << " ms";
+    }
 }
 
 } // namespace

@@ -68,29 +68,37 @@ constexpr QPoint nowhere{600, 500};
 void playerAt(int tick, ComposedGame& composed) {
     Game& game = composed.game;
     GameVariables& vars = game.vars();
-    if (tick == 20)
+    if (tick == 20) {
         pointerMoved(vars, startItem.x(), startItem.y());
-    if (tick == 40)
+    }
+    if (tick == 40) {
         pointerMoved(vars, nowhere.x(), nowhere.y());
-    if (tick == 60)
+    }
+    if (tick == 60) {
         pointerPressed(game, composed.actions, aboutItem.x(), aboutItem.y());
-    if (tick > 60 && tick < 300 && tick % aboutTicks == 0)
+    }
+    if (tick > 60 && tick < 300 && tick % aboutTicks == 0) {
         game.onExtraSpawner();
-    if (tick == 300)
+    }
+    if (tick == 300) {
         pointerPressed(game, composed.actions, startItem.x(), startItem.y());
+    }
     if (tick > 300 && vars.gameMode == gmPlaying) {
         if (tick % spawnerTicks == 0) {
             game.onMainSpawner();
             game.onExtraSpawner();
             game.onLateSpawner();
         }
-        if (tick % shotTicks == 0)
+        if (tick % shotTicks == 0) {
             pointerPressed(game, composed.actions, 40 + (tick * 37) % 720, 60 + (tick * 53) % 480);
+        }
     }
-    if (vars.gameMode == gmGameOver && tick % 50 == 0)
+    if (vars.gameMode == gmGameOver && tick % 50 == 0) {
         pointerMoved(vars, sendItem.x(), sendItem.y() + (tick / 50) % 2 * 100);
-    if (tick % watchdogTicks == 0)
+    }
+    if (tick % watchdogTicks == 0) {
         game.onFairPlayWatchdog();
+    }
 }
 
 /// The frame tick's measured rate: nothing in the first second, then a changing figure.
@@ -114,8 +122,9 @@ TEST(FrameComposer, showsTheSameFramesAsDrawingEveryFrameWhole) {
         ASSERT_EQ(every.tick(frameRateAt(tick)), QRegion(every.screen.rect()));
         ASSERT_EQ(saving.screen, every.screen) << "tick " << tick;
         presented += changed.isEmpty() ? 0 : 1;
-        if (tick > 0 && tick < 20)
+        if (tick > 0 && tick < 20) {
             presentedOnTheStillTitle += changed.isEmpty() ? 0 : 1;
+        }
         reachedTheResultPanel |= saving.game.vars().gameMode == gmGameOver;
     }
     EXPECT_TRUE(reachedTheResultPanel);
@@ -142,8 +151,9 @@ struct ChangeCase {
 QRegion widened(const QRegion& area) {
     constexpr int margin = 15;
     QRegion result;
-    for (const QRect& part : area)
+    for (const QRect& part : area) {
         result += part.adjusted(-margin, -margin, margin, margin);
+    }
     return result;
 }
 

@@ -13,8 +13,9 @@ namespace {
 template <class Condition> bool processEventsUntil(Condition done, int limitMs) {
     QElapsedTimer waited;
     waited.start();
-    while (!done() && waited.elapsed() < limitMs)
+    while (!done() && waited.elapsed() < limitMs) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    }
     return done();
 }
 

@@ -50,8 +50,9 @@ QImage renderedAtScale(Playfield& field) {
 TEST_F(HighDpiPlayfield, scalesTheWholeFrameUp) {
     for (const QImage& shown : {renderedAtScale(field), field.grab().toImage()}) {
         ASSERT_EQ(shown.size(), QSize(1600, 1200));
-        for (const QPoint device : {QPoint(1598, 1198), QPoint(1599, 1199)})
+        for (const QPoint device : {QPoint(1598, 1198), QPoint(1599, 1199)}) {
             EXPECT_EQ(shown.pixel(device), qRgb(255, 0, 0)) << device.x() << "," << device.y();
+        }
         EXPECT_EQ(shown.pixel(1597, 1197), qRgb(0, 0, 0));
     }
 }

@@ -19,8 +19,9 @@ TEST(StartUp, leavesTheTitleScreenReady) {
     EXPECT_EQ(vars.gameMode, gmTitle);
     EXPECT_EQ(vars.soundOn, 1);
     for (Colour colour :
-         {vars.startColor, vars.aboutColor, vars.recordsColor, vars.exitColor, vars.sendColor})
+         {vars.startColor, vars.aboutColor, vars.recordsColor, vars.exitColor, vars.sendColor}) {
         EXPECT_EQ(colour, black);
+    }
     ASSERT_EQ(form.runningGame().engine().count(), 1u);
     EXPECT_NE(dynamic_cast<Background*>(&form.runningGame().engine().at(0)), nullptr);
 }
@@ -51,8 +52,9 @@ TEST(MainWindow, theFirstTickAfterShowingDrawsTheBackground) {
     const QImage background =
         form.images().entryByName("fon").picture.convertToFormat(QImage::Format_RGB32);
     // Away from the menu, the sound icon and the credit line only the background shows.
-    for (const QPoint at : {QPoint(600, 150), QPoint(250, 250), QPoint(700, 450), QPoint(5, 5)})
+    for (const QPoint at : {QPoint(600, 150), QPoint(250, 250), QPoint(700, 450), QPoint(5, 5)}) {
         EXPECT_EQ(shown.pixel(at), background.pixel(at)) << at.x() << "," << at.y();
+    }
 }
 
 // Catches sound that follows the window instead of the application: the game's own boxes (an
@@ -87,8 +89,9 @@ TEST(MainWindowPlacement, centresButKeepsTheTopLeftCornerOnTheAvailableArea) {
         {"short with a panel", QRect(0, 24, 1024, 576), QPoint(112, 24)},
         {"narrow on the right", QRect(1024, 0, 600, 900), QPoint(1024, 150)},
     };
-    for (const PlacementCase& c : cases)
+    for (const PlacementCase& c : cases) {
         EXPECT_EQ(placeInside(c.available, QSize(800, 600)), c.topLeft) << c.name;
+    }
 }
 
 // Catches an open table that lets presses through to the drawn menu underneath, or one that

@@ -66,8 +66,10 @@ TEST_F(OffsetPlayfield, drawsTheFrameWhereTheFieldLies) {
     EXPECT_EQ(image.pixel(fieldAt), cornerColour);
     EXPECT_EQ(image.pixel(fieldAt + QPoint(1, 1)), fieldColour);
     EXPECT_EQ(image.pixel(fieldAt + QPoint(799, 599)), fieldColour);
-    for (const QPoint outside : {fieldAt - QPoint(1, 1), fieldAt + QPoint(800, 600), QPoint(0, 0)})
+    for (const QPoint outside :
+         {fieldAt - QPoint(1, 1), fieldAt + QPoint(800, 600), QPoint(0, 0)}) {
         EXPECT_NE(image.pixel(outside), fieldColour) << outside.x() << "," << outside.y();
+    }
 }
 
 // Catches a present that redraws the whole field, or leaves the changed part as it was.
@@ -80,10 +82,12 @@ TEST_F(OffsetPlayfield, redrawsOnlyWhatChanged) {
     ASSERT_EQ(areas.size(), 1u);
     EXPECT_EQ(areas.front(), changed);
     const QImage image = shown();
-    for (const QPoint inside : {QPoint(100, 100), QPoint(119, 109), QPoint(304, 404)})
+    for (const QPoint inside : {QPoint(100, 100), QPoint(119, 109), QPoint(304, 404)}) {
         EXPECT_EQ(image.pixel(fieldAt + inside), repaintColour) << inside.x() << "," << inside.y();
-    for (const QPoint outside : {QPoint(99, 100), QPoint(120, 109), QPoint(305, 404)})
+    }
+    for (const QPoint outside : {QPoint(99, 100), QPoint(120, 109), QPoint(305, 404)}) {
         EXPECT_EQ(image.pixel(fieldAt + outside), fieldColour) << outside.x() << "," << outside.y();
+    }
 }
 
 // Catches a still frame that still costs a repaint.

@@ -18,8 +18,9 @@ protected:
     static constexpr int waitMs = 200;
 
     QtPlatformTimers() {
-        for (QTimer* timer : {&mainSpawner, &extraSpawner, &lateSpawner})
+        for (QTimer* timer : {&mainSpawner, &extraSpawner, &lateSpawner}) {
             timer->setInterval(startMs);
+        }
         mainSpawner.start();
         QThread::msleep(waitMs);
     }
@@ -73,8 +74,9 @@ TEST(QtPlatformRandom, drawsCoverExactlyTheRangeBelowN) {
         ASSERT_LT(value, static_cast<int>(seen.size()));
         ++seen[static_cast<std::size_t>(value)];
     }
-    for (int count : seen)
+    for (int count : seen) {
         EXPECT_GT(count, 0);
+    }
 }
 
 } // namespace

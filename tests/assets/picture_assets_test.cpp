@@ -88,8 +88,9 @@ QRect contentBounds(const QImage& picture, const PictureEntry& entry, int frame)
     QRect bounds;
     for (int y = area.top(); y <= area.bottom(); ++y) {
         for (int x = area.left(); x <= area.right(); ++x) {
-            if (!isKey(picture.pixel(x, y), entry))
+            if (!isKey(picture.pixel(x, y), entry)) {
                 bounds |= QRect(x - area.left(), y, 1, 1);
+            }
         }
     }
     return bounds;
@@ -115,8 +116,9 @@ bool nearKey(QRgb pixel, QRgb key) {
 /// then 97 px, and the full 98 px for the last full ball and both rings.
 int expectedBallDiameter(int frame) {
     constexpr int kLastGrowingFrame = 19;
-    if (frame <= kLastGrowingFrame)
+    if (frame <= kLastGrowingFrame) {
         return 10 + 5 * (frame - 2);
+    }
     return frame == kLastGrowingFrame + 1 ? 97 : 98;
 }
 
@@ -155,16 +157,18 @@ TEST(PictureAssets, PicturesAreStoredAsEightBitRgbWithoutAlpha) {
 // draw a coloured box around the sprite.
 TEST(PictureAssets, EveryFrameCornerIsTheKey) {
     for (const PictureEntry& entry : kPictures) {
-        if (!entry.transparent)
+        if (!entry.transparent) {
             continue;
+        }
         const QImage picture = loadPicture(entry);
         for (int frame = 0; frame < entry.frames; ++frame) {
             const QRect area = frameRect(entry, frame);
             for (const QPoint corner :
-                 {area.topLeft(), area.topRight(), area.bottomLeft(), area.bottomRight()})
+                 {area.topLeft(), area.topRight(), area.bottomLeft(), area.bottomRight()}) {
                 EXPECT_TRUE(isKey(picture.pixel(corner), entry))
                     << entry.name << " frame " << frame << " at " << corner.x() << ","
                     << corner.y();
+            }
         }
     }
 }
@@ -173,8 +177,9 @@ TEST(PictureAssets, EveryFrameCornerIsTheKey) {
 // the key colour survive the keying and leave a halo around the content.
 TEST(PictureAssets, BackgroundIsExactlyTheKeyWithNoNearMisses) {
     for (const PictureEntry& entry : kPictures) {
-        if (!entry.transparent)
+        if (!entry.transparent) {
             continue;
+        }
         const QImage picture = loadPicture(entry);
         int nearMisses = 0;
         for (int y = 0; y < picture.height(); ++y) {
@@ -191,16 +196,18 @@ TEST(PictureAssets, BackgroundIsExactlyTheKeyWithNoNearMisses) {
 // ball's middle, and a ball would seem to wobble as it grows.
 TEST(PictureAssets, ContentIsCentredInEveryFrame) {
     for (const PictureEntry& entry : kPictures) {
-        if (!entry.centred)
+        if (!entry.centred) {
             continue;
+        }
         const QImage picture = loadPicture(entry);
         for (int frame = 0; frame < entry.frames; ++frame) {
             const QRect bounds = contentBounds(picture, entry, frame);
             const bool meantEmpty =
                 std::find(kEmptyFrames.begin(), kEmptyFrames.end(),
                           std::pair<const char*, int>(entry.name, frame)) != kEmptyFrames.end();
-            if (meantEmpty)
+            if (meantEmpty) {
                 continue;
+            }
             ASSERT_FALSE(bounds.isEmpty()) << entry.name << " frame " << frame;
             // Twice the offset of the content's centre from the frame's centre, in pixels.
             EXPECT_LE(std::abs(bounds.left() + bounds.right() - (entry.frameWidth - 1)), 2)
@@ -225,8 +232,9 @@ TEST(PictureAssets, EmptyFramesHoldOnlyTheKey) {
 // colours have been reduced to 5-6-5 or 5-5-5.
 TEST(PictureAssets, NoContentPixelTurnsIntoTheKeyAtSixteenBits) {
     for (const PictureEntry& entry : kPictures) {
-        if (!entry.transparent)
+        if (!entry.transparent) {
             continue;
+        }
         const QImage picture = loadPicture(entry);
         int vanishing = 0;
         for (int y = 0; y < picture.height(); ++y) {
@@ -252,8 +260,9 @@ TEST(PictureAssets, BallFramesShowTheDiameterOfTheirFrame) {
         EXPECT_NEAR(bounds.height(), expected, 1) << "frame " << frame;
     }
     // The burst frames are rings: their middle is empty.
-    for (int frame = 22; frame < 24; ++frame)
+    for (int frame = 22; frame < 24; ++frame) {
         EXPECT_TRUE(isKey(picture.pixel(frameRect(ball, frame).center()), ball)) << frame;
+    }
 }
 
 // Catches the loudspeaker's straight edges left half covered: smoothed towards the playfield
@@ -275,8 +284,9 @@ TEST(PictureAssets, SoundIconsHaveNoHalfBlendedEdgeLine) {
         };
         int lineParts = 0;
         for (int y = 1; y < picture.height(); ++y) {
-            for (int x = 0; x < picture.width(); ++x)
+            for (int x = 0; x < picture.width(); ++x) {
                 lineParts += halfBlended(x, y) && halfBlended(x, y - 1);
+            }
         }
         EXPECT_EQ(lineParts, 0) << c.name;
     }

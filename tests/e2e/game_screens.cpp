@@ -22,8 +22,9 @@ bool isInk(Rgb pixel) {
 
 bool hasInk(Screen& screen, WindowId window, const Strip& strip) {
     for (int x = strip.left; x <= strip.right; ++x) {
-        if (isInk(screen.grabPixel(window, x, strip.y)))
+        if (isInk(screen.grabPixel(window, x, strip.y))) {
             return true;
+        }
     }
     return false;
 }

@@ -60,8 +60,9 @@ bool pageOpen(Screen& screen, WindowId window) {
 /// Whether the page view shows this colour down the middle of the table.
 bool pageShows(Screen& screen, WindowId window, Rgb colour) {
     for (int y = 0; y < pageBottom; ++y) {
-        if (screen.grabPixel(window, tableMiddle, y) == colour)
+        if (screen.grabPixel(window, tableMiddle, y) == colour) {
             return true;
+        }
     }
     return false;
 }

@@ -34,9 +34,11 @@ TEST(WholeProgram, showsTheTitleScreenAndEndsCleanlyWhenClosed) {
 
     const bool backgroundShown = waitUntil(
         [&] {
-            for (const auto& [x, y] : backgroundSpots)
-                if (screen.grabPixel(*window, x, y) != backgroundPixel(background, x, y))
+            for (const auto& [x, y] : backgroundSpots) {
+                if (screen.grabPixel(*window, x, y) != backgroundPixel(background, x, y)) {
                     return false;
+                }
+            }
             return true;
         },
         firstFrameTimeout);

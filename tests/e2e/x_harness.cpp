@@ -31,11 +31,13 @@ int exitCodeOf(int status) {
 
 /// The colour channel of `pixel` under `mask`, as 0..255.
 std::uint8_t channel(unsigned long pixel, unsigned long mask) {
-    if (mask == 0)
+    if (mask == 0) {
         return 0;
+    }
     int shift = 0;
-    while (((mask >> shift) & 1u) == 0)
+    while (((mask >> shift) & 1u) == 0) {
         ++shift;
+    }
     const unsigned long maximum = mask >> shift;
     return static_cast<std::uint8_t>(((pixel & mask) >> shift) * 255u / maximum);
 }
@@ -45,8 +47,9 @@ std::uint8_t channel(unsigned long pixel, unsigned long mask) {
 bool waitUntil(const std::function<bool()>& done, milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;
     while (!done()) {
-        if (Clock::now() >= deadline)
+        if (Clock::now() >= deadline) {
             return false;
+        }
         std::this_thread::sleep_for(pollEvery);
     }
     return true;
@@ -65,31 +68,38 @@ Program::Program(const std::string& path, const std::vector<std::string>& extraE
                            });
     };
     std::vector<char*> environment;
-    for (char** variable = environ; *variable != nullptr; ++variable)
-        if (!overridden(*variable))
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        if (!overridden(*variable)) {
             environment.push_back(*variable);
-    for (const std::string& variable : extraEnvironment)
+        }
+    }
+    for (const std::string& variable : extraEnvironment) {
         environment.push_back(const_cast<char*>(variable.c_str()));
+    }
     environment.push_back(nullptr);
     std::vector<char*> commandLine{const_cast<char*>(path.c_str())};
-    for (const std::string& argument : arguments)
+    for (const std::string& argument : arguments) {
         commandLine.push_back(const_cast<char*>(argument.c_str()));
+    }
     commandLine.push_back(nullptr);
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
-    if (!errorLog.empty())
+    if (!errorLog.empty()) {
         posix_spawn_file_actions_addopen(&files, STDERR_FILENO, errorLog.c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
     const int failed =
         posix_spawn(&id, path.c_str(), &files, nullptr, commandLine.data(), environment.data());
     posix_spawn_file_actions_destroy(&files);
-    if (failed != 0)
+    if (failed != 0) {
         throw std::runtime_error("cannot start " + path);
+    }
 }
 
 Program::~Program() {
-    if (exitCode)
+    if (exitCode) {
         return;
+    }
     kill(id, SIGKILL);
     int status = 0;
     waitpid(id, &status, 0);
@@ -99,8 +109,9 @@ std::optional<int> Program::waitForExit(milliseconds timeout) {
     waitUntil(
         [this] {
             int status = 0;
-            if (waitpid(id, &status, WNOHANG) == id)
+            if (waitpid(id, &status, WNOHANG) == id) {
                 exitCode = exitCodeOf(status);
+            }
             return exitCode.has_value();
         },
         timeout);
@@ -108,8 +119,9 @@ std::optional<int> Program::waitForExit(milliseconds timeout) {
 }
 
 Screen::Screen() : display(XOpenDisplay(nullptr)) {
-    if (display == nullptr)
+    if (display == nullptr) {
         throw std::runtime_error("no X display (run under xvfb-run)");
+    }
 }
 
 Screen::~Screen() {
@@ -143,17 +155,20 @@ std::optional<WindowId> Screen::findWindow(const std::string& title, millisecond
             Window* children = nullptr;
             unsigned count = 0;
             if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children,
-                           &count) == 0)
+                           &count) == 0) {
                 return false;
+            }
             for (unsigned i = 0; i < count && !found; ++i) {
                 XWindowAttributes attributes;
                 if (titleOf(children[i]) == title &&
                     XGetWindowAttributes(display, children[i], &attributes) != 0 &&
-                    attributes.map_state == IsViewable)
+                    attributes.map_state == IsViewable) {
                     found = children[i];
+                }
             }
-            if (children != nullptr)
+            if (children != nullptr) {
                 XFree(children);
+            }
             return found.has_value();
         },
         timeout);
@@ -168,8 +183,9 @@ Size Screen::clientSize(WindowId window) {
 
 Rgb Screen::grabPixel(WindowId window, int x, int y) {
     XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
-    if (image == nullptr)
+    if (image == nullptr) {
         throw std::runtime_error("cannot read the window's pixels");
+    }
     const unsigned long pixel = XGetPixel(image, 0, 0);
     const Rgb colour{channel(pixel, image->red_mask), channel(pixel, image->green_mask),
                      channel(pixel, image->blue_mask)};
@@ -195,14 +211,16 @@ void Screen::clickAt(WindowId window, int x, int y, unsigned button) {
 }
 
 void Screen::typeText(const std::string& text) {
-    for (char character : text)
+    for (char character : text) {
         pressKey(std::string(1, character));
+    }
 }
 
 void Screen::pressKey(const std::string& keysymName) {
     const KeyCode key = XKeysymToKeycode(display, XStringToKeysym(keysymName.c_str()));
-    if (key == 0)
+    if (key == 0) {
         throw std::runtime_error("no key for " + keysymName);
+    }
     XTestFakeKeyEvent(display, key, True, CurrentTime);
     XTestFakeKeyEvent(display, key, False, CurrentTime);
     XSync(display, False);

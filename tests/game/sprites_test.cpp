@@ -269,8 +269,9 @@ TEST_F(SpriteTest, OneShotOverTwoBallsScoresBoth) {
     // Each popup marks its own ball, not the last one stepped.
     EXPECT_EQ(popups[0]->x, 100);
     EXPECT_EQ(popups[1]->x, 200);
-    for (const Popup* popup : popups)
+    for (const Popup* popup : popups) {
         EXPECT_EQ(popup->y, ballY);
+    }
 }
 
 // Catches a ball that refuses a second shot after being scored in the same pass.

@@ -11,11 +11,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     try {
         const vintor::RiffWave wave = vintor::readRiffWave({data, size});
-        if (wave.samples.size() > size)
+        if (wave.samples.size() > size) {
             std::abort();
+        }
     } catch (const std::runtime_error& error) {
-        if (std::strcmp(error.what(), "Wave is invalid") != 0)
+        if (std::strcmp(error.what(), "Wave is invalid") != 0) {
             std::abort();
+        }
     }
     return 0;
 }

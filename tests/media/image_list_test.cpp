@@ -27,17 +27,20 @@ protected:
         const int columns = entry.picture.width() / entry.frameWidth();
         const int originX = entry.frameWidth() * (frame % columns);
         const int originY = entry.frameHeight() * (frame / columns);
-        for (int row = 0; row < entry.frameHeight(); ++row)
+        for (int row = 0; row < entry.frameHeight(); ++row) {
             for (int column = 0; column < entry.frameWidth(); ++column) {
                 const QPoint target(x + column, y + row);
-                if (!expected.rect().contains(target))
+                if (!expected.rect().contains(target)) {
                     continue;
+                }
                 const QRgb pixel = source.pixel(originX + column, originY + row);
                 if (entry.transparent && qRgb(qRed(pixel), qGreen(pixel), qBlue(pixel)) ==
-                                             (entry.transparentColor | 0xff000000u))
+                                             (entry.transparentColor | 0xff000000u)) {
                     continue;
+                }
                 expected.setPixel(target, pixel);
             }
+        }
         return expected;
     }
 
@@ -82,12 +85,13 @@ TEST_F(ImageListDraw, everyEntryCopiesAllButItsKeyColourExactly) {
 TEST_F(ImageListDraw, result5DrawsItsDigitWithoutAnyYellow) {
     list.draw(list.entryByName("result5"), surface, 100, 100, 0);
     int drawn = 0;
-    for (int y = 100; y < 198; ++y)
+    for (int y = 100; y < 198; ++y) {
         for (int x = 100; x < 198; ++x) {
             const QRgb pixel = surface.pixel(x, y);
             EXPECT_NE(pixel, qRgb(255, 255, 0)) << x << "," << y;
             drawn += pixel != untouched;
         }
+    }
     EXPECT_GT(drawn, 0);
 }
 
@@ -126,9 +130,11 @@ TEST_F(ImageListDraw, aClipKeepsExactlyThePixelsInsideIt) {
             list.draw(entry, surface, at.x(), at.y(), frame, clip);
             QImage expected(surface.size(), surface.format());
             expected.fill(untouched);
-            for (int y = clip.top(); y <= clip.bottom(); ++y)
-                for (int x = clip.left(); x <= clip.right(); ++x)
+            for (int y = clip.top(); y <= clip.bottom(); ++y) {
+                for (int x = clip.left(); x <= clip.right(); ++x) {
                     expected.setPixel(x, y, whole.pixel(x, y));
+                }
+            }
             EXPECT_EQ(surface, expected) << entry.name.toStdString() << " frame " << frame;
         }
     }
@@ -141,13 +147,14 @@ TEST_F(ImageListDraw, theBottomRightCornerShowsTheFramesTopLeft) {
     list.draw(ball, surface, 750, 550, 21);
     const QImage frame =
         ball.picture.copy(21 * 98, 0, 98, 98).convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < surfaceHeight; ++y)
+    for (int y = 0; y < surfaceHeight; ++y) {
         for (int x = 0; x < surfaceWidth; ++x) {
             const bool inCorner = x >= 750 && y >= 550;
             const QRgb source = inCorner ? frame.pixel(x - 750, y - 550) : 0;
             const QRgb expected = inCorner && source != qRgb(0, 0, 0) ? source : untouched;
             ASSERT_EQ(surface.pixel(x, y), expected) << x << "," << y;
         }
+    }
 }
 
 // Catches an opaque entry keyed by accident: the background covers every pixel, orange included.
@@ -178,8 +185,9 @@ TEST(ImageListLookup, namesAreFoundWhateverTheirLetterCase) {
     const ImageList list;
     const NameCase cases[] = {{"fon", 0},  {"FON", 0},           {"SHAR", 2},   {"result1", 4},
                               {"Life", 7}, {"zvukSelectOn", 13}, {"about3", 16}};
-    for (const NameCase& c : cases)
+    for (const NameCase& c : cases) {
         EXPECT_EQ(list.entryByName(c.asked).index, c.index) << c.asked;
+    }
 }
 
 // Catches a lookup failure that names the wrong thing or none.
@@ -267,8 +275,9 @@ TEST(ImageListPalette, holdsTheSixteenFixedColoursAndBlackElsewhere) {
         EXPECT_EQ(slotBytes(palette[static_cast<std::size_t>(c.slot)]), expected)
             << "slot " << c.slot;
     }
-    for (int slot = 8; slot < 248; ++slot)
+    for (int slot = 8; slot < 248; ++slot) {
         EXPECT_EQ(palette[static_cast<std::size_t>(slot)], 0u) << "slot " << slot;
+    }
 }
 
 } // namespace

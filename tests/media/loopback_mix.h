@@ -84,11 +84,13 @@ protected:
             const Ramp ramp = testRamps.at(voice.name);
             for (int i = 0; i < frames; ++i) {
                 int position = voice.position + i;
-                if (voice.looped)
+                if (voice.looped) {
                     position %= ramp.frames;
-                if (position < ramp.frames)
+                }
+                if (position < ramp.frames) {
                     mix[i] +=
                         voice.amplitude * static_cast<float>(ramp.first + position) / sampleScale;
+                }
             }
         }
         return mix;

@@ -24,8 +24,9 @@ void expectInvalid(const Bytes& file) {
 }
 
 Bytes withU32At(Bytes file, std::size_t at, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         file.at(at + i) = static_cast<std::uint8_t>(value >> (8 * i));
+    }
     return file;
 }
 

@@ -11,8 +11,9 @@ using test::Heard;
 class SoundSwitch : public test::LoopbackMix {
 protected:
     void expectAllGains(std::int32_t gain) {
-        for (int i = 0; i < waves.count(); ++i)
+        for (int i = 0; i < waves.count(); ++i) {
             EXPECT_EQ(waves.entryAt(i).gain, gain) << "entry " << i;
+        }
     }
 
     GameVariables vars{.gameMode = gmTitle, .soundOn = 1};
@@ -21,8 +22,9 @@ protected:
 // Switching off must silence the music and the long event sounds at once, let the other
 // one-shots (and its own click) run to their end at full level, and make later plays silent.
 TEST_F(SoundSwitch, OffStopsFourSoundsAndLetsOneShotsFinishAtTheirLevel) {
-    for (const char* name : {"begin", "miss", "life", "skip", "gameover", "levelup", "hit"})
+    for (const char* name : {"begin", "miss", "life", "skip", "gameover", "levelup", "hit"}) {
         play(name);
+    }
     render(100);
     toggleSound(vars, waves);
     EXPECT_EQ(vars.soundOn, 0);

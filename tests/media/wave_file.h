@@ -52,8 +52,9 @@ inline Bytes riffFile(const std::vector<Chunk>& chunks, std::string_view form = 
         appendTag(content, chunk.tag);
         appendU32(content, static_cast<std::uint32_t>(chunk.body.size()));
         content.insert(content.end(), chunk.body.begin(), chunk.body.end());
-        if (chunk.body.size() % 2 != 0)
+        if (chunk.body.size() % 2 != 0) {
             content.push_back(0);
+        }
     }
     Bytes file;
     appendTag(file, "RIFF");

@@ -39,8 +39,9 @@ LoopbackHttpServer::LoopbackHttpServer(std::uint16_t port) {
     socklen_t length = sizeof address;
     if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
         ::listen(listener, 16) != 0 ||
-        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         throw std::runtime_error("the loopback test server cannot listen");
+    }
     listeningPort = ntohs(address.sin_port);
     acceptor = std::thread([this] { serve(); });
 }
@@ -51,8 +52,9 @@ LoopbackHttpServer::~LoopbackHttpServer() {
         stopping = true;
     }
     acceptor.join();
-    for (std::thread& connection : connections)
+    for (std::thread& connection : connections) {
         connection.join();
+    }
     ::close(listener);
 }
 
@@ -72,8 +74,9 @@ std::vector<std::string> LoopbackHttpServer::requests() const {
 
 std::vector<std::string> LoopbackHttpServer::requestLines() const {
     std::vector<std::string> lines;
-    for (const std::string& request : requests())
+    for (const std::string& request : requests()) {
         lines.push_back(request.substr(0, request.find("\r\n")));
+    }
     return lines;
 }
 
@@ -95,14 +98,17 @@ void LoopbackHttpServer::serve() {
     for (;;) {
         {
             std::lock_guard lock(mutex);
-            if (stopping)
+            if (stopping) {
                 return;
+            }
         }
-        if (!readable(listener))
+        if (!readable(listener)) {
             continue;
+        }
         const int connection = ::accept(listener, nullptr, nullptr);
-        if (connection >= 0)
+        if (connection >= 0) {
             connections.emplace_back([this, connection] { answerConnection(connection); });
+        }
     }
 }
 
@@ -111,8 +117,9 @@ LoopbackHttpServer::Reply LoopbackHttpServer::nextReply() {
         lastReply = std::move(script.front());
         script.pop_front();
     }
-    if (lastReply.empty())
+    if (lastReply.empty()) {
         return answer("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+    }
     return lastReply;
 }
 
@@ -123,14 +130,17 @@ void LoopbackHttpServer::answerConnection(int connection) {
     while (request.find("\r\n\r\n") == std::string::npos) {
         {
             std::lock_guard lock(mutex);
-            if (stopping)
+            if (stopping) {
                 break;
+            }
         }
-        if (!readable(connection))
+        if (!readable(connection)) {
             continue;
+        }
         const ssize_t got = ::recv(connection, buffer, sizeof buffer, 0);
-        if (got <= 0)
+        if (got <= 0) {
             break;
+        }
         request.append(buffer, static_cast<std::size_t>(got));
     }
     Reply reply;

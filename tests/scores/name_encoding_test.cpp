@@ -50,13 +50,15 @@ TEST(NameFieldFilter, AcceptsExactlyTheAllowedCodes) {
     unsigned next = 0;
     for (const CodeRun& run : typedCodes) {
         ASSERT_EQ(run.first, next) << "the runs must cover every code in order";
-        for (unsigned code = run.first; code <= run.last; ++code)
+        for (unsigned code = run.first; code <= run.last; ++code) {
             EXPECT_EQ(nameFieldAccepts(static_cast<std::uint8_t>(code)), run.accepted)
                 << "code " << hex(code);
+        }
         next = run.last + 1u;
     }
-    for (unsigned code = next; code <= 0xFF; ++code) // the Russian letters А-Я, а-я
+    for (unsigned code = next; code <= 0xFF; ++code) { // the Russian letters А-Я, а-я
         EXPECT_FALSE(nameFieldAccepts(static_cast<std::uint8_t>(code))) << "code " << hex(code);
+    }
 }
 
 struct CodeCase {
@@ -77,8 +79,9 @@ TEST(Windows1251Code, GivesThePageByteOrNothing) {
         {u'я', 0xFF},          {u'ä', std::nullopt},
         {u'中', std::nullopt}, {u'\xD83D', std::nullopt}, // half of a surrogate pair
     };
-    for (const CodeCase& test : cases)
+    for (const CodeCase& test : cases) {
         EXPECT_EQ(windows1251Code(QChar(test.character)), test.code) << "U+" << hex(test.character);
+    }
 }
 
 struct TargetCase {
@@ -102,10 +105,11 @@ TEST(ResultTarget, EncodesTheNameAsWindows1251BytesAndTheNumbersInDecimal) {
         {QString::fromUtf8("€№Ё«»§"), 1, 1, "name=%88%B9%A8%AB%BB%A7&score=1&level=1"},
         {QString::fromUtf8("a中b😀cä"), 3, 1, "name=abc&score=3&level=1"},
     };
-    for (const TargetCase& test : cases)
+    for (const TargetCase& test : cases) {
         EXPECT_EQ(resultTarget(test.name, test.score, test.level),
                   "/vintor3/vintorik3.php?" + test.query)
             << test.name.toStdString();
+    }
 }
 
 } // namespace

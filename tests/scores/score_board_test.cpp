@@ -191,8 +191,9 @@ TEST(ScoreBoardLayout, controlsSitWhereThePlayerExpectsThem) {
     std::vector<QWidget*> tabOrder;
     for (QWidget* next = window.nextInFocusChain(); next != &window;
          next = next->nextInFocusChain()) {
-        if (std::find(controls.begin(), controls.end(), next) != controls.end())
+        if (std::find(controls.begin(), controls.end(), next) != controls.end()) {
             tabOrder.push_back(next);
+        }
     }
     EXPECT_EQ(tabOrder, controls);
 }

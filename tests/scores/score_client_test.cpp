@@ -43,8 +43,9 @@ public:
         sockaddr_in address = loopback(0);
         socklen_t length = sizeof address;
         if (descriptor < 0 || ::bind(descriptor, asSocketAddress(address), length) != 0 ||
-            ::getsockname(descriptor, asSocketAddress(address), &length) != 0)
+            ::getsockname(descriptor, asSocketAddress(address), &length) != 0) {
             throw std::runtime_error("no loopback port is free");
+        }
         port = ntohs(address.sin_port);
     }
     ~LoopbackSocket() { ::close(descriptor); }
@@ -71,16 +72,19 @@ public:
 class FullListener {
 public:
     FullListener() {
-        if (::listen(listener.descriptor, 0) != 0)
+        if (::listen(listener.descriptor, 0) != 0) {
             throw std::runtime_error("cannot listen");
+        }
         while (connectsAtOnce()) {
-            if (fillers.size() > 8)
+            if (fillers.size() > 8) {
                 throw std::runtime_error("the listen queue does not fill up");
+            }
         }
     }
     ~FullListener() {
-        for (const int filler : fillers)
+        for (const int filler : fillers) {
             ::close(filler);
+        }
     }
     FullListener(const FullListener&) = delete;
     FullListener& operator=(const FullListener&) = delete;
@@ -200,8 +204,9 @@ TEST_P(ReplyHandling, EndsWithTheExpectedOutcome) {
 INSTANTIATE_TEST_SUITE_P(Replies, ReplyHandling, ::testing::ValuesIn(replyCases),
                          [](const auto& info) {
                              std::string name;
-                             for (const char* c = info.param.behaviour; *c; ++c)
+                             for (const char* c = info.param.behaviour; *c; ++c) {
                                  name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             }
                              return name;
                          });
 

@@ -120,8 +120,9 @@ class FollowedLink : public PageView, public ::testing::WithParamInterface<LinkC
 // back to the first page instead of refreshing the linked one.
 TEST_P(FollowedLink, IsFetchedAndThenReloaded) {
     std::string href = GetParam().href;
-    if (const auto at = href.find("{base}"); at != std::string::npos)
+    if (const auto at = href.find("{base}"); at != std::string::npos) {
         href.replace(at, 6, server.base());
+    }
     server.queue(Server::page("<p><a href=\"" + href + "\">Все рекорды</a>"));
     server.queue(Server::page("<p>" + tableLineUtf8));
     ASSERT_TRUE(open("/vintor3/index.php"));
@@ -182,8 +183,9 @@ INSTANTIATE_TEST_SUITE_P(Schemes, IgnoredLink,
 // Catches a link to an anchor of the same page being fetched again instead of scrolled to.
 TEST_F(PageView, AnchorLinkScrollsWithoutFetching) {
     std::string body = "<p><a href=\"#last\">Вниз</a>";
-    for (int row = 1; row <= 100; ++row)
+    for (int row = 1; row <= 100; ++row) {
         body += "<p>" + std::to_string(row);
+    }
     server.queue(Server::page(body + "<p><a name=\"last\">Конец</a>"));
     ASSERT_TRUE(open("/vintor3/index.php"));
     ASSERT_EQ(view.verticalScrollBar()->value(), 0);
@@ -237,11 +239,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Catches a reload that shows an earlier copy, or that a cache on the way may answer.
 TEST_F(PageView, EveryReloadFetchesThePageAnew) {
-    for (const char* version : {"1", "2", "3"})
+    for (const char* version : {"1", "2", "3"}) {
         server.queue(Server::answer(std::string("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n"
                                                 "Cache-Control: max-age=3600\r\n"
                                                 "Content-Length: 1\r\n\r\n") +
                                     version));
+    }
     ASSERT_TRUE(open("/vintor3/index.php"));
     EXPECT_EQ(view.toPlainText(), QStringLiteral("1"));
 
@@ -251,8 +254,9 @@ TEST_F(PageView, EveryReloadFetchesThePageAnew) {
     }
     const std::vector<std::string> requests = server.requests();
     ASSERT_EQ(requests.size(), 3u);
-    for (const std::string& line : server.requestLines())
+    for (const std::string& line : server.requestLines()) {
         EXPECT_EQ(line, "GET /vintor3/index.php HTTP/1.1");
+    }
     for (const std::string& request : requests) {
         EXPECT_NE(request.find("\r\nCache-Control: no-cache\r\n"), std::string::npos) << request;
     }

@@ -41,8 +41,9 @@ TEST(FontFallback, withoutTahomaOrDejaVuTheTextsUseTheSystemsSansSerifFace) {
     overlay.draw(surface, vars, 0);
     int ink = 0;
     for (int y = 295; y < 320; ++y) {
-        for (int x = 350; x < 452; ++x)
+        for (int x = 350; x < 452; ++x) {
             ink += surface.pixel(x, y) == qRgb(255, 0, 0);
+        }
     }
     EXPECT_GE(ink, 50);
 }

@@ -66,8 +66,9 @@ protected:
         int count = 0;
         const QRect inside = area & image.rect();
         for (int y = inside.top(); y <= inside.bottom(); ++y) {
-            for (int x = inside.left(); x <= inside.right(); ++x)
+            for (int x = inside.left(); x <= inside.right(); ++x) {
                 count += matches(image.pixel(x, y)) ? 1 : 0;
+            }
         }
         return count;
     }
@@ -85,8 +86,9 @@ protected:
         QRect box;
         for (int y = 0; y < a.height(); ++y) {
             for (int x = 0; x < a.width(); ++x) {
-                if (a.pixel(x, y) != b.pixel(x, y))
+                if (a.pixel(x, y) != b.pixel(x, y)) {
                     box |= QRect(x, y, 1, 1);
+                }
             }
         }
         return box;
@@ -156,8 +158,9 @@ TEST_P(OverlayModes, ShowExactlyTheElementsOfTheMode) {
     const std::vector<Element> elements = overlayElements(vars);
     QRegion shown;
     for (const Element& element : elements) {
-        if (std::ranges::count(element.modes, vars.gameMode) == 0)
+        if (std::ranges::count(element.modes, vars.gameMode) == 0) {
             continue;
+        }
         const int ink = element.isText ? countColour(frame, element.area, qRgb(0, 0, 0))
                                        : countInk(frame, element.area);
         EXPECT_GE(ink, minimumInk) << element.name;
@@ -165,10 +168,12 @@ TEST_P(OverlayModes, ShowExactlyTheElementsOfTheMode) {
         shown += element.area.adjusted(-2, -2, 2, 2);
     }
     for (const Element& element : elements) {
-        if (std::ranges::count(element.modes, vars.gameMode) != 0)
+        if (std::ranges::count(element.modes, vars.gameMode) != 0) {
             continue;
-        for (const QRect& free : QRegion(element.area).subtracted(shown))
+        }
+        for (const QRect& free : QRegion(element.area).subtracted(shown)) {
             EXPECT_EQ(countInk(frame, free), 0) << element.name << " drawn";
+        }
     }
 }
 
@@ -196,8 +201,9 @@ TEST_F(Overlays, SoundIconFollowsSwitchAndHover) {
         vars.soundOn = c.soundOn;
         vars.soundHover = c.soundHover;
         QImage expected = withPicture(backdropSurface(), c.icon, iconArea.topLeft());
-        if (c.hoverIcon != nullptr)
+        if (c.hoverIcon != nullptr) {
             expected = withPicture(expected, c.hoverIcon, iconArea.topLeft());
+        }
         EXPECT_TRUE(sameRegion(render(vars), expected, iconArea)) << c.icon << " " << c.soundHover;
     }
 }
@@ -275,8 +281,9 @@ TEST_F(Overlays, EachNumberIsDrawnInItsOwnPlace) {
         QRegion changed;
         for (int y = 0; y < 600; ++y) {
             for (int x = 0; x < 800; ++x) {
-                if (surface.pixel(x, y) != next.pixel(x, y))
+                if (surface.pixel(x, y) != next.pixel(x, y)) {
                     changed += QRect(x, y, 1, 1);
+                }
             }
         }
         QRegion allowed;
@@ -327,8 +334,9 @@ TEST_F(Overlays, MenuAndSendTakeTheirColours) {
         {"exit", QRect(372, 390, 55, 20), qRgb(255, 255, 255)},
         {"send", QRect(300, 200, 220, 20), qRgb(255, 255, 0)},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_GE(countColour(frame, c.area, c.colour), minimumInk) << c.name;
+    }
 }
 
 // Catches the send item shown after sending or in an unfair game, or the warning shown wrongly.
@@ -394,10 +402,11 @@ TEST_F(Overlays, TextsStartAtTheirCornerInsideTheirPressBoxes) {
         dark.unfairPlay = c.unfairPlay;
         GameVariables lit = dark;
         // The unfair-play message is always red: compare it with its absence instead.
-        if (c.unfairPlay == 1)
+        if (c.unfairPlay == 1) {
             dark.resultSent = 1;
-        else
+        } else {
             lit.*c.colour = white;
+        }
         // White against black tells every pixel the text touches, however faintly.
         const QRect ink = differences(render(dark), render(lit));
         ASSERT_FALSE(ink.isEmpty()) << c.name;
@@ -511,8 +520,9 @@ TEST(GameFonts, BoldIsVisiblyBolderThanRegular) {
         painter.end();
         double total = 0;
         for (int y = 0; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x)
+            for (int x = 0; x < image.width(); ++x) {
                 total += 255 - qGray(image.pixel(x, y));
+            }
         }
         return total;
     };

@@ -19,8 +19,9 @@ struct World {
 
     int shots() const {
         int count = 0;
-        for (std::size_t i = 0; i < game.engine().count(); ++i)
+        for (std::size_t i = 0; i < game.engine().count(); ++i) {
             count += dynamic_cast<const Shot*>(&game.engine().at(i)) != nullptr;
+        }
         return count;
     }
 
@@ -37,8 +38,9 @@ std::string pressOutcome(GameMode mode, int x, int y) {
     World world(mode);
     world.press(x, y);
     for (const char* action : {"closeMainWindow", "openScorePage", "openSendForm", "toggleSound"}) {
-        if (world.logged(action))
+        if (world.logged(action)) {
             return action;
+        }
     }
     const int after = world.game.vars().gameMode;
     return after == mode ? "" : "mode " + std::to_string(after);
@@ -52,10 +54,11 @@ std::string litItem(const GameVariables& vars) {
     };
     std::string lit = vars.soundHover == 1 ? "sound" : "";
     for (const auto& [name, colour] : items) {
-        if (colour == red)
+        if (colour == red) {
             lit += name;
-        else if (colour != black)
+        } else if (colour != black) {
             lit += "?";
+        }
     }
     return lit;
 }
@@ -76,10 +79,12 @@ void expectStrictBounds(const BoxCase& box, auto outcome) {
         {box.left + 1, midY}, {box.right - 1, midY}, {midX, box.top + 1}, {midX, box.bottom - 1}};
     const std::vector<std::pair<int, int>> boundPoints{
         {box.left, midY}, {box.right, midY}, {midX, box.top}, {midX, box.bottom}};
-    for (const auto& [x, y] : insidePoints)
+    for (const auto& [x, y] : insidePoints) {
         EXPECT_EQ(outcome(box, x, y), box.inside) << box.name << " at " << x << "," << y;
-    for (const auto& [x, y] : boundPoints)
+    }
+    for (const auto& [x, y] : boundPoints) {
         EXPECT_EQ(outcome(box, x, y), "") << box.name << " at " << x << "," << y;
+    }
 }
 
 const std::vector<BoxCase> pressBoxes{

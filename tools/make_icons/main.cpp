@@ -26,8 +26,9 @@ QImage keyedFrame(const vintor::ImageEntry& entry, int frame) {
     for (int y = 0; y < cut.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(cut.scanLine(y));
         for (int x = 0; x < cut.width(); ++x) {
-            if (row[x] == key)
+            if (row[x] == key) {
                 row[x] = qRgba(0, 0, 0, 0);
+            }
         }
     }
     return cut;
@@ -36,8 +37,9 @@ QImage keyedFrame(const vintor::ImageEntry& entry, int frame) {
 int opaquePixels(const QImage& image) {
     int count = 0;
     for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
+        for (int x = 0; x < image.width(); ++x) {
             count += qAlpha(image.pixel(x, y)) != 0;
+        }
     }
     return count;
 }
@@ -61,8 +63,9 @@ QImage croppedSquare(const QImage& image) {
     QRect opaque;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            if (qAlpha(image.pixel(x, y)) != 0)
+            if (qAlpha(image.pixel(x, y)) != 0) {
                 opaque |= QRect(x, y, 1, 1);
+            }
         }
     }
     const int side = std::max(opaque.width(), opaque.height());

@@ -18,8 +18,9 @@ QRect visibleBounds(const QImage& layer) {
     QRect bounds;
     for (int y = 0; y < layer.height(); ++y) {
         for (int x = 0; x < layer.width(); ++x) {
-            if (qAlpha(layer.pixel(x, y)) >= kMinimumCoverage)
+            if (qAlpha(layer.pixel(x, y)) >= kMinimumCoverage) {
                 bounds |= QRect(x, y, 1, 1);
+            }
         }
     }
     return bounds;
@@ -53,8 +54,9 @@ QImage emptyLayer(QSize size) {
 
 QImage centred(const QImage& layer) {
     const QRect bounds = visibleBounds(layer);
-    if (bounds.isEmpty())
+    if (bounds.isEmpty()) {
         return layer;
+    }
     const int dx = centringShift(bounds.left(), bounds.right(), layer.width());
     const int dy = centringShift(bounds.top(), bounds.bottom(), layer.height());
     QImage moved = emptyLayer(layer.size());
@@ -90,8 +92,9 @@ QImage strip(const std::vector<QImage>& frames) {
                    QImage::Format_RGB888);
     QPainter painter(&picture);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    for (std::size_t i = 0; i < frames.size(); ++i)
+    for (std::size_t i = 0; i < frames.size(); ++i) {
         painter.drawImage(static_cast<int>(i) * frame.width(), 0, frames[i]);
+    }
     return picture;
 }
 

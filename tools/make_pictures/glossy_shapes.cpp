@@ -133,13 +133,16 @@ QImage ringFrame(double width) {
 }
 
 QImage ballFrameAt(int frame) {
-    if (frame < kEmptyBallFrames)
+    if (frame < kEmptyBallFrames) {
         return emptyLayer({kBallFrame, kBallFrame});
-    if (frame <= kLastGrowingFrame)
+    }
+    if (frame <= kLastGrowingFrame) {
         return ballFrame(kFirstDiameter + kDiameterStep * (frame - kEmptyBallFrames));
+    }
     const int afterGrowth = frame - kLastGrowingFrame - 1;
-    if (afterGrowth < static_cast<int>(kFullDiameters.size()))
+    if (afterGrowth < static_cast<int>(kFullDiameters.size())) {
         return ballFrame(kFullDiameters[afterGrowth]);
+    }
     return ringFrame(frame == kBallFrames - 1 ? kFadingRingWidth : kBurstRingWidth);
 }
 
@@ -192,10 +195,12 @@ QImage heartLayer(QSize frame, QSize heart) {
 
 QSize heartSizeAt(int frame) {
     const int growing = static_cast<int>(kHeartSizes.size()) - 1;
-    if (frame < growing)
+    if (frame < growing) {
         return kHeartSizes[frame];
-    if (frame < growing + kFullHeartFrames)
+    }
+    if (frame < growing + kFullHeartFrames) {
         return kHeartSizes.back();
+    }
     return kHeartSizes[kHeartFrames - 1 - frame];
 }
 
@@ -203,8 +208,9 @@ QSize heartSizeAt(int frame) {
 
 QImage makeBallStrip() {
     std::vector<QImage> frames;
-    for (int frame = 0; frame < kBallFrames; ++frame)
+    for (int frame = 0; frame < kBallFrames; ++frame) {
         frames.push_back(keyed(centred(ballFrameAt(frame)), kKeyBlack, kPlayfieldOrange));
+    }
     return strip(frames);
 }
 

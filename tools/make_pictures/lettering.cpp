@@ -53,8 +53,9 @@ QFont installedFont(const char* family, int pixelSize, bool bold) {
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     font.setStyleStrategy(QFont::PreferAntialias);
-    if (QFontInfo(font).family() != QString::fromLatin1(family))
+    if (QFontInfo(font).family() != QString::fromLatin1(family)) {
         throw std::runtime_error(std::string("font not installed: ") + family);
+    }
     return font;
 }
 

@@ -62,8 +62,9 @@ QImage makeSpeakerIcon(QRgb ink, bool soundWaves) {
     QPainter painter(&layer);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillPath(speakerOutline(), QColor::fromRgb(ink));
-    if (soundWaves)
+    if (soundWaves) {
         paintWaves(painter, ink);
+    }
     painter.end();
     return keyed(layer, kKeyYellow, kPlayfieldOrange);
 }
