@@ -1,8 +1,8 @@
 // The collision stage of a frame tick: every ball steps and walks the whole sprite list.
 // Shows how many balls a tick can carry within its 10 ms.
 
-#include "game.h"
-#include "sprites.h"
+#include "game/game.h"
+#include "game/sprites.h"
 
 #include <benchmark/benchmark.h>
 #include <random>
@@ -44,7 +44,7 @@ void tickWithBalls(benchmark::State& state) {
     for (auto _ : state) {
         game.moveSprites();
     }
-    state.counters["sprites"] = static_cast<double>(game.engine().count());
+    state.counters["sprites"] = static_cast<double>(game.sprites.count());
 }
 
 BENCHMARK(tickWithBalls)

@@ -4,8 +4,8 @@
 //     xvfb-run -a build/release/bench/bench_game_memory
 
 #include "score_table.h"
-#include "scores/loopback_http_server.h"
-#include "x_harness.h"
+#include "support/loopback_http_server.h"
+#include "support/x_harness.h"
 
 #include <cstdio>
 #include <fstream>

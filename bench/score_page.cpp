@@ -4,8 +4,8 @@
 // build/release/bench/bench_score_page
 
 #include "score_table.h"
-#include "scores/loopback_http_server.h"
 #include "scores/score_page_view.h"
+#include "support/loopback_http_server.h"
 
 #include <QEventLoop>
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 #include "score_ceiling.h"
 
-#include "game.h"
-#include "sprites.h"
+#include "game/game.h"
+#include "game/sprites.h"
 
 #include <algorithm>
 #include <array>
@@ -107,12 +107,12 @@ void playSchedule(int lastLevel, const RandomDraw& draw, const LevelOver& levelO
     game.startGame();
 
     std::int64_t created = 0;
-    while (game.vars().level <= lastLevel) {
-        const int levelBefore = game.vars().level;
+    while (game.vars.level <= lastLevel) {
+        const int levelBefore = game.vars.level;
         runTimer(game, schedule.fireNext());
-        const bool levelEnded = game.vars().level != levelBefore;
-        if (levelEnded || game.engine().count() >= spritesBeforeClearing) {
-            created += takeBalls(game.engine());
+        const bool levelEnded = game.vars.level != levelBefore;
+        if (levelEnded || game.sprites.count() >= spritesBeforeClearing) {
+            created += takeBalls(game.sprites);
         }
         if (levelEnded && !levelOver(created)) {
             return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scores/score_protocol.h"
+
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -26,7 +28,7 @@ std::vector<std::int64_t> ballsByEndOfLevel(int lastLevel, const RandomDraw& dra
 /// schedule can create, twice the best hit, which leaves room for timers that run late.
 class ScoreCeiling {
 public:
-    static constexpr int highestLevel = 1000;
+    static constexpr int highestLevel = score_protocol::highestLevel;
     static constexpr std::int64_t pointsPerBall = 10;
 
     /// Starts running the schedule on a thread of its own, level by level: all thousand levels

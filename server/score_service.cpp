@@ -1,6 +1,7 @@
 #include "score_service.h"
 
 #include "http_status.h"
+#include "scores/score_protocol.h"
 
 #include <cstdio>
 #include <exception>
@@ -28,11 +29,11 @@ void ScoreService::answerGet(std::string_view target, const std::string& clientA
     const std::string_view path = target.substr(0, question);
     const std::string_view query =
         question == std::string_view::npos ? std::string_view() : target.substr(question + 1);
-    if (path == submissionPath) {
+    if (path == score_protocol::submissionPath) {
         answerSubmission(query, clientAddress, std::move(send));
         return;
     }
-    if (path != pagePath) {
+    if (path != score_protocol::pagePath) {
         send(textReply(notFound, "Not Found"));
         return;
     }

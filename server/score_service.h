@@ -12,8 +12,6 @@
 namespace vintor::server {
 
 /// The paths the game knows.
-constexpr std::string_view pagePath = "/vintor3/index.php";
-constexpr std::string_view submissionPath = "/vintor3/vintorik3.php";
 
 /// An answer before it becomes HTTP: status, reason phrase, and a body of `contentType`.
 struct Reply {

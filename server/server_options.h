@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scores/score_protocol.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,8 +11,8 @@ namespace vintor::server {
 
 /// The command line of vintor-scores.
 struct ServerOptions {
-    std::string listenHost = "127.0.0.1";
-    unsigned short listenPort = 8077;
+    std::string listenHost{score_protocol::defaultHost};
+    unsigned short listenPort = score_protocol::defaultPort;
     /// A SQLite file path or a "postgresql://" address; empty for the default file.
     std::string database;
     /// Submissions a minute per client address; 0 turns the limit off.

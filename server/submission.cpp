@@ -1,6 +1,7 @@
 #include "submission.h"
 
 #include "http_status.h"
+#include "scores/score_protocol.h"
 
 #include <algorithm>
 #include <boost/algorithm/hex.hpp>
@@ -16,8 +17,15 @@ namespace {
 
 using namespace http_status;
 
-/// Score values are 32-bit signed on the game's side.
-constexpr std::int64_t highestScore = std::numeric_limits<std::int32_t>::max();
+using score_protocol::highestLevel;
+using score_protocol::highestScore;
+using score_protocol::longestName;
+
+/// "<field> is not a whole number from <lowest> to <highest>"
+std::string notInRange(std::string_view field, std::int64_t lowest, std::int64_t highest) {
+    return std::string(field) + " is not a whole number from " + std::to_string(lowest) + " to " +
+           std::to_string(highest);
+}
 
 struct QueryValues {
     std::optional<std::string_view> name;
@@ -96,8 +104,8 @@ std::optional<std::string> nameProblem(std::string_view encoded, std::string& ut
     if (bytes->empty()) {
         return "name is empty";
     }
-    if (bytes->size() > longestName) {
-        return "name is longer than 36 characters";
+    if (bytes->size() > static_cast<std::size_t>(longestName)) {
+        return "name is longer than " + std::to_string(longestName) + " characters";
     }
     if (std::ranges::any_of(*bytes,
                             [](char c) { return isControl(static_cast<unsigned char>(c)); })) {
@@ -192,11 +200,11 @@ SubmissionCheck checkSubmission(std::string_view query, const ScoreCeiling& ceil
     }
     const std::optional<std::int64_t> score = readNumber(*values.score, 0, highestScore);
     if (!score) {
-        return refuse(badRequest, "score is not a whole number from 0 to 2147483647");
+        return refuse(badRequest, notInRange("score", 0, highestScore));
     }
     const std::optional<std::int64_t> level = readNumber(*values.level, 1, highestLevel);
     if (!level) {
-        return refuse(badRequest, "level is not a whole number from 1 to 1000");
+        return refuse(badRequest, notInRange("level", 1, highestLevel));
     }
     submission.score = static_cast<std::int32_t>(*score);
     submission.level = static_cast<std::int32_t>(*level);

@@ -24,10 +24,6 @@ struct SubmissionCheck {
     std::string reason;
 };
 
-/// The name travels as Windows-1251 bytes, one a character.
-constexpr std::size_t longestName = 36;
-constexpr int highestLevel = ScoreCeiling::highestLevel;
-
 /// Reads name, score and level from the query of a submission ("name=…&score=…&level=…").
 /// Unknown keys are ignored; a key given twice is refused.
 SubmissionCheck checkSubmission(std::string_view query, const ScoreCeiling& ceiling);

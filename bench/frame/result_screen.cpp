@@ -25,10 +25,10 @@ public:
         for (std::size_t i = 0; i < popups.size(); ++i) {
             sprites.push_back({&images.entryByName(popupNames[i % popupNames.size()]), popups[i]});
         }
-        vars.gameMode = gmGameOver;
-        vars.soundOn = 1;
+        vars.gameMode = GameMode::gameOver;
+        vars.soundOn = true;
         setLateGameTallies(vars);
-        vars.startColor = red;
+        vars.startColour = red;
     }
 
     /// Clear, background, sprites, overlay: the drawing steps of the frame tick.

@@ -23,7 +23,7 @@ public:
         showOnScreen(form);
         Game& game = form.runningGame();
         game.startGame();
-        setLateGameTallies(game.vars());
+        setLateGameTallies(game.vars);
         for (const Placed& place : ballPlaces()) {
             makeBall(game, place.x, place.y, 0).framePos = place.frame;
         }

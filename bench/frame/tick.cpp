@@ -37,7 +37,7 @@ public:
     /// Lets the previous scene's sprites go (the background stays) and makes the scene again,
     /// every ball a frame further on odd ticks, so that each tick shows a new picture as in play.
     void rebuild(int tick) {
-        SpriteEngine& engine = game.engine();
+        SpriteEngine& engine = game.sprites;
         for (std::size_t i = 0; i < engine.count(); ++i) {
             if (dynamic_cast<const Background*>(&engine.at(i)) == nullptr) {
                 engine.at(i).markDead();
@@ -52,14 +52,14 @@ public:
         }
         const std::vector<Placed> popups = popupPlaces();
         for (std::size_t i = 0; i < popups.size(); ++i) {
-            showPopup(game, game.platform().imageByName(popupNames[i % popupNames.size()]),
+            showPopup(game, game.platform.imageByName(popupNames[i % popupNames.size()]),
                       popups[i].x, popups[i].y);
         }
         makeBonus(game, bonusX, bonusY);
     }
 
     /// The background and the whole scene are still there: nothing hit, withdrew or ran out.
-    bool intact() const { return game.engine().count() == sceneSprites + 1; }
+    bool intact() const { return game.sprites.count() == sceneSprites + 1; }
 
 private:
     Game& game;
@@ -70,7 +70,7 @@ void BM_WholeTick(benchmark::State& state) {
     showOnScreen(form);
     Game& game = form.runningGame();
     game.startGame();
-    GameVariables& vars = game.vars();
+    GameVariables& vars = game.vars;
     setLateGameTallies(vars);
     vars.levelSpawns = spawnsIntoLevel;
     LateGameScene scene(game);

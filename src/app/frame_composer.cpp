@@ -59,7 +59,7 @@ FrameContent FrameComposer::contentOf(const Game& game, int frameRate) {
     FrameContent content;
     RecordingCanvas canvas(content.sprites);
     game.drawSprites(canvas);
-    content.vars = game.vars();
+    content.vars = game.vars;
     content.shownFrameRate = Overlay::showsHud(content.vars) ? frameRate : 0;
     return content;
 }

@@ -28,7 +28,7 @@ MainWindow::MainWindow()
       playfield(
           new Playfield(this, [this](const FrameTarget& target) { frameComposer.paint(target); })),
       platform(waveList, imageList, *playfield, {&mainSpawner, &extraSpawner, &lateSpawner}),
-      game(platform), scores(*this, game.vars()), overlay(imageList),
+      game(platform), scores(*this, game.vars), overlay(imageList),
       frameComposer(imageList, overlay),
       frameTicker([this] { runHandler(this, [this] { frameTick(); }); }) {
     setObjectName(QStringLiteral("mainWindow"));
@@ -44,7 +44,7 @@ MainWindow::MainWindow()
         runHandler(this, [&] { pointerPressed(game, *this, at.x(), at.y()); });
     });
     connect(playfield, &Playfield::moved, this, [this](QPoint at) {
-        runHandler(this, [&] { pointerMoved(game.vars(), at.x(), at.y()); });
+        runHandler(this, [&] { pointerMoved(game.vars, at.x(), at.y()); });
     });
     connect(&scores, &ScoreBoard::sendRequested, this,
             [this] { runHandler(this, [this] { scores.sendResult(); }); });
@@ -85,15 +85,7 @@ void MainWindow::startUp() {
     // still built so the start-up does the same work everywhere.
     imageList.buildPalette();
     game.createBackground();
-    GameVariables& vars = game.vars();
-    vars.startColor = black;
-    vars.aboutColor = black;
-    vars.exitColor = black;
-    vars.recordsColor = black;
-    vars.sendColor = black;
-    vars.gameMode = gmTitle;
-    vars.soundOn = 1;
-    platform.startPlayback("begin");
+    game.enterTitle();
     for (QTimer* timer : {&mainSpawner, &extraSpawner, &lateSpawner, &fairPlayWatchdog}) {
         timer->start();
     }
@@ -148,7 +140,7 @@ void MainWindow::openSendForm() {
 }
 
 void MainWindow::toggleSound() {
-    vintor::toggleSound(game.vars(), waveList);
+    vintor::toggleSound(game.vars, waveList);
 }
 
 } // namespace vintor

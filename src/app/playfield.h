@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/sprite_engine.h"
 #include "media/frame_target.h"
 
 #include <QImage>
@@ -10,13 +11,13 @@
 
 namespace vintor {
 
-/// The playfield display: 800 x 600 pixels that the frame tick's picture is drawn into where
-/// it changed, and the pointer events of the playfield.
+/// The playfield display: the game's field of pixels that the frame tick's picture is drawn into
+/// where it changed, and the pointer events of the playfield.
 class Playfield : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int surfaceWidth = 800;
-    static constexpr int surfaceHeight = 600;
+    static constexpr int surfaceWidth = playfieldWidth;
+    static constexpr int surfaceHeight = playfieldHeight;
     /// Pixels that pictures are converted to and frames are drawn in.
     static constexpr QImage::Format surfaceFormat = QImage::Format_RGB32;
 

@@ -1,5 +1,6 @@
 #include "game.h"
 
+#include "assets.h"
 #include "sprites.h"
 
 namespace vintor {
@@ -53,9 +54,6 @@ constexpr int lateSpawnerSecondAbove = 25;
 /// The about pages 0..10 cycle on the extra spawner's ticks.
 constexpr int aboutPageCount = 11;
 
-/// Index of "result1"; "result3" and "result5" follow it.
-constexpr int firstHitPopupEntry = 4;
-
 /// Main spawns that complete a level.
 int levelLength(int level) {
     return 2 * level + 20;
@@ -70,99 +68,111 @@ int mainSpawnerIntervalAt(int level) {
 } // namespace
 
 GameImages::GameImages(const Platform& platform)
-    : background(platform.imageByName("fon")), ball(platform.imageByName("shar")),
-      bonus(platform.imageByName("life")), shot(platform.imageByName("bullet")),
-      miss(platform.imageByName("miss")) {
-    for (int grade = 0; grade < static_cast<int>(hitPopups.size()); ++grade) {
-        hitPopups[grade] = platform.imageAt(firstHitPopupEntry + grade);
-    }
-}
+    : background(platform.imageByName(pictures::background.name)),
+      ball(platform.imageByName(pictures::ball.name)),
+      bonus(platform.imageByName(pictures::bonus.name)),
+      shot(platform.imageByName(pictures::shot.name)),
+      miss(platform.imageByName(pictures::miss.name)),
+      hitPopups{platform.imageAt(pictures::hitPopup1.index),
+                platform.imageAt(pictures::hitPopup3.index),
+                platform.imageAt(pictures::hitPopup5.index)} {}
 
-Game::Game(Platform& platform) : world(platform), pictures(platform) {}
+Game::Game(Platform& platform) : platform(platform), images(platform) {}
 
 void Game::createBackground() {
     makeBackground(*this);
 }
 
+void Game::enterTitle() {
+    vars.startColour = black;
+    vars.aboutColour = black;
+    vars.exitColour = black;
+    vars.recordsColour = black;
+    vars.sendColour = black;
+    vars.gameMode = GameMode::title;
+    vars.soundOn = true;
+    platform.startPlayback(sounds::titleMusic);
+}
+
 void Game::startGame() {
-    world.stopPlayback("begin");
-    world.startPlayback("select");
-    world.blockThread(selectPauseMs);
-    world.startPlayback("start");
+    platform.stopPlayback(sounds::titleMusic);
+    platform.startPlayback(sounds::select);
+    platform.blockThread(selectPauseMs);
+    platform.startPlayback(sounds::start);
 
-    variables.startColor = white;
-    variables.aboutColor = white;
-    variables.exitColor = white;
+    vars.startColour = white;
+    vars.aboutColour = white;
+    vars.exitColour = white;
 
-    world.setTimerInterval(SpawnTimer::main, mainSpawnerStartMs);
-    world.setTimerInterval(SpawnTimer::extra, extraSpawnerStartMs);
+    platform.setTimerInterval(SpawnTimer::main, mainSpawnerStartMs);
+    platform.setTimerInterval(SpawnTimer::extra, extraSpawnerStartMs);
 
-    variables.gameMode = gmPlaying;
-    world.setCursor(Cursor::CrossHair);
+    vars.gameMode = GameMode::playing;
+    platform.setCursor(Cursor::CrossHair);
 
-    variables.shotPending = 0;
-    variables.lives = startLives;
-    variables.level = firstLevel;
-    variables.misses = 0;
-    variables.skipped = 0;
-    variables.score = 0;
-    variables.levelSpawns = 0;
-    variables.unfairPlay = 0;
-    variables.hits = 0;
+    vars.shotPending = false;
+    vars.lives = startLives;
+    vars.level = firstLevel;
+    vars.misses = 0;
+    vars.skipped = 0;
+    vars.score = 0;
+    vars.levelSpawns = 0;
+    vars.unfairPlay = false;
+    vars.hits = 0;
 }
 
 void Game::onMainSpawner() {
-    if (variables.gameMode > gmPlaying) {
-        world.setCursor(Cursor::Arrow);
+    if (vars.gameMode > GameMode::playing) {
+        platform.setCursor(Cursor::Arrow);
     }
-    if (variables.gameMode != gmPlaying) {
+    if (vars.gameMode != GameMode::playing) {
         return;
     }
-    world.setCursor(Cursor::CrossHair);
-    variables.bonusRoll = world.randomBelow(bonusRollRange);
-    variables.levelSpawns += 1;
-    spawnBall(variables.level < mainSpawnerFastFrom ? slowBall : fastBall);
-    if (variables.bonusRoll == bonusRollWinner) {
+    platform.setCursor(Cursor::CrossHair);
+    vars.bonusRoll = platform.randomBelow(bonusRollRange);
+    vars.levelSpawns += 1;
+    spawnBall(vars.level < mainSpawnerFastFrom ? slowBall : fastBall);
+    if (vars.bonusRoll == bonusRollWinner) {
         const Placement place = randomPlacement();
         makeBonus(*this, place.x, place.y);
     }
-    if (variables.levelSpawns == levelLength(variables.level)) {
-        variables.levelSpawns = 0;
-        variables.level += 1;
-        world.startPlayback("levelup");
-        world.setTimerInterval(SpawnTimer::main, mainSpawnerIntervalAt(variables.level));
+    if (vars.levelSpawns == levelLength(vars.level)) {
+        vars.levelSpawns = 0;
+        vars.level += 1;
+        platform.startPlayback(sounds::levelUp);
+        platform.setTimerInterval(SpawnTimer::main, mainSpawnerIntervalAt(vars.level));
     }
 }
 
 void Game::onExtraSpawner() {
-    if (variables.gameMode == gmAbout) {
-        variables.aboutPage += 1;
-        if (variables.aboutPage == aboutPageCount) {
-            variables.aboutPage = 0;
+    if (vars.gameMode == GameMode::about) {
+        vars.aboutPage += 1;
+        if (vars.aboutPage == aboutPageCount) {
+            vars.aboutPage = 0;
         }
     }
-    const bool playing = variables.gameMode == gmPlaying;
-    if (variables.level > extraSpawnerJoinsAbove && playing) {
-        spawnBall(variables.level < extraSpawnerFastFrom ? slowBall : fastBall);
+    const bool playing = vars.gameMode == GameMode::playing;
+    if (vars.level > extraSpawnerJoinsAbove && playing) {
+        spawnBall(vars.level < extraSpawnerFastFrom ? slowBall : fastBall);
     }
-    if (variables.level > extraSpawnerSecondAbove && playing) {
-        spawnBall(variables.level < extraSpawnerSecondFastFrom ? slowBall : fastBall);
+    if (vars.level > extraSpawnerSecondAbove && playing) {
+        spawnBall(vars.level < extraSpawnerSecondFastFrom ? slowBall : fastBall);
     }
     // Whatever the mode: after a long game the about pages turn faster too.
-    if (variables.level > extraSpawnerQuickAbove && variables.level <= extraSpawnerQuickestAbove) {
-        world.setTimerInterval(SpawnTimer::extra, extraSpawnerQuickMs);
+    if (vars.level > extraSpawnerQuickAbove && vars.level <= extraSpawnerQuickestAbove) {
+        platform.setTimerInterval(SpawnTimer::extra, extraSpawnerQuickMs);
     }
-    if (variables.level > extraSpawnerQuickestAbove) {
-        world.setTimerInterval(SpawnTimer::extra, extraSpawnerQuickestMs);
+    if (vars.level > extraSpawnerQuickestAbove) {
+        platform.setTimerInterval(SpawnTimer::extra, extraSpawnerQuickestMs);
     }
 }
 
 void Game::onLateSpawner() {
-    const bool playing = variables.gameMode == gmPlaying;
-    if (variables.level > lateSpawnerJoinsAbove && playing) {
+    const bool playing = vars.gameMode == GameMode::playing;
+    if (vars.level > lateSpawnerJoinsAbove && playing) {
         spawnBall(slowBall);
     }
-    if (variables.level > lateSpawnerSecondAbove && playing) {
+    if (vars.level > lateSpawnerSecondAbove && playing) {
         spawnBall(slowBall);
     }
 }
@@ -171,7 +181,7 @@ void Game::onLateSpawner() {
 void Game::onFairPlayWatchdog() {}
 
 void Game::fireShot(int x, int y) {
-    variables.shotPending = 1;
+    vars.shotPending = true;
     makeShot(*this, x, y);
 }
 
@@ -186,8 +196,8 @@ void Game::drawSprites(SpriteCanvas& canvas) const {
 
 Game::Placement Game::randomPlacement() {
     // Two statements, so that x is surely drawn first.
-    const double x = world.randomBelow(placementWidth) + placementLeft;
-    const double y = world.randomBelow(placementHeight) + placementTop;
+    const double x = platform.randomBelow(placementWidth) + placementLeft;
+    const double y = platform.randomBelow(placementHeight) + placementTop;
     return {x, y};
 }
 

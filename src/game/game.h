@@ -35,15 +35,20 @@ class Game {
 public:
     explicit Game(Platform& platform);
 
-    GameVariables& vars() { return variables; }
-    const GameVariables& vars() const { return variables; }
-    Platform& platform() { return world; }
-    SpriteEngine& engine() { return sprites; }
-    const SpriteEngine& engine() const { return sprites; }
-    const GameImages& images() const { return pictures; }
+    /// The world outside the core: sounds, cursor, timers, random draws, image entries.
+    Platform& platform;
+    /// The image entries the sprites are made of, looked up once.
+    const GameImages images;
+    /// What the rules, the overlay and the pointer share.
+    GameVariables vars;
+    /// Every sprite on the playfield, bottom layer first.
+    SpriteEngine sprites;
 
     /// The full-screen background sprite, made once at start-up.
     void createBackground();
+
+    /// The title screen the program opens on: menu in black, sound on, the title music.
+    void enterTitle();
 
     void startGame();
 
@@ -71,11 +76,6 @@ private:
     };
     Placement randomPlacement();
     void spawnBall(double frameStep);
-
-    Platform& world;
-    GameImages pictures;
-    GameVariables variables;
-    SpriteEngine sprites;
 };
 
 } // namespace vintor

@@ -11,19 +11,19 @@ constexpr Colour black = 0x000000;
 constexpr Colour red = 0x0000FF;
 constexpr Colour white = 0xFFFFFF;
 
-/// The game modes. Rules compare them by order ("menu while gameMode > 0", "HUD while
-/// gameMode < 2"), so each name stands for exactly this number.
-enum GameMode : std::int32_t {
-    gmPlaying = 0,
-    gmGameOver = 1,
-    gmTitle = 2,
-    gmAbout = 3,
+/// The game modes. Rules compare them by order (the menu shows from gameOver on, the HUD below
+/// title), so each name stands for exactly this number.
+enum class GameMode : std::int32_t {
+    playing = 0,
+    gameOver = 1,
+    title = 2,
+    about = 3,
 };
 
 /// Every variable that the rules, the overlay and the pointer share. All start at zero;
 /// start-up and startGame give them their values.
 struct GameVariables {
-    std::int32_t gameMode = gmPlaying;
+    GameMode gameMode = GameMode::playing;
     std::int32_t lives = 0;
     std::int32_t score = 0;
     std::int32_t level = 0;
@@ -33,22 +33,22 @@ struct GameVariables {
     std::int32_t levelSpawns = 0;
     std::int32_t bonusRoll = 0;
     /// 1 from a press during play until a hit, a bonus or the sound icon clears it.
-    std::int32_t shotPending = 0;
+    bool shotPending = false;
     /// 0, 1 or 2 for a 1-, 3- or 5-point hit.
     std::int32_t hitGrade = 0;
-    std::int32_t soundOn = 0;
-    std::int32_t soundHover = 0;
+    bool soundOn = false;
+    bool soundHover = false;
     std::int32_t aboutPage = 0;
-    std::int32_t resultSent = 0;
-    std::int32_t unfairPlay = 0;
+    bool resultSent = false;
+    bool unfairPlay = false;
     /// Where the next score or miss popup appears.
     double popupX = 0;
     double popupY = 0;
-    Colour startColor = black;
-    Colour aboutColor = black;
-    Colour recordsColor = black;
-    Colour exitColor = black;
-    Colour sendColor = black;
+    Colour startColour = black;
+    Colour aboutColour = black;
+    Colour recordsColour = black;
+    Colour exitColour = black;
+    Colour sendColour = black;
 
     bool operator==(const GameVariables&) const = default;
 };

@@ -30,8 +30,11 @@ struct SpriteRect {
     }
 };
 
+/// The playfield's size in pixels; the window is made exactly this big.
+inline constexpr int playfieldWidth = 800;
+inline constexpr int playfieldHeight = 600;
 /// The playfield that sprites must overlap to be drawn.
-constexpr SpriteRect playfield{0, 0, 800, 600};
+constexpr SpriteRect playfield{0, 0, playfieldWidth, playfieldHeight};
 
 class SpriteEngine;
 

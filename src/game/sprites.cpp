@@ -1,5 +1,6 @@
 #include "sprites.h"
 
+#include "assets.h"
 #include "game.h"
 
 #include <array>
@@ -50,7 +51,7 @@ constexpr std::array<int, 3> pointsByGrade{1, 3, 5};
 template <class Kind, class... Args>
 Kind& create(Game& game, const ImageFrames& entry, double x, double y, const Setup& setup,
              Args&&... args) {
-    Kind& sprite = game.engine().add<Kind>(std::forward<Args>(args)...);
+    Kind& sprite = game.sprites.add<Kind>(std::forward<Args>(args)...);
     sprite.image = entry;
     sprite.height = entry.frameHeight;
     sprite.width = entry.frameWidth;
@@ -100,21 +101,21 @@ void endBallsAndBonuses(SpriteEngine& engine) {
 } // namespace
 
 Background& makeBackground(Game& game) {
-    return create<Background>(game, game.images().background, 0, 0, backgroundSetup);
+    return create<Background>(game, game.images.background, 0, 0, backgroundSetup);
 }
 
 Ball& makeBall(Game& game, double x, double y, double frameStep) {
     const Setup ballSetup{playLayer, ballFrames, false, frameStep, false};
-    return create<Ball>(game, game.images().ball, x, y, ballSetup, game);
+    return create<Ball>(game, game.images.ball, x, y, ballSetup, game);
 }
 
 HeartBonus& makeBonus(Game& game, double x, double y) {
-    return create<HeartBonus>(game, game.images().bonus, x, y, bonusSetup, game);
+    return create<HeartBonus>(game, game.images.bonus, x, y, bonusSetup, game);
 }
 
 Shot& makeShot(Game& game, int pressX, int pressY) {
-    return create<Shot>(game, game.images().shot, pressX - shotCentre, pressY - shotCentre,
-                        shotSetup, game);
+    return create<Shot>(game, game.images.shot, pressX - shotCentre, pressY - shotCentre, shotSetup,
+                        game);
 }
 
 Popup& showPopup(Game& game, const ImageFrames& entry, double px, double py) {
@@ -122,8 +123,8 @@ Popup& showPopup(Game& game, const ImageFrames& entry, double px, double py) {
 }
 
 void loseLife(Game& game, std::string_view sound, std::int32_t& counter) {
-    GameVariables& vars = game.vars();
-    game.platform().startPlayback(sound);
+    GameVariables& vars = game.vars;
+    game.platform.startPlayback(sound);
     counter += 1;
     vars.lives -= 1;
     if (vars.lives < 0) {
@@ -131,18 +132,18 @@ void loseLife(Game& game, std::string_view sound, std::int32_t& counter) {
     }
     // Also when the lives were already gone: every loss at zero ends the game again.
     if (vars.lives == 0) {
-        game.platform().startPlayback("gameover");
-        vars.gameMode = gmGameOver;
-        vars.resultSent = 0;
-        game.platform().setCursor(Cursor::Arrow);
-        endBallsAndBonuses(game.engine());
+        game.platform.startPlayback(sounds::gameOver);
+        vars.gameMode = GameMode::gameOver;
+        vars.resultSent = false;
+        game.platform.setCursor(Cursor::Arrow);
+        endBallsAndBonuses(game.sprites);
     }
 }
 
 void Ball::advance(int count) {
     ImageSprite::advance(count);
-    GameVariables& vars = game.vars();
-    if (vars.gameMode != gmPlaying) {
+    GameVariables& vars = game.vars;
+    if (vars.gameMode != GameMode::playing) {
         markDead();
     }
     // A hit found by this ball's pass shows its popup right over the ball.
@@ -150,7 +151,7 @@ void Ball::advance(int count) {
     vars.popupY = y;
     if (atLastFrame()) {
         // Ran through its last frame unhit.
-        loseLife(game, "skip", vars.skipped);
+        loseLife(game, sounds::skip, vars.skipped);
         markDead();
     }
     checkCollisions();
@@ -164,14 +165,14 @@ void Ball::onCollision(Sprite& other) {
     if (!isA<Shot>(other)) {
         return;
     }
-    GameVariables& vars = game.vars();
+    GameVariables& vars = game.vars;
     other.markDead();
-    vars.shotPending = 0;
+    vars.shotPending = false;
     gradeHit(framePos, vars.hitGrade);
     if (framePos > popupFrom) {
-        showPopup(game, game.images().hitPopups[vars.hitGrade], vars.popupX, vars.popupY);
+        showPopup(game, game.images.hitPopups[vars.hitGrade], vars.popupX, vars.popupY);
     }
-    game.platform().startPlayback("hit");
+    game.platform.startPlayback(sounds::hit);
     vars.hits += 1;
     vars.score += pointsByGrade[vars.hitGrade];
     markDead();
@@ -179,17 +180,17 @@ void Ball::onCollision(Sprite& other) {
 
 void Shot::advance(int count) {
     ImageSprite::advance(count);
-    GameVariables& vars = game.vars();
+    GameVariables& vars = game.vars;
     // Outside play a shot only loops its animation.
-    if (vars.gameMode != gmPlaying) {
+    if (vars.gameMode != GameMode::playing) {
         return;
     }
     if (atLastFrame()) {
-        if (vars.shotPending == 1) {
-            loseLife(game, "miss", vars.misses);
+        if (vars.shotPending) {
+            loseLife(game, sounds::miss, vars.misses);
             vars.popupX = x - missPopupOffset;
             vars.popupY = y - missPopupOffset;
-            showPopup(game, game.images().miss, vars.popupX, vars.popupY);
+            showPopup(game, game.images.miss, vars.popupX, vars.popupY);
         }
         markDead();
     }
@@ -205,7 +206,7 @@ void Shot::onCollision(Sprite& other) {
 
 void HeartBonus::advance(int count) {
     ImageSprite::advance(count);
-    if (game.vars().gameMode != gmPlaying) {
+    if (game.vars.gameMode != GameMode::playing) {
         markDead();
     }
     // One heartbeat played through, unclaimed.
@@ -219,12 +220,12 @@ void HeartBonus::onCollision(Sprite& other) {
     if (!isA<Shot>(other)) {
         return;
     }
-    GameVariables& vars = game.vars();
-    game.platform().startPlayback("life");
+    GameVariables& vars = game.vars;
+    game.platform.startPlayback(sounds::life);
     other.markDead();
     vars.lives += bonusLives;
     markDead();
-    vars.shotPending = 0;
+    vars.shotPending = false;
 }
 
 void Popup::advance(int count) {

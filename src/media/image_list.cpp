@@ -1,5 +1,7 @@
 #include "image_list.h"
 
+#include "game/assets.h"
+
 #include <QFile>
 #include <algorithm>
 #include <cstring>
@@ -12,13 +14,13 @@ namespace {
 
 /// How one picture of the list is laid out; the picture size guards against a wrong asset.
 struct EntryLayout {
-    const char* name;
+    Picture picture;
     int pictureWidth;
     int pictureHeight;
     int patternWidth;
     int patternHeight;
     bool transparent;
-    QRgb transparentColor;
+    QRgb transparentColour;
 };
 
 constexpr QRgb yellow = qRgb(255, 255, 0);
@@ -28,24 +30,39 @@ constexpr QRgb orange = qRgb(255, 128, 64);
 
 /// The list in its fixed order: the game reaches several entries by index.
 constexpr EntryLayout layouts[] = {
-    {"Fon", 800, 600, 0, 0, false, 0},
-    {"bullet", 7, 7, 7, 7, true, yellow},
-    {"shar", 2352, 98, 98, 0, true, keyBlack},
-    {"sharhit", 1078, 98, 98, 0, true, yellow},
-    {"result1", 98, 98, 0, 0, true, yellow},
-    {"result3", 98, 98, 0, 0, true, yellow},
-    {"result5", 98, 98, 0, 0, true, yellow},
-    {"life", 1540, 57, 70, 0, true, keyBlack},
-    {"miss", 98, 98, 0, 0, true, turquoise},
-    {"lifes", 20, 16, 0, 0, true, turquoise},
-    {"zvukoff", 50, 30, 0, 0, true, yellow},
-    {"zvukon", 50, 30, 0, 0, true, yellow},
-    {"zvukselectoff", 50, 30, 0, 0, true, yellow},
-    {"zvukselecton", 50, 30, 0, 0, true, yellow},
-    {"about1", 600, 250, 0, 0, true, orange},
-    {"about2", 600, 250, 0, 0, true, orange},
-    {"about3", 600, 250, 0, 0, true, orange},
+    {pictures::background, 800, 600, 0, 0, false, 0},
+    {pictures::shot, 7, 7, 7, 7, true, yellow},
+    {pictures::ball, 2352, 98, 98, 0, true, keyBlack},
+    {pictures::ballHit, 1078, 98, 98, 0, true, yellow},
+    {pictures::hitPopup1, 98, 98, 0, 0, true, yellow},
+    {pictures::hitPopup3, 98, 98, 0, 0, true, yellow},
+    {pictures::hitPopup5, 98, 98, 0, 0, true, yellow},
+    {pictures::bonus, 1540, 57, 70, 0, true, keyBlack},
+    {pictures::miss, 98, 98, 0, 0, true, turquoise},
+    {pictures::lives, 20, 16, 0, 0, true, turquoise},
+    {pictures::soundOff, 50, 30, 0, 0, true, yellow},
+    {pictures::soundOn, 50, 30, 0, 0, true, yellow},
+    {pictures::soundOffHover, 50, 30, 0, 0, true, yellow},
+    {pictures::soundOnHover, 50, 30, 0, 0, true, yellow},
+    {pictures::aboutTitle, 600, 250, 0, 0, true, orange},
+    {pictures::aboutRules, 600, 250, 0, 0, true, orange},
+    {pictures::aboutContacts, 600, 250, 0, 0, true, orange},
 };
+
+/// Every picture sits at the place its constant names.
+constexpr bool inPictureOrder() {
+    for (int i = 0; i < static_cast<int>(std::size(layouts)); ++i) {
+        if (layouts[i].picture.index != i) {
+            return false;
+        }
+    }
+    return std::size(layouts) == pictures::count;
+}
+static_assert(inPictureOrder());
+
+QString latin1(std::string_view text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 /// Slots of the palette that always hold the same colours, whatever the pictures are.
 constexpr int paletteSize = 256;
@@ -70,7 +87,7 @@ std::uint32_t paletteSlot(QRgb colour) {
 
 ImageEntry loadEntry(int index, const EntryLayout& layout, const QString& pictureFolder) {
     const QString file =
-        pictureFolder + QLatin1Char('/') + QString::fromLatin1(layout.name).toLower() + ".png";
+        pictureFolder + QLatin1Char('/') + latin1(layout.picture.name).toLower() + ".png";
     QImage picture(file);
     if (picture.isNull()) {
         throw std::runtime_error("Cannot load picture " + file.toStdString());
@@ -80,12 +97,12 @@ ImageEntry loadEntry(int index, const EntryLayout& layout, const QString& pictur
     }
     ImageEntry entry;
     entry.index = index;
-    entry.name = QString::fromLatin1(layout.name);
+    entry.name = latin1(layout.picture.name);
     entry.picture = std::move(picture);
     entry.patternWidth = layout.patternWidth;
     entry.patternHeight = layout.patternHeight;
     entry.transparent = layout.transparent;
-    entry.transparentColor = layout.transparentColor;
+    entry.transparentColour = layout.transparentColour;
     return entry;
 }
 
@@ -148,7 +165,7 @@ ImageList::BoundPicture ImageList::convert(const ImageEntry& entry, QImage::Form
     // The key is compared with the stored 24-bit colours, so the format of the surface
     // cannot change which pixels are left out.
     const QImage source = entry.picture.convertToFormat(QImage::Format_RGB32);
-    const QRgb key = entry.transparentColor | 0xff000000u;
+    const QRgb key = entry.transparentColour | 0xff000000u;
     const int width = entry.frameWidth();
     const int height = entry.frameHeight();
     for (int frame = 0; frame < entry.frameCount(); ++frame) {

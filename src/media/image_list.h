@@ -18,7 +18,7 @@ struct ImageEntry {
     int patternWidth = 0;  ///< 0: the picture's full width
     int patternHeight = 0; ///< 0: the picture's full height
     bool transparent = false;
-    QRgb transparentColor = 0;
+    QRgb transparentColour = 0;
 
     int frameWidth() const;
     int frameHeight() const;

@@ -1,5 +1,6 @@
 #include "sound_switch.h"
 
+#include "game/assets.h"
 namespace vintor {
 
 namespace {
@@ -21,24 +22,24 @@ void stop(WaveList& waves, std::string_view name) {
 } // namespace
 
 void toggleSound(GameVariables& vars, WaveList& waves) {
-    if (vars.soundOn == 0) {
+    if (!vars.soundOn) {
         // Levels first, so the click and the music are heard.
         setAllGains(waves, fullGain);
-        play(waves, "select");
-        if (vars.gameMode > gmPlaying) {
-            play(waves, "begin");
+        play(waves, sounds::select);
+        if (vars.gameMode > GameMode::playing) {
+            play(waves, sounds::titleMusic);
         }
-        vars.soundOn = 1;
+        vars.soundOn = true;
         return;
     }
     // Looping and long sounds stop at once; the click starts before the levels drop, so it
     // is heard to its end like every one-shot already sounding.
-    for (const char* name : {"begin", "miss", "life", "skip"}) {
+    for (std::string_view name : {sounds::titleMusic, sounds::miss, sounds::life, sounds::skip}) {
         stop(waves, name);
     }
-    play(waves, "select");
+    play(waves, sounds::select);
     setAllGains(waves, silentGain);
-    vars.soundOn = 0;
+    vars.soundOn = false;
 }
 
 } // namespace vintor

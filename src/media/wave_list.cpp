@@ -1,5 +1,7 @@
 #include "wave_list.h"
 
+#include "game/assets.h"
+
 #include <QFile>
 #include <QString>
 #include <algorithm>
@@ -17,7 +19,7 @@ namespace {
 constexpr double gainPerDecade = 2000.0;
 
 struct EntryTraits {
-    const char* name;
+    std::string_view name;
     bool looped;
     int maxPlayingCount;
 };
@@ -25,16 +27,16 @@ struct EntryTraits {
 /// The list in its fixed order. "start" is there twice on purpose: the game always finds the
 /// later one, the first is touched only when all levels are set.
 constexpr std::array<EntryTraits, 10> entryTraits{{
-    {"hit", false, 0},
-    {"skip", false, 0},
-    {"miss", false, 0},
-    {"start", false, 1},
-    {"begin", true, 0},
-    {"gameover", false, 1},
-    {"life", false, 0},
-    {"select", false, 0},
-    {"start", false, 1},
-    {"levelup", false, 0},
+    {sounds::hit, false, 0},
+    {sounds::skip, false, 0},
+    {sounds::miss, false, 0},
+    {sounds::start, false, 1},
+    {sounds::titleMusic, true, 0},
+    {sounds::gameOver, false, 1},
+    {sounds::life, false, 0},
+    {sounds::select, false, 0},
+    {sounds::start, false, 1},
+    {sounds::levelUp, false, 0},
 }};
 
 /// ASCII-only case folding is enough: every name of the list is plain Latin.
@@ -73,7 +75,7 @@ WaveList::WaveList(const WaveSource& source) {
             wave = std::make_shared<const RiffWave>(
                 readRiffWave(source(std::string(traits.name) + ".wav")));
         }
-        items.push_back({static_cast<int>(items.size()), traits.name, traits.looped,
+        items.push_back({static_cast<int>(items.size()), std::string(traits.name), traits.looped,
                          traits.maxPlayingCount, wave, fullGain});
     }
 }

@@ -1,5 +1,7 @@
 #include "name_encoding.h"
 
+#include "score_protocol.h"
+
 #include <QByteArray>
 #include <QStringEncoder>
 #include <algorithm>
@@ -63,7 +65,7 @@ bool nameFieldAccepts(std::uint8_t code) {
 std::string resultTarget(const QString& name, std::int32_t score, std::int32_t level) {
     // Everything but A-Z a-z 0-9 - . _ ~ becomes %XX with upper-case hex.
     const QByteArray encodedName = queryNameBytes(name).toPercentEncoding();
-    return "/vintor3/vintorik3.php?name=" + encodedName.toStdString() +
+    return std::string(score_protocol::submissionPath) + "?name=" + encodedName.toStdString() +
            "&score=" + std::to_string(score) + "&level=" + std::to_string(level);
 }
 

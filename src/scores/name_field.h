@@ -1,5 +1,7 @@
 #pragma once
 
+#include "score_protocol.h"
+
 #include <QLineEdit>
 
 namespace vintor {
@@ -10,7 +12,7 @@ namespace vintor {
 class NameField : public QLineEdit {
     Q_OBJECT
 public:
-    static constexpr int maxNameLength = 36;
+    static constexpr int maxNameLength = score_protocol::longestName;
     /// What the field says until the player first steps into it.
     static inline const QString prompt = QStringLiteral("Введите ваше имя");
 

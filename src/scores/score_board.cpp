@@ -3,6 +3,7 @@
 #include "name_encoding.h"
 #include "name_field.h"
 #include "score_page_view.h"
+#include "score_protocol.h"
 
 #include <QPushButton>
 #include <QUrl>
@@ -20,7 +21,6 @@ constexpr QRect okArea{332, 488, 136, 27};
 /// The name field's background.
 constexpr QColor silver{192, 192, 192};
 constexpr int formFontPixels = 16;
-constexpr const char* scorePagePath = "/vintor3/index.php";
 
 QFont formFont() {
     QFont font(QStringLiteral("Times New Roman"));
@@ -69,7 +69,8 @@ ScoreBoard::ScoreBoard(QWidget& window, GameVariables& vars)
 void ScoreBoard::loadScorePage() {
     try {
         const ScoreServerAddress server = parseScoreServerBase(configuredScoreServerBase());
-        page->navigate(QUrl(QString::fromStdString(server.base() + scorePagePath)));
+        page->navigate(
+            QUrl(QString::fromStdString(server.base() + std::string(score_protocol::pagePath))));
     } catch (const std::invalid_argument& refused) {
         // The game plays on without its table; the same message comes back at a send.
         std::fprintf(stderr, "vintor: %s\n", refused.what());
@@ -109,7 +110,7 @@ void ScoreBoard::sendResult() {
     send->hide();
     ok->show();
     page->reload();
-    vars.resultSent = 1;
+    vars.resultSent = true;
 }
 
 } // namespace vintor

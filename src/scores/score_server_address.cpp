@@ -1,5 +1,7 @@
 #include "score_server_address.h"
 
+#include "score_protocol.h"
+
 #include <QSettings>
 #include <QUrl>
 #include <stdexcept>
@@ -40,7 +42,9 @@ std::string configuredScoreServerBase() {
     if (fromSettings.isValid()) {
         return fromSettings.toString().toStdString();
     }
-    return std::string(defaultScoreServerBase);
+    // Where the project's own score server listens unless told otherwise.
+    return ScoreServerAddress{std::string(score_protocol::defaultHost), score_protocol::defaultPort}
+        .base();
 }
 
 ScoreServerAddress parseScoreServerBase(std::string_view text) {

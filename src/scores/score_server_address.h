@@ -16,9 +16,6 @@ struct ScoreServerAddress {
     bool operator==(const ScoreServerAddress&) const = default;
 };
 
-/// Where the project's own score server listens unless told otherwise.
-inline constexpr std::string_view defaultScoreServerBase = "http://127.0.0.1:8077";
-
 /// The score server's base address as configured: the environment variable VINTOR_SCORE_SERVER
 /// when set, else the key scoreServerBase of the game's settings file, else the default.
 /// Not yet checked: parse it with parseScoreServerBase before use.

@@ -1,5 +1,6 @@
 #include "overlay.h"
 
+#include "game/assets.h"
 #include "game_fonts.h"
 
 #include <QColor>
@@ -9,10 +10,6 @@ namespace vintor {
 
 namespace {
 
-/// Sound icons: the plain loudspeaker sits at this index plus soundOn, its red hover
-/// version at the other base plus soundOn.
-constexpr int soundIconBase = 10;
-constexpr int soundHoverIconBase = 12;
 constexpr QPoint soundIconAt{20, 565};
 
 /// About pages: the first two ticks show the title page, up to the seventh the rules, then
@@ -79,18 +76,19 @@ QString labelled(const QString& label, int value) {
 } // namespace
 
 Overlay::Overlay(const ImageList& images, TextRendering rendering)
-    : images(images), lifes(images.entryByName("lifes")), about1(images.entryByName("about1")),
-      about2(images.entryByName("about2")), about3(images.entryByName("about3")),
-      rendering(rendering), font(overlayFont()), metrics(font), ascent(windowsAscent(font)),
-      textCache(textCacheSize) {}
+    : images(images), lifes(images.entryByName(pictures::lives.name)),
+      about1(images.entryByName(pictures::aboutTitle.name)),
+      about2(images.entryByName(pictures::aboutRules.name)),
+      about3(images.entryByName(pictures::aboutContacts.name)), rendering(rendering),
+      font(overlayFont()), metrics(font), ascent(windowsAscent(font)), textCache(textCacheSize) {}
 
 void Overlay::draw(const FrameTarget& target, const GameVariables& vars, int frameRate) {
     drawSoundIcon(target, vars);
-    if (vars.gameMode == gmAbout) {
+    if (vars.gameMode == GameMode::about) {
         drawAboutPage(target, vars.aboutPage);
     }
     drawTexts(target, vars, frameRate);
-    if (vars.gameMode < gmTitle) {
+    if (vars.gameMode < GameMode::title) {
         target.drawPicture(images, lifes, lifesAt.x(), lifesAt.y(), 0);
     }
 }
@@ -98,9 +96,11 @@ void Overlay::draw(const FrameTarget& target, const GameVariables& vars, int fra
 void Overlay::drawSoundIcon(const FrameTarget& target, const GameVariables& vars) const {
     const int x = soundIconAt.x();
     const int y = soundIconAt.y();
-    target.drawPicture(images, images.entryAt(vars.soundOn + soundIconBase), x, y, 0);
-    if (vars.soundHover == 1) {
-        target.drawPicture(images, images.entryAt(vars.soundOn + soundHoverIconBase), x, y, 0);
+    const Picture& icon = vars.soundOn ? pictures::soundOn : pictures::soundOff;
+    target.drawPicture(images, images.entryAt(icon.index), x, y, 0);
+    if (vars.soundHover) {
+        const Picture& hover = vars.soundOn ? pictures::soundOnHover : pictures::soundOffHover;
+        target.drawPicture(images, images.entryAt(hover.index), x, y, 0);
     }
 }
 
@@ -119,16 +119,16 @@ void Overlay::drawTexts(const FrameTarget& target, const GameVariables& vars, in
     target.beginPainting(painter);
     painter.setFont(font);
     drawText(painter, creditAt, creditText, black);
-    if (vars.gameMode == gmPlaying && vars.levelSpawns < bannerSpawns) {
+    if (vars.gameMode == GameMode::playing && vars.levelSpawns < bannerSpawns) {
         drawText(painter, bannerAt, labelled(bannerLabel, vars.level), black);
     }
     if (showsHud(vars)) {
         drawHud(painter, vars, frameRate);
     }
-    if (vars.gameMode == gmGameOver) {
+    if (vars.gameMode == GameMode::gameOver) {
         drawResultPanel(painter, vars);
     }
-    if (vars.gameMode > gmPlaying) {
+    if (vars.gameMode > GameMode::playing) {
         drawMenu(painter, vars);
     }
 }
@@ -147,19 +147,19 @@ void Overlay::drawResultPanel(QPainter& painter, const GameVariables& vars) {
     drawText(painter, panelHitsAt, labelled(hitsLabel, vars.hits), black);
     drawText(painter, panelMissesAt, labelled(missesLabel, vars.misses), black);
     drawText(painter, panelSkippedAt, labelled(skippedLabel, vars.skipped), black);
-    if (vars.resultSent == 0 && vars.unfairPlay == 0) {
-        drawText(painter, sendAt, sendText, vars.sendColor);
+    if (!vars.resultSent && !vars.unfairPlay) {
+        drawText(painter, sendAt, sendText, vars.sendColour);
     }
-    if (vars.resultSent == 0 && vars.unfairPlay == 1) {
+    if (!vars.resultSent && vars.unfairPlay) {
         drawText(painter, unfairAt, unfairText, red);
     }
 }
 
 void Overlay::drawMenu(QPainter& painter, const GameVariables& vars) {
-    drawText(painter, startAt, startText, vars.startColor);
-    drawText(painter, aboutItemAt, aboutText, vars.aboutColor);
-    drawText(painter, recordsAt, recordsText, vars.recordsColor);
-    drawText(painter, exitAt, exitText, vars.exitColor);
+    drawText(painter, startAt, startText, vars.startColour);
+    drawText(painter, aboutItemAt, aboutText, vars.aboutColour);
+    drawText(painter, recordsAt, recordsText, vars.recordsColour);
+    drawText(painter, exitAt, exitText, vars.exitColour);
 }
 
 void Overlay::drawText(QPainter& painter, QPoint topLeft, const QString& text, Colour colour) {

@@ -34,7 +34,7 @@ public:
     void draw(const FrameTarget& target, const GameVariables& vars, int frameRate);
 
     /// The HUD, and with it the frame rate, shows in play and on the result panel.
-    static bool showsHud(const GameVariables& vars) { return vars.gameMode < gmTitle; }
+    static bool showsHud(const GameVariables& vars) { return vars.gameMode < GameMode::title; }
 
 private:
     /// A text rasterised on a transparent background, and where its image sits relative to

@@ -1,5 +1,7 @@
 #include "pointer_input.h"
 
+#include "game/assets.h"
+
 #include <array>
 
 namespace vintor {
@@ -7,7 +9,6 @@ namespace vintor {
 namespace {
 
 /// The menu click sound, heard before every menu action.
-constexpr const char* selectSound = "select";
 /// Title music, resumed when the about pages are opened from the result panel.
 constexpr const char* titleMusic = "begin";
 /// Lets the click sound finish before the action takes the screen.
@@ -16,20 +17,20 @@ constexpr int clickPauseMs = 100;
 constexpr int aboutPageIntervalMs = 2000;
 
 void clickThenPause(Platform& platform) {
-    platform.startPlayback(selectSound);
+    platform.startPlayback(sounds::select);
     platform.blockThread(clickPauseMs);
 }
 
 void openAbout(Game& game) {
-    GameVariables& vars = game.vars();
-    Platform& platform = game.platform();
-    platform.startPlayback(selectSound);
+    GameVariables& vars = game.vars;
+    Platform& platform = game.platform;
+    platform.startPlayback(sounds::select);
     vars.aboutPage = 0;
     platform.setTimerInterval(SpawnTimer::extra, aboutPageIntervalMs);
-    if (vars.gameMode == gmGameOver) {
+    if (vars.gameMode == GameMode::gameOver) {
         platform.startPlayback(titleMusic);
     }
-    vars.gameMode = gmAbout;
+    vars.gameMode = GameMode::about;
 }
 
 /// The four menu boxes do not overlap, so one press picks at most one item.
@@ -39,16 +40,16 @@ void pressMenu(Game& game, MenuActions& actions, int x, int y) {
     } else if (hot_boxes::aboutPress.contains(x, y)) {
         openAbout(game);
     } else if (hot_boxes::exitPress.contains(x, y)) {
-        clickThenPause(game.platform());
+        clickThenPause(game.platform);
         actions.closeMainWindow();
     } else if (hot_boxes::recordsPress.contains(x, y)) {
-        clickThenPause(game.platform());
+        clickThenPause(game.platform);
         actions.openScorePage();
     }
 }
 
 bool canSendResult(const GameVariables& vars) {
-    return vars.gameMode == gmGameOver && vars.resultSent == 0 && vars.unfairPlay == 0;
+    return vars.gameMode == GameMode::gameOver && !vars.resultSent && !vars.unfairPlay;
 }
 
 /// An item that turns red while the pointer is over its hover box.
@@ -58,32 +59,32 @@ struct Highlight {
 };
 
 constexpr std::array highlights{
-    Highlight{hot_boxes::startHover, &GameVariables::startColor},
-    Highlight{hot_boxes::aboutHover, &GameVariables::aboutColor},
-    Highlight{hot_boxes::recordsHover, &GameVariables::recordsColor},
-    Highlight{hot_boxes::exitHover, &GameVariables::exitColor},
-    Highlight{hot_boxes::sendHover, &GameVariables::sendColor},
+    Highlight{hot_boxes::startHover, &GameVariables::startColour},
+    Highlight{hot_boxes::aboutHover, &GameVariables::aboutColour},
+    Highlight{hot_boxes::recordsHover, &GameVariables::recordsColour},
+    Highlight{hot_boxes::exitHover, &GameVariables::exitColour},
+    Highlight{hot_boxes::sendHover, &GameVariables::sendColour},
 };
 
 } // namespace
 
 void pointerPressed(Game& game, MenuActions& actions, int x, int y) {
-    GameVariables& vars = game.vars();
+    GameVariables& vars = game.vars;
     // Each check sees what the checks before it left: a Start press at game over starts the
     // game here, after the shot check has already passed it by.
-    if (vars.gameMode == gmPlaying) {
+    if (vars.gameMode == GameMode::playing) {
         game.fireShot(x, y);
     }
-    if (vars.gameMode > gmPlaying) {
+    if (vars.gameMode > GameMode::playing) {
         pressMenu(game, actions, x, y);
     }
     if (canSendResult(vars) && hot_boxes::sendPress.contains(x, y)) {
-        clickThenPause(game.platform());
+        clickThenPause(game.platform);
         actions.openSendForm();
     }
     if (hot_boxes::soundPress.contains(x, y)) {
         // A press on the loudspeaker never counts as a miss.
-        vars.shotPending = 0;
+        vars.shotPending = false;
         actions.toggleSound();
     }
 }
@@ -92,7 +93,7 @@ void pointerMoved(GameVariables& vars, int x, int y) {
     for (const Highlight& item : highlights) {
         vars.*item.colour = black;
     }
-    vars.soundHover = 0;
+    vars.soundHover = false;
     // The hover boxes do not overlap, so at most one item lights up.
     for (const Highlight& item : highlights) {
         if (item.box.contains(x, y)) {
@@ -100,7 +101,7 @@ void pointerMoved(GameVariables& vars, int x, int y) {
         }
     }
     if (hot_boxes::soundHover.contains(x, y)) {
-        vars.soundHover = 1;
+        vars.soundHover = true;
     }
 }
 

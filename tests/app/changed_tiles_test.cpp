@@ -30,7 +30,7 @@ struct TilesCase {
 // Catches a tile left out at any edge of a change, a bottom row that spills past the field, and
 // rectangles that a region would keep in another form (it would then not equal the same area
 // made by uniting, and could be drawn twice).
-TEST(ChangedTiles, makeTheRegionOfTheWholeTilesTouched) {
+TEST(ChangedTiles, MakeTheRegionOfTheWholeTilesTouched) {
     const TilesCase cases[] = {
         {"nothing", {}},
         {"one pixel", {QRect(17, 33, 1, 1)}},

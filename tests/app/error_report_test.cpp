@@ -16,7 +16,7 @@ struct TextCase {
 
 // Catches a full stop added after closing punctuation, or missing after a letter or digit:
 // it goes on whenever the last character sorts after ".".
-TEST(ErrorReportText, addsAFullStopWhenTheLastCharacterSortsAfterIt) {
+TEST(ErrorReportText, AddsAFullStopWhenTheLastCharacterSortsAfterIt) {
     const TextCase cases[] = {
         {"Image 'x' not found", "Image 'x' not found."},
         {"Done.", "Done."},
@@ -37,7 +37,7 @@ TEST(ErrorReportText, addsAFullStopWhenTheLastCharacterSortsAfterIt) {
 
 // Catches an error that ends the program or escapes the handler instead of being shown in the
 // captioned critical box.
-TEST(ErrorReport, anEscapingErrorIsShownInACriticalBoxAndTheHandlerReturns) {
+TEST(ErrorReport, AnEscapingErrorIsShownInACriticalBoxAndTheHandlerReturns) {
     QString caption;
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;

@@ -30,7 +30,7 @@ struct SpacingCase {
 };
 
 // Catches ticks closer than 10 ms (a faster game) or a wait that counts from the wrong moment.
-TEST_F(FrameClockTest, ticksAreAtLeastTenMillisecondsApart) {
+TEST_F(FrameClockTest, TicksAreAtLeastTenMillisecondsApart) {
     const SpacingCase steps[] = {
         {0, false, 10}, {9, false, 1},  {10, true, 10}, {15, false, 5},
         {19, false, 1}, {20, true, 10}, {47, true, 10}, {50, false, 7},
@@ -45,7 +45,7 @@ TEST_F(FrameClockTest, ticksAreAtLeastTenMillisecondsApart) {
 
 // Catches a wait rounded to whole milliseconds, which would let the ticker sleep past the tick
 // (a slower game) or wake before it.
-TEST(FrameClock, measuresTheWaitToTheMicrosecond) {
+TEST(FrameClock, MeasuresTheWaitToTheMicrosecond) {
     FrameTime time{0};
     FrameClock clock([&] { return time; });
     time = FrameTime(9'400);
@@ -56,7 +56,7 @@ TEST(FrameClock, measuresTheWaitToTheMicrosecond) {
 }
 
 // Catches a rate shown before a whole second has been measured, or a window closed early.
-TEST_F(FrameClockTest, theRateIsZeroUntilTheFirstSecondCloses) {
+TEST_F(FrameClockTest, TheRateIsZeroUntilTheFirstSecondCloses) {
     std::vector<std::int64_t> everyTenMs;
     for (std::int64_t at = 10; at < 1000; at += 10) {
         everyTenMs.push_back(at);
@@ -69,7 +69,7 @@ TEST_F(FrameClockTest, theRateIsZeroUntilTheFirstSecondCloses) {
 
 // Catches a window that does not restart at its closing tick, or a rate that is not kept until
 // the next window closes.
-TEST_F(FrameClockTest, eachWindowCountsItsOwnTicksOverItsOwnLength) {
+TEST_F(FrameClockTest, EachWindowCountsItsOwnTicksOverItsOwnLength) {
     tryTicksAt({1000});
     EXPECT_EQ(clock.frameRate(), 1);
     tryTicksAt({1500, 1999});
@@ -86,7 +86,7 @@ struct RateCase {
 };
 
 // Catches truncation or halves rounded away from zero.
-TEST(TicksPerSecond, roundsToTheNearestAndHalvesToEven) {
+TEST(TicksPerSecond, RoundsToTheNearestAndHalvesToEven) {
     const RateCase cases[] = {
         {100, 1000, 100}, {1, 2000, 0},     {3, 2000, 2},     {5, 2000, 2},     {7, 2000, 4},
         {101, 1001, 101}, {99, 1010, 98},   {67, 1005, 67},   {65, 1000, 65},   {2, 4000, 0},

@@ -23,8 +23,8 @@ struct ComposedGame {
         images.bind(Playfield::surfaceFormat);
         screen.fill(Qt::black);
         game.createBackground();
-        game.vars().gameMode = gmTitle;
-        game.vars().soundOn = 1;
+        game.vars.gameMode = GameMode::title;
+        game.vars.soundOn = true;
     }
 
     /// Steps the game and draws the new frame on the screen where it changed, as the window
@@ -67,7 +67,7 @@ constexpr QPoint nowhere{600, 500};
 /// scattered shots to its result panel, the send item lit.
 void playerAt(int tick, ComposedGame& composed) {
     Game& game = composed.game;
-    GameVariables& vars = game.vars();
+    GameVariables& vars = game.vars;
     if (tick == 20) {
         pointerMoved(vars, startItem.x(), startItem.y());
     }
@@ -83,7 +83,7 @@ void playerAt(int tick, ComposedGame& composed) {
     if (tick == 300) {
         pointerPressed(game, composed.actions, startItem.x(), startItem.y());
     }
-    if (tick > 300 && vars.gameMode == gmPlaying) {
+    if (tick > 300 && vars.gameMode == GameMode::playing) {
         if (tick % spawnerTicks == 0) {
             game.onMainSpawner();
             game.onExtraSpawner();
@@ -93,7 +93,7 @@ void playerAt(int tick, ComposedGame& composed) {
             pointerPressed(game, composed.actions, 40 + (tick * 37) % 720, 60 + (tick * 53) % 480);
         }
     }
-    if (vars.gameMode == gmGameOver && tick % 50 == 0) {
+    if (vars.gameMode == GameMode::gameOver && tick % 50 == 0) {
         pointerMoved(vars, sendItem.x(), sendItem.y() + (tick / 50) % 2 * 100);
     }
     if (tick % watchdogTicks == 0) {
@@ -109,7 +109,7 @@ int frameRateAt(int tick) {
 // Catches a saving that shows the player anything else than drawing every frame whole would:
 // a change left undrawn (a sprite, a text, the frame rate), a picture or text that spills out
 // of or stops short of the part drawn, or a background left with pixels of an earlier frame.
-TEST(FrameComposer, showsTheSameFramesAsDrawingEveryFrameWhole) {
+TEST(FrameComposer, ShowsTheSameFramesAsDrawingEveryFrameWhole) {
     ComposedGame saving(FrameSaving::SkipUnchanged);
     ComposedGame every(FrameSaving::DrawEvery);
     int presented = 0;
@@ -125,7 +125,7 @@ TEST(FrameComposer, showsTheSameFramesAsDrawingEveryFrameWhole) {
         if (tick > 0 && tick < 20) {
             presentedOnTheStillTitle += changed.isEmpty() ? 0 : 1;
         }
-        reachedTheResultPanel |= saving.game.vars().gameMode == gmGameOver;
+        reachedTheResultPanel |= saving.game.vars.gameMode == GameMode::gameOver;
     }
     EXPECT_TRUE(reachedTheResultPanel);
     EXPECT_EQ(presentedOnTheStillTitle, 0);
@@ -182,7 +182,7 @@ const ChangeCase changeCases[] = {
      [](Game& game, Ball& ball) {
          const QRect before = areaOf(ball);
          ball.markDead();
-         game.engine().purgeDead();
+         game.sprites.purgeDead();
          return QRegion(before);
      },
      99},
@@ -190,22 +190,22 @@ const ChangeCase changeCases[] = {
      [](Game& game, Ball&) { return QRegion(areaOf(makeBall(game, 500, 200, 0))); }, 99},
     {"a lit menu item",
      [](Game& game, Ball&) {
-         game.vars().startColor = red;
+         game.vars.startColour = red;
          return whole;
      },
      99},
     {"a new frame rate",
-     [](Game& game, Ball&) { return Overlay::showsHud(game.vars()) ? whole : QRegion(); }, 100},
+     [](Game& game, Ball&) { return Overlay::showsHud(game.vars) ? whole : QRegion(); }, 100},
 };
 
 // Catches a change left out of the changed area (the old place of a sprite that moved or went,
 // a text), a still frame drawn again, a frame rate redrawn where the picture does not show it,
 // or a sprite's change spread far beyond its rectangle.
-TEST_P(ChangedArea, isWhereThePictureChangedAndNothingElse) {
+TEST_P(ChangedArea, IsWhereThePictureChangedAndNothingElse) {
     const auto& [change, mode] = GetParam();
     ComposedGame composed(FrameSaving::SkipUnchanged);
     Game& game = composed.game;
-    game.vars().gameMode = mode;
+    game.vars.gameMode = mode;
     Ball& ball = makeBall(game, 200, 200, 0);
     ball.framePos = 10;
     composed.show(99);
@@ -220,16 +220,18 @@ TEST_P(ChangedArea, isWhereThePictureChangedAndNothingElse) {
     EXPECT_EQ(composed.screen, every.screen);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    FrameComposer, ChangedArea,
-    testing::Combine(testing::ValuesIn(changeCases), testing::Values(gmTitle, gmPlaying)),
-    [](const auto& info) {
-        std::string name = std::string(std::get<0>(info.param).what) +
-                           (std::get<1>(info.param) == gmTitle ? " on the title" : " in play");
-        std::ranges::replace_if(
-            name, [](char c) { return !std::isalnum(c); }, '_');
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(FrameComposer, ChangedArea,
+                         testing::Combine(testing::ValuesIn(changeCases),
+                                          testing::Values(GameMode::title, GameMode::playing)),
+                         [](const auto& info) {
+                             std::string name =
+                                 std::string(std::get<0>(info.param).what) +
+                                 (std::get<1>(info.param) == GameMode::title ? " on the title"
+                                                                             : " in play");
+                             std::ranges::replace_if(
+                                 name, [](char c) { return !std::isalnum(c); }, '_');
+                             return name;
+                         });
 
 } // namespace
 } // namespace vintor

@@ -24,7 +24,7 @@ constexpr int generousMs = 5000;
 
 // Catches a tick that runs under an open error box (the playfield must stand still then) or one
 // that does not come back once the box is closed.
-TEST(FrameTicker, standsStillWhileAModalDialogIsOpenAndResumesAfterwards) {
+TEST(FrameTicker, StandsStillWhileAModalDialogIsOpenAndResumesAfterwards) {
     int ticks = 0;
     FrameTicker ticker([&] { ++ticks; });
     ticker.start();
@@ -44,7 +44,7 @@ TEST(FrameTicker, standsStillWhileAModalDialogIsOpenAndResumesAfterwards) {
 
 // Catches a frame rate that counts the frames shown instead of the ticks: on the still title
 // screen only the first frame is shown, while the rules step about a hundred times a second.
-TEST(FrameTicker, theRateCountsTicksWhileTheScreenStandsStill) {
+TEST(FrameTicker, TheRateCountsTicksWhileTheScreenStandsStill) {
     MainWindow form;
     form.show();
     ASSERT_TRUE(processEventsUntil([&] { return form.frameRate() > 0; }, generousMs));

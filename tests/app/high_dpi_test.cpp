@@ -31,7 +31,7 @@ protected:
 };
 
 // Catches a playfield that grows with the screen scale instead of keeping its logical size.
-TEST_F(HighDpiPlayfield, keepsItsLogicalSizeOnAScaledScreen) {
+TEST_F(HighDpiPlayfield, KeepsItsLogicalSizeOnAScaledScreen) {
     ASSERT_EQ(field.devicePixelRatio(), 2);
     EXPECT_EQ(field.size(), QSize(800, 600));
 }
@@ -47,7 +47,7 @@ QImage renderedAtScale(Playfield& field) {
 
 // Catches a frame drawn at its own size into a corner of the scaled window, or smoothed: in an
 // image of the screen's pixels and in a grab of the field.
-TEST_F(HighDpiPlayfield, scalesTheWholeFrameUp) {
+TEST_F(HighDpiPlayfield, ScalesTheWholeFrameUp) {
     for (const QImage& shown : {renderedAtScale(field), field.grab().toImage()}) {
         ASSERT_EQ(shown.size(), QSize(1600, 1200));
         for (const QPoint device : {QPoint(1598, 1198), QPoint(1599, 1199)}) {
@@ -59,7 +59,7 @@ TEST_F(HighDpiPlayfield, scalesTheWholeFrameUp) {
 
 // Catches fractional positions rounded into the neighbouring surface pixel, which would move
 // shots and hot-box edges by one.
-TEST_F(HighDpiPlayfield, mapsPointerPositionsToSurfacePixels) {
+TEST_F(HighDpiPlayfield, MapsPointerPositionsToSurfacePixels) {
     std::vector<QPoint> presses;
     QObject::connect(&field, &Playfield::pressed, [&](QPoint at) { presses.push_back(at); });
     const QPointF at(399.5, 300.5);

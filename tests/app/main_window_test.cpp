@@ -13,21 +13,21 @@ namespace {
 
 // Catches a start-up that leaves the game outside the title screen, silent, with lit menu items
 // or without its background.
-TEST(StartUp, leavesTheTitleScreenReady) {
+TEST(StartUp, LeavesTheTitleScreenReady) {
     MainWindow form;
-    const GameVariables& vars = form.runningGame().vars();
-    EXPECT_EQ(vars.gameMode, gmTitle);
-    EXPECT_EQ(vars.soundOn, 1);
-    for (Colour colour :
-         {vars.startColor, vars.aboutColor, vars.recordsColor, vars.exitColor, vars.sendColor}) {
+    const GameVariables& vars = form.runningGame().vars;
+    EXPECT_EQ(vars.gameMode, GameMode::title);
+    EXPECT_TRUE(vars.soundOn);
+    for (Colour colour : {vars.startColour, vars.aboutColour, vars.recordsColour, vars.exitColour,
+                          vars.sendColour}) {
         EXPECT_EQ(colour, black);
     }
-    ASSERT_EQ(form.runningGame().engine().count(), 1u);
-    EXPECT_NE(dynamic_cast<Background*>(&form.runningGame().engine().at(0)), nullptr);
+    ASSERT_EQ(form.runningGame().sprites.count(), 1u);
+    EXPECT_NE(dynamic_cast<Background*>(&form.runningGame().sprites.at(0)), nullptr);
 }
 
 // Catches a window of the wrong size or caption, or one that can be maximised.
-TEST(MainWindow, isAFixedCaptionedWindowOfTheFieldsSize) {
+TEST(MainWindow, IsAFixedCaptionedWindowOfTheFieldsSize) {
     MainWindow form;
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Vintor 3.0"));
     EXPECT_EQ(form.size(), QSize(800, 600));
@@ -39,7 +39,7 @@ TEST(MainWindow, isAFixedCaptionedWindowOfTheFieldsSize) {
 
 // Catches a tick that draws before the display has started, and a first tick that does not show
 // the background in the window.
-TEST(MainWindow, theFirstTickAfterShowingDrawsTheBackground) {
+TEST(MainWindow, TheFirstTickAfterShowingDrawsTheBackground) {
     MainWindow form;
     form.frameTick();
     EXPECT_FALSE(form.playfieldWidget().started());
@@ -59,7 +59,7 @@ TEST(MainWindow, theFirstTickAfterShowingDrawsTheBackground) {
 
 // Catches sound that follows the window instead of the application: the game's own boxes (an
 // error report) must not silence it, and it must start muted unless the game is active.
-TEST(MainWindow, isHeardExactlyWhileTheGameIsTheActiveApplication) {
+TEST(MainWindow, IsHeardExactlyWhileTheGameIsTheActiveApplication) {
     MainWindow form;
     EXPECT_EQ(form.sound().isMuted(), QGuiApplication::applicationState() != Qt::ApplicationActive);
     QWidget ownBox;
@@ -79,7 +79,7 @@ struct PlacementCase {
 
 // Catches a window centred off the screen's top or left edge, where its title bar could not be
 // grabbed, or one no longer centred where the screen is large enough.
-TEST(MainWindowPlacement, centresButKeepsTheTopLeftCornerOnTheAvailableArea) {
+TEST(MainWindowPlacement, CentresButKeepsTheTopLeftCornerOnTheAvailableArea) {
     const PlacementCase cases[] = {
         {"large screen", QRect(0, 0, 1024, 768), QPoint(112, 84)},
         {"panel at the top", QRect(0, 30, 1280, 994), QPoint(240, 227)},
@@ -96,7 +96,7 @@ TEST(MainWindowPlacement, centresButKeepsTheTopLeftCornerOnTheAvailableArea) {
 
 // Catches an open table that lets presses through to the drawn menu underneath, or one that
 // also covers the sound icon below it.
-TEST(MainWindow, theOpenTableTakesThePressesOverTheMenu) {
+TEST(MainWindow, TheOpenTableTakesThePressesOverTheMenu) {
     MainWindow form;
     form.show();
     form.scoreBoard().openScorePage();
@@ -105,7 +105,7 @@ TEST(MainWindow, theOpenTableTakesThePressesOverTheMenu) {
     ASSERT_NE(underPointer, nullptr);
     EXPECT_TRUE(form.scoreBoard().scorePage().isAncestorOf(underPointer));
     QTest::mouseClick(underPointer, Qt::LeftButton, {}, underPointer->mapFrom(&form, startItem));
-    EXPECT_EQ(form.runningGame().vars().gameMode, gmTitle);
+    EXPECT_EQ(form.runningGame().vars.gameMode, GameMode::title);
     EXPECT_EQ(form.childAt(45, 580), &form.playfieldWidget());
 }
 

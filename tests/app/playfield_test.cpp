@@ -55,7 +55,7 @@ protected:
 
 // Catches a frame or a picture drawn at the window's corner instead of the field's, or
 // spilling out of the field onto the rest of the window.
-TEST_F(OffsetPlayfield, drawsTheFrameWhereTheFieldLies) {
+TEST_F(OffsetPlayfield, DrawsTheFrameWhereTheFieldLies) {
     const QImage image = shown();
     const QRect pictureArea(fieldAt + pictureAt,
                             QSize(picture.frameWidth(), picture.frameHeight()));
@@ -73,7 +73,7 @@ TEST_F(OffsetPlayfield, drawsTheFrameWhereTheFieldLies) {
 }
 
 // Catches a present that redraws the whole field, or leaves the changed part as it was.
-TEST_F(OffsetPlayfield, redrawsOnlyWhatChanged) {
+TEST_F(OffsetPlayfield, RedrawsOnlyWhatChanged) {
     const QRegion changed = QRegion(100, 100, 20, 10) + QRegion(300, 400, 5, 5);
     colour = repaintColour;
     areas.clear();
@@ -91,7 +91,7 @@ TEST_F(OffsetPlayfield, redrawsOnlyWhatChanged) {
 }
 
 // Catches a still frame that still costs a repaint.
-TEST_F(OffsetPlayfield, anUnchangedFrameIsNotDrawn) {
+TEST_F(OffsetPlayfield, AnUnchangedFrameIsNotDrawn) {
     areas.clear();
     field.present(QRegion());
     repaint();

@@ -36,7 +36,7 @@ protected:
 
 // Catches QTimer's own rule (every setInterval restarts) leaking into the game: a spawner told
 // its own interval again must keep its countdown.
-TEST_F(QtPlatformTimers, theSameIntervalKeepsTheCountdown) {
+TEST_F(QtPlatformTimers, TheSameIntervalKeepsTheCountdown) {
     // Compared with the countdown just before, since a coarse timer may stretch its first
     // interval by a few per cent.
     const int remainingBefore = mainSpawner.remainingTime();
@@ -46,21 +46,21 @@ TEST_F(QtPlatformTimers, theSameIntervalKeepsTheCountdown) {
 }
 
 // Catches a new interval that only applies after the old countdown ran out.
-TEST_F(QtPlatformTimers, aNewIntervalRestartsTheCountdown) {
+TEST_F(QtPlatformTimers, ANewIntervalRestartsTheCountdown) {
     platform.setTimerInterval(SpawnTimer::main, 2 * startMs);
     EXPECT_TRUE(mainSpawner.isActive());
     EXPECT_GT(mainSpawner.remainingTime(), startMs);
 }
 
 // Catches a stopped spawner left stopped when the game sets its interval.
-TEST_F(QtPlatformTimers, settingAnIntervalKeepsTheTimerRunning) {
+TEST_F(QtPlatformTimers, SettingAnIntervalKeepsTheTimerRunning) {
     platform.setTimerInterval(SpawnTimer::late, startMs);
     EXPECT_TRUE(lateSpawner.isActive());
     EXPECT_EQ(lateSpawner.interval(), startMs);
 }
 
 // Catches draws outside 0..n-1, or a generator stuck on one value.
-TEST(QtPlatformRandom, drawsCoverExactlyTheRangeBelowN) {
+TEST(QtPlatformRandom, DrawsCoverExactlyTheRangeBelowN) {
     WaveList waves;
     ImageList images;
     QWidget playfield;

@@ -14,7 +14,7 @@ constexpr milliseconds runningTime{1500};
 
 // Catches a program that floods standard error on a display it cannot paint (Qt's painter
 // warnings, four a frame), or that does not say plainly why its window stays black.
-TEST(WholeProgram, saysOnceThatAnEightBitDisplayIsNotSupported) {
+TEST(WholeProgram, SaysOnceThatAnEightBitDisplayIsNotSupported) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString errorLog = folder.filePath(QStringLiteral("stderr.txt"));

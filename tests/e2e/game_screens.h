@@ -1,6 +1,6 @@
 #pragma once
 
-#include "x_harness.h"
+#include "support/x_harness.h"
 
 #include <utility>
 

@@ -7,7 +7,7 @@ namespace {
 
 // Catches a menu that does not start a game, shots that do not cost lives, a game that never
 // ends, a missing result panel, or an Exit item that does not end the program cleanly.
-TEST(WholeProgram, playsAGameOfMissesToTheResultPanelAndExits) {
+TEST(WholeProgram, PlaysAGameOfMissesToTheResultPanelAndExits) {
     Program vintor(VINTOR_PROGRAM, {"QT_QPA_PLATFORM=xcb"});
     Screen screen;
     const std::optional<WindowId> window = screen.findWindow("Vintor 3.0", windowTimeout);

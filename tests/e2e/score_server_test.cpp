@@ -69,7 +69,7 @@ bool pageShows(Screen& screen, WindowId window, Rgb colour) {
 
 // Catches a game and a score server that do not understand each other: a result the server
 // refuses or never stores, or a table that does not show it once it is sent.
-TEST(WholeProgram, sendsAResultToTheScoreServerWhosePageThenShowsIt) {
+TEST(WholeProgram, SendsAResultToTheScoreServerWhosePageThenShowsIt) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const std::string serverLog = folder.filePath(QStringLiteral("server.log")).toStdString();

@@ -1,5 +1,5 @@
 #include "game_screens.h"
-#include "scores/loopback_http_server.h"
+#include "support/loopback_http_server.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ bool tableShown(Screen& screen, WindowId window) {
 // Catches a send item that does not open the form, a name field that keeps its prompt, Enter
 // that does not send, a request with other bytes than agreed, a table not fetched again after
 // the send, and an OK button that does not close the panel.
-TEST(WholeProgram, sendsTheResultByNameAndShowsTheTableAgain) {
+TEST(WholeProgram, SendsTheResultByNameAndShowsTheTableAgain) {
     LoopbackHttpServer server;
     server.queue(LoopbackHttpServer::page(greenPage));
     server.queue(LoopbackHttpServer::answer("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"));

@@ -22,7 +22,7 @@ Rgb backgroundPixel(const QImage& background, int x, int y) {
 
 // Catches a program that does not come up as the fixed 800 x 600 "Vintor 3.0" window, does not
 // draw its background from the start, or does not end cleanly when its window is closed.
-TEST(WholeProgram, showsTheTitleScreenAndEndsCleanlyWhenClosed) {
+TEST(WholeProgram, ShowsTheTitleScreenAndEndsCleanlyWhenClosed) {
     const QImage background(QStringLiteral(VINTOR_PICTURES_DIR "/fon.png"));
     ASSERT_FALSE(background.isNull());
     Program vintor(VINTOR_PROGRAM, {"QT_QPA_PLATFORM=xcb"});

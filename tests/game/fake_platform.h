@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform.h"
+#include "game/platform.h"
 
 #include <deque>
 #include <random>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "fake_platform.h"
-#include "game.h"
-#include "sprites.h"
+#include "game/game.h"
+#include "game/sprites.h"
 
 #include <gtest/gtest.h>
 #include <typeindex>
@@ -29,8 +29,8 @@ protected:
     /// The living sprites of one kind, oldest first.
     template <class Kind> std::vector<Kind*> all() const {
         std::vector<Kind*> found;
-        for (std::size_t i = 0; i < game.engine().count(); ++i) {
-            if (auto* sprite = dynamic_cast<Kind*>(&game.engine().at(i))) {
+        for (std::size_t i = 0; i < game.sprites.count(); ++i) {
+            if (auto* sprite = dynamic_cast<Kind*>(&game.sprites.at(i))) {
                 found.push_back(sprite);
             }
         }
@@ -39,13 +39,13 @@ protected:
 
     int countOfType(std::type_index type) const {
         int found = 0;
-        for (std::size_t i = 0; i < game.engine().count(); ++i) {
-            found += std::type_index(typeid(game.engine().at(i))) == type ? 1 : 0;
+        for (std::size_t i = 0; i < game.sprites.count(); ++i) {
+            found += std::type_index(typeid(game.sprites.at(i))) == type ? 1 : 0;
         }
         return found;
     }
 
-    GameVariables& vars() { return game.vars(); }
+    GameVariables& vars() { return game.vars; }
 
     FakePlatform platform;
     Game game{platform};

@@ -23,7 +23,7 @@ protected:
 // carries over from the game before.
 TEST_F(SpawningTest, StartGameResetsEverythingInASecondGame) {
     GameVariables& v = vars();
-    v = GameVariables{.gameMode = gmGameOver,
+    v = GameVariables{.gameMode = GameMode::gameOver,
                       .lives = 0,
                       .score = 77,
                       .level = 12,
@@ -32,32 +32,33 @@ TEST_F(SpawningTest, StartGameResetsEverythingInASecondGame) {
                       .skipped = 8,
                       .levelSpawns = 7,
                       .bonusRoll = 25,
-                      .shotPending = 1,
-                      .resultSent = 1,
-                      .unfairPlay = 1,
-                      .startColor = red,
-                      .aboutColor = red,
-                      .recordsColor = red,
-                      .exitColor = red,
-                      .sendColor = red};
+                      .shotPending = true,
+                      .resultSent = true,
+                      .unfairPlay = true,
+                      .startColour = red,
+                      .aboutColour = red,
+                      .recordsColour = red,
+                      .exitColour = red,
+                      .sendColour = red};
     game.startGame();
     EXPECT_EQ(platform.log,
               (Log{"stop begin", "play select", "block 100", "play start",
                    "interval mainSpawner 1000", "interval extraSpawner 2000", "cursor CrossHair"}));
-    EXPECT_EQ(v.gameMode, gmPlaying);
+    EXPECT_EQ(v.gameMode, GameMode::playing);
     EXPECT_EQ(v.lives, 20);
     EXPECT_EQ(v.level, 1);
-    for (int counter :
-         {v.score, v.hits, v.misses, v.skipped, v.levelSpawns, v.shotPending, v.unfairPlay}) {
+    for (int counter : {v.score, v.hits, v.misses, v.skipped, v.levelSpawns}) {
         EXPECT_EQ(counter, 0);
     }
+    EXPECT_FALSE(v.shotPending);
+    EXPECT_FALSE(v.unfairPlay);
     EXPECT_EQ(v.bonusRoll, 25);
-    EXPECT_EQ(v.resultSent, 1);
-    for (Colour colour : {v.startColor, v.aboutColor, v.exitColor}) {
+    EXPECT_TRUE(v.resultSent);
+    for (Colour colour : {v.startColour, v.aboutColour, v.exitColour}) {
         EXPECT_EQ(colour, white);
     }
-    EXPECT_EQ(v.recordsColor, red);
-    EXPECT_EQ(v.sendColor, red);
+    EXPECT_EQ(v.recordsColour, red);
+    EXPECT_EQ(v.sendColour, red);
 }
 
 struct CursorCase {
@@ -66,7 +67,7 @@ struct CursorCase {
 };
 
 void PrintTo(const CursorCase& c, std::ostream* os) {
-    *os << "mode " << c.mode;
+    *os << "mode " << static_cast<int>(c.mode);
 }
 
 class MainSpawnerCursor : public GameFixture, public ::testing::WithParamInterface<CursorCase> {};
@@ -75,17 +76,17 @@ class MainSpawnerCursor : public GameFixture, public ::testing::WithParamInterfa
 TEST_P(MainSpawnerCursor, FollowsTheMode) {
     vars().gameMode = GetParam().mode;
     vars().level = 30;
-    const std::size_t before = game.engine().count();
+    const std::size_t before = game.sprites.count();
     game.onMainSpawner();
     EXPECT_EQ(platform.log, GetParam().log);
-    EXPECT_EQ(game.engine().count() > before, GetParam().mode == gmPlaying);
+    EXPECT_EQ(game.sprites.count() > before, GetParam().mode == GameMode::playing);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, MainSpawnerCursor,
-                         ::testing::Values(CursorCase{gmPlaying, {"cursor CrossHair"}},
-                                           CursorCase{gmGameOver, {"cursor Arrow"}},
-                                           CursorCase{gmTitle, {"cursor Arrow"}},
-                                           CursorCase{gmAbout, {"cursor Arrow"}}));
+                         ::testing::Values(CursorCase{GameMode::playing, {"cursor CrossHair"}},
+                                           CursorCase{GameMode::gameOver, {"cursor Arrow"}},
+                                           CursorCase{GameMode::title, {"cursor Arrow"}},
+                                           CursorCase{GameMode::about, {"cursor Arrow"}}));
 
 // Catches a level that lasts the wrong number of main spawns, a wrong interval at level-up,
 // or main-spawner balls that turn fast at the wrong level.
@@ -121,7 +122,7 @@ TEST_F(SpawningTest, BonusRollOf25BringsABallThenABonus) {
     EXPECT_EQ(balls[0]->y, 10);
     EXPECT_EQ(bonuses[0]->x, 20);
     EXPECT_EQ(bonuses[0]->y, 389);
-    EXPECT_EQ(&game.engine().at(game.engine().count() - 1), bonuses[0]);
+    EXPECT_EQ(&game.sprites.at(game.sprites.count() - 1), bonuses[0]);
     EXPECT_EQ(vars().bonusRoll, 25);
 }
 
@@ -154,93 +155,94 @@ TEST_P(ExtraSpawners, FollowTheLevelTable) {
 INSTANTIATE_TEST_SUITE_P(
     Levels, ExtraSpawners,
     ::testing::Values(
-        SpawnCase{"extraSpawnerLevel1", &Game::onExtraSpawner, 1, gmPlaying, {}, {}},
-        SpawnCase{"extraSpawnerLevel2", &Game::onExtraSpawner, 2, gmPlaying, {0.03}, {}},
-        SpawnCase{"extraSpawnerLevel10", &Game::onExtraSpawner, 10, gmPlaying, {0.03}, {}},
+        SpawnCase{"extraSpawnerLevel1", &Game::onExtraSpawner, 1, GameMode::playing, {}, {}},
+        SpawnCase{"extraSpawnerLevel2", &Game::onExtraSpawner, 2, GameMode::playing, {0.03}, {}},
+        SpawnCase{"extraSpawnerLevel10", &Game::onExtraSpawner, 10, GameMode::playing, {0.03}, {}},
         SpawnCase{"extraSpawnerLevel11",
                   &Game::onExtraSpawner,
                   11,
-                  gmPlaying,
+                  GameMode::playing,
                   {0.03},
                   {"interval extraSpawner 1000"}},
         SpawnCase{"extraSpawnerLevel14",
                   &Game::onExtraSpawner,
                   14,
-                  gmPlaying,
+                  GameMode::playing,
                   {0.03},
                   {"interval extraSpawner 1000"}},
         SpawnCase{"extraSpawnerLevel15",
                   &Game::onExtraSpawner,
                   15,
-                  gmPlaying,
+                  GameMode::playing,
                   {0.04},
                   {"interval extraSpawner 1000"}},
         SpawnCase{"extraSpawnerLevel16",
                   &Game::onExtraSpawner,
                   16,
-                  gmPlaying,
+                  GameMode::playing,
                   {0.04},
                   {"interval extraSpawner 1000"}},
         SpawnCase{"extraSpawnerLevel17",
                   &Game::onExtraSpawner,
                   17,
-                  gmPlaying,
+                  GameMode::playing,
                   {0.04, 0.03},
                   {"interval extraSpawner 1000"}},
         SpawnCase{"extraSpawnerLevel25",
                   &Game::onExtraSpawner,
                   25,
-                  gmPlaying,
+                  GameMode::playing,
                   {0.04, 0.03},
                   {"interval extraSpawner 1000"}},
         SpawnCase{"extraSpawnerLevel26",
                   &Game::onExtraSpawner,
                   26,
-                  gmPlaying,
+                  GameMode::playing,
                   {0.04, 0.03},
                   {"interval extraSpawner 500"}},
         SpawnCase{"extraSpawnerLevel30",
                   &Game::onExtraSpawner,
                   30,
-                  gmPlaying,
+                  GameMode::playing,
                   {0.04, 0.03},
                   {"interval extraSpawner 500"}},
         SpawnCase{"extraSpawnerLevel31",
                   &Game::onExtraSpawner,
                   31,
-                  gmPlaying,
+                  GameMode::playing,
                   {0.04, 0.04},
                   {"interval extraSpawner 500"}},
         SpawnCase{"extraSpawnerGameOver",
                   &Game::onExtraSpawner,
                   30,
-                  gmGameOver,
+                  GameMode::gameOver,
                   {},
                   {"interval extraSpawner 500"}},
         SpawnCase{"extraSpawnerTitle",
                   &Game::onExtraSpawner,
                   12,
-                  gmTitle,
+                  GameMode::title,
                   {},
                   {"interval extraSpawner 1000"}},
-        SpawnCase{"lateSpawnerLevel6", &Game::onLateSpawner, 6, gmPlaying, {}, {}},
-        SpawnCase{"lateSpawnerLevel7", &Game::onLateSpawner, 7, gmPlaying, {0.03}, {}},
-        SpawnCase{"lateSpawnerLevel25", &Game::onLateSpawner, 25, gmPlaying, {0.03}, {}},
-        SpawnCase{"lateSpawnerLevel26", &Game::onLateSpawner, 26, gmPlaying, {0.03, 0.03}, {}},
-        SpawnCase{"lateSpawnerGameOver", &Game::onLateSpawner, 30, gmGameOver, {}, {}},
-        SpawnCase{"lateSpawnerAbout", &Game::onLateSpawner, 30, gmAbout, {}, {}}),
+        SpawnCase{"lateSpawnerLevel6", &Game::onLateSpawner, 6, GameMode::playing, {}, {}},
+        SpawnCase{"lateSpawnerLevel7", &Game::onLateSpawner, 7, GameMode::playing, {0.03}, {}},
+        SpawnCase{"lateSpawnerLevel25", &Game::onLateSpawner, 25, GameMode::playing, {0.03}, {}},
+        SpawnCase{
+            "lateSpawnerLevel26", &Game::onLateSpawner, 26, GameMode::playing, {0.03, 0.03}, {}},
+        SpawnCase{"lateSpawnerGameOver", &Game::onLateSpawner, 30, GameMode::gameOver, {}, {}},
+        SpawnCase{"lateSpawnerAbout", &Game::onLateSpawner, 30, GameMode::about, {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Catches about pages that skip page 10, fail to wrap, or turn outside the about mode.
 TEST_F(SpawningTest, AboutPagesRunZeroToTenOnTheExtraSpawner) {
-    vars().gameMode = gmAbout;
+    vars().gameMode = GameMode::about;
     std::vector<int> pages;
     for (int tick = 0; tick < 12; ++tick) {
         game.onExtraSpawner();
         pages.push_back(vars().aboutPage);
     }
     EXPECT_EQ(pages, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0, 1}));
-    vars().gameMode = gmTitle;
+    vars().gameMode = GameMode::title;
     game.onExtraSpawner();
     EXPECT_EQ(vars().aboutPage, 1);
 }
@@ -262,14 +264,14 @@ TEST_F(SpawningTest, AtGameOverNoTimerCreatesAnything) {
     vars().level = 30;
     vars().lives = 1;
     loseLife(game, "skip", vars().skipped);
-    const std::size_t before = game.engine().count();
+    const std::size_t before = game.sprites.count();
     game.onMainSpawner();
     game.onExtraSpawner();
     game.onLateSpawner();
     game.onFairPlayWatchdog();
-    EXPECT_EQ(game.engine().count(), before);
+    EXPECT_EQ(game.sprites.count(), before);
     EXPECT_TRUE(platform.draws.empty());
-    EXPECT_EQ(vars().unfairPlay, 0);
+    EXPECT_FALSE(vars().unfairPlay);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "sprite_engine.h"
+#include "game/sprite_engine.h"
 
 #include <functional>
 #include <gtest/gtest.h>

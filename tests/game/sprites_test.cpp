@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    false},
                       CreationCase{"popup",
                                    [](Game& g) -> ImageSprite& {
-                                       return showPopup(g, g.images().hitPopups[2], -5, 7);
+                                       return showPopup(g, g.images.hitPopups[2], -5, 7);
                                    },
                                    {6, 98, 98, 1},
                                    -5,
@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
         LifetimeCase{"bonus", [](Game& g) -> Sprite& { return makeBonus(g, ballX, ballY); }, 111,
                      0},
         LifetimeCase{"popup",
-                     [](Game& g) -> Sprite& { return showPopup(g, g.images().miss, 10, 10); }, 181,
+                     [](Game& g) -> Sprite& { return showPopup(g, g.images.miss, 10, 10); }, 181,
                      -1}),
     [](const auto& info) { return std::string(info.param.kind); });
 
@@ -175,7 +175,7 @@ TEST_P(Grade, ScoresByTheBallsStep) {
     tick();
     EXPECT_EQ(vars().score, c.points);
     EXPECT_EQ(vars().hits, 1);
-    EXPECT_EQ(vars().shotPending, 0);
+    EXPECT_FALSE(vars().shotPending);
     EXPECT_EQ(platform.logged("play hit"), 1);
     EXPECT_TRUE(all<Ball>().empty());
     EXPECT_TRUE(all<Shot>().empty());
@@ -349,7 +349,7 @@ TEST_F(SpriteTest, OnePressOverABallAndABonusScoresAndAddsTenLives) {
     EXPECT_EQ(vars().lives, 30);
     EXPECT_EQ(platform.logged("play life"), 1);
     EXPECT_TRUE(all<HeartBonus>().empty());
-    EXPECT_EQ(vars().shotPending, 0);
+    EXPECT_FALSE(vars().shotPending);
 }
 
 // Catches balls or bonuses that outlive the game, or an end of game that forgets a step.
@@ -360,12 +360,12 @@ TEST_F(SpriteTest, LastLifeEndsTheGameAndClearsBallsAndBonusesNextTick) {
     tick(20);
     makeBall(game, 600, 100, 0.03);
     vars().lives = 1;
-    vars().resultSent = 1;
+    vars().resultSent = true;
     loseLife(game, "skip", vars().skipped);
     EXPECT_EQ(platform.log,
               (std::vector<std::string>{"play skip", "play gameover", "cursor Arrow"}));
-    EXPECT_EQ(vars().gameMode, gmGameOver);
-    EXPECT_EQ(vars().resultSent, 0);
+    EXPECT_EQ(vars().gameMode, GameMode::gameOver);
+    EXPECT_FALSE(vars().resultSent);
     tick();
     EXPECT_TRUE(all<Ball>().empty());
     EXPECT_TRUE(all<HeartBonus>().empty());
@@ -391,9 +391,9 @@ TEST_P(LastLifeMidTick, LeavesNoBallOrBonusBehind) {
     vars().lives = 1;
     game.fireShot(700, 500);
     tick(12);
-    ASSERT_EQ(vars().gameMode, gmGameOver);
+    ASSERT_EQ(vars().gameMode, GameMode::gameOver);
     GetParam().leavePlay(game);
-    const std::int32_t mode = vars().gameMode;
+    const GameMode mode = vars().gameMode;
     tick();
     EXPECT_TRUE(all<Ball>().empty());
     EXPECT_TRUE(all<HeartBonus>().empty());
@@ -404,7 +404,7 @@ TEST_P(LastLifeMidTick, LeavesNoBallOrBonusBehind) {
 
 INSTANTIATE_TEST_SUITE_P(
     NextPress, LastLifeMidTick,
-    ::testing::Values(LeftoverCase{"about", [](Game& g) { g.vars().gameMode = gmAbout; }},
+    ::testing::Values(LeftoverCase{"about", [](Game& g) { g.vars.gameMode = GameMode::about; }},
                       LeftoverCase{"start", [](Game& g) { g.startGame(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -420,7 +420,7 @@ TEST_F(SpriteTest, BonusPickUpClearsThePendingShotWithoutAHitAndHasNoCeiling) {
     EXPECT_EQ(vars().hits, 0);
     EXPECT_EQ(vars().score, 0);
     EXPECT_EQ(vars().misses, 0);
-    EXPECT_EQ(vars().shotPending, 0);
+    EXPECT_FALSE(vars().shotPending);
     EXPECT_TRUE(all<Shot>().empty());
 }
 
@@ -429,15 +429,15 @@ TEST_F(SpriteTest, BonusPickUpClearsThePendingShotWithoutAHitAndHasNoCeiling) {
 TEST_F(SpriteTest, BallReachingItsLastFrameDuringGameOverEndsTheGameAgain) {
     makeBall(game, ballX, ballY, 0.04);
     tick(120);
-    vars().gameMode = gmGameOver;
+    vars().gameMode = GameMode::gameOver;
     vars().lives = 0;
-    vars().resultSent = 1;
+    vars().resultSent = true;
     tick();
     EXPECT_EQ(platform.log,
               (std::vector<std::string>{"play skip", "play gameover", "cursor Arrow"}));
     EXPECT_EQ(vars().skipped, 1);
     EXPECT_EQ(vars().lives, 0);
-    EXPECT_EQ(vars().resultSent, 0);
+    EXPECT_FALSE(vars().resultSent);
     EXPECT_TRUE(all<Ball>().empty());
 }
 
@@ -452,7 +452,8 @@ TEST_P(ShotOutsidePlay, RunsNoCollisionPass) {
     EXPECT_EQ(all<Shot>().size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, ShotOutsidePlay, ::testing::Values(gmGameOver, gmTitle, gmAbout));
+INSTANTIATE_TEST_SUITE_P(Modes, ShotOutsidePlay,
+                         ::testing::Values(GameMode::gameOver, GameMode::title, GameMode::about));
 
 class AfterTheGame : public GameFixture, public ::testing::WithParamInterface<GameMode> {};
 
@@ -466,7 +467,7 @@ TEST_P(AfterTheGame, LevelScoreAndLivesKeepTheirFinalValues) {
     vars().lives = 1;
     game.fireShot(700, 500);
     tick(12);
-    ASSERT_EQ(vars().gameMode, gmGameOver);
+    ASSERT_EQ(vars().gameMode, GameMode::gameOver);
     vars().gameMode = GetParam();
     for (int second = 0; second < 30; ++second) {
         game.onMainSpawner();
@@ -480,7 +481,8 @@ TEST_P(AfterTheGame, LevelScoreAndLivesKeepTheirFinalValues) {
     EXPECT_EQ(vars().lives, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, AfterTheGame, ::testing::Values(gmGameOver, gmAbout));
+INSTANTIATE_TEST_SUITE_P(Modes, AfterTheGame,
+                         ::testing::Values(GameMode::gameOver, GameMode::about));
 
 // Catches lives going below zero, or a loss at zero that does not end the game again.
 TEST_F(SpriteTest, LosingALifeAtZeroKeepsZeroAndEndsTheGameAgain) {
@@ -498,7 +500,7 @@ TEST_F(SpriteTest, ShotAliveAtGameOverScoresInTheNextGame) {
     tick(4);
     game.fireShot(100, 100);
     tick(8);
-    ASSERT_EQ(vars().gameMode, gmGameOver);
+    ASSERT_EQ(vars().gameMode, GameMode::gameOver);
     tick(30);
     ASSERT_EQ(all<Shot>().size(), 1u);
     game.startGame();

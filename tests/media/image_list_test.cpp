@@ -35,7 +35,7 @@ protected:
                 }
                 const QRgb pixel = source.pixel(originX + column, originY + row);
                 if (entry.transparent && qRgb(qRed(pixel), qGreen(pixel), qBlue(pixel)) ==
-                                             (entry.transparentColor | 0xff000000u)) {
+                                             (entry.transparentColour | 0xff000000u)) {
                     continue;
                 }
                 expected.setPixel(target, pixel);
@@ -55,7 +55,7 @@ struct UnchangedCase {
 
 // Catches a keyed picture leaking its key colour, or a frame number past the end reading beyond
 // the strip.
-TEST_F(ImageListDraw, framesWithNothingToShowLeaveTheSurfaceAsItWas) {
+TEST_F(ImageListDraw, FramesWithNothingToShowLeaveTheSurfaceAsItWas) {
     const UnchangedCase cases[] = {
         {"bullet", 0}, {"shar", 0},    {"shar", 1},  {"shar", 24},
         {"shar", -1},  {"result5", 1}, {"life", 22}, {"fon", 1},
@@ -69,7 +69,7 @@ TEST_F(ImageListDraw, framesWithNothingToShowLeaveTheSurfaceAsItWas) {
 
 // Catches keying that compares loosely, or misses the key colour in the converted picture: every
 // picture drawn at the top left must leave exactly its key pixels untouched.
-TEST_F(ImageListDraw, everyEntryCopiesAllButItsKeyColourExactly) {
+TEST_F(ImageListDraw, EveryEntryCopiesAllButItsKeyColourExactly) {
     for (int index = 0; index < list.count(); ++index) {
         const ImageEntry& entry = list.entryAt(index);
         for (int frame : {0, entry.frameCount() - 1}) {
@@ -82,7 +82,7 @@ TEST_F(ImageListDraw, everyEntryCopiesAllButItsKeyColourExactly) {
 }
 
 // Catches a popup drawn with its yellow surround: only the green digit may appear.
-TEST_F(ImageListDraw, result5DrawsItsDigitWithoutAnyYellow) {
+TEST_F(ImageListDraw, Result5DrawsItsDigitWithoutAnyYellow) {
     list.draw(list.entryByName("result5"), surface, 100, 100, 0);
     int drawn = 0;
     for (int y = 100; y < 198; ++y) {
@@ -102,7 +102,7 @@ struct ClipCase {
 
 // Catches clipping that is wrong on one side: the cut must take the same columns and rows off
 // the frame as fall outside the surface, at each edge and corner.
-TEST_F(ImageListDraw, framesPartlyOutsideTheSurfaceAreCutOnEverySide) {
+TEST_F(ImageListDraw, FramesPartlyOutsideTheSurfaceAreCutOnEverySide) {
     const ImageEntry& ball = list.entryByName("shar");
     constexpr int fullBall = 21;
     const ClipCase cases[] = {
@@ -119,7 +119,7 @@ TEST_F(ImageListDraw, framesPartlyOutsideTheSurfaceAreCutOnEverySide) {
 
 // Catches a clip that lets pixels through outside it or cuts any inside it: every frame of
 // every entry, drawn through a clip across it.
-TEST_F(ImageListDraw, aClipKeepsExactlyThePixelsInsideIt) {
+TEST_F(ImageListDraw, AClipKeepsExactlyThePixelsInsideIt) {
     constexpr QPoint at{100, 100};
     const QRect clip(130, 90, 25, 120);
     for (int index = 0; index < list.count(); ++index) {
@@ -142,7 +142,7 @@ TEST_F(ImageListDraw, aClipKeepsExactlyThePixelsInsideIt) {
 
 // Catches the cut taking columns from the wrong side: at (750, 550) the frame's top-left
 // 50 x 50 lands in the surface's bottom-right corner and nothing else changes.
-TEST_F(ImageListDraw, theBottomRightCornerShowsTheFramesTopLeft) {
+TEST_F(ImageListDraw, TheBottomRightCornerShowsTheFramesTopLeft) {
     const ImageEntry& ball = list.entryByName("shar");
     list.draw(ball, surface, 750, 550, 21);
     const QImage frame =
@@ -158,14 +158,14 @@ TEST_F(ImageListDraw, theBottomRightCornerShowsTheFramesTopLeft) {
 }
 
 // Catches an opaque entry keyed by accident: the background covers every pixel, orange included.
-TEST_F(ImageListDraw, theOpaqueBackgroundOverwritesTheWholeSurface) {
+TEST_F(ImageListDraw, TheOpaqueBackgroundOverwritesTheWholeSurface) {
     const ImageEntry& background = list.entryByName("fon");
     list.draw(background, surface, 0, 0, 0);
     EXPECT_EQ(surface, background.picture.convertToFormat(QImage::Format_RGB32));
 }
 
 // Catches Draw working before the display has started, or after it has gone.
-TEST_F(ImageListDraw, anUnboundListDrawsNothing) {
+TEST_F(ImageListDraw, AnUnboundListDrawsNothing) {
     const QImage before = surface.copy();
     ImageList unbound;
     unbound.draw(unbound.entryByName("fon"), surface, 0, 0, 0);
@@ -181,7 +181,7 @@ struct NameCase {
 };
 
 // Catches a case-sensitive lookup: the game asks for "fon" and the entry is "Fon".
-TEST(ImageListLookup, namesAreFoundWhateverTheirLetterCase) {
+TEST(ImageListLookup, NamesAreFoundWhateverTheirLetterCase) {
     const ImageList list;
     const NameCase cases[] = {{"fon", 0},  {"FON", 0},           {"SHAR", 2},   {"result1", 4},
                               {"Life", 7}, {"zvukSelectOn", 13}, {"about3", 16}};
@@ -191,7 +191,7 @@ TEST(ImageListLookup, namesAreFoundWhateverTheirLetterCase) {
 }
 
 // Catches a lookup failure that names the wrong thing or none.
-TEST(ImageListLookup, anUnknownNameIsAnErrorNamingIt) {
+TEST(ImageListLookup, AnUnknownNameIsAnErrorNamingIt) {
     const ImageList list;
     try {
         list.entryByName("ball");
@@ -217,7 +217,7 @@ constexpr QRgb aboutOrange = qRgb(255, 128, 64);
 
 // Catches a wrong frame layout, which would change the animations' lengths and the hit grades,
 // and a wrong transparent colour, which would draw a box around the picture or cut holes in it.
-TEST(ImageListLookup, framesAreCutAndKeyedAsLaidOut) {
+TEST(ImageListLookup, FramesAreCutAndKeyedAsLaidOut) {
     const ImageList list;
     const LayoutCase cases[] = {
         {"fon", 800, 600, 1, false, 0},
@@ -240,7 +240,7 @@ TEST(ImageListLookup, framesAreCutAndKeyedAsLaidOut) {
         EXPECT_EQ(entry.frameCount(), c.frames) << c.name;
         EXPECT_EQ(entry.transparent, c.transparent) << c.name;
         if (c.transparent) {
-            EXPECT_EQ(entry.transparentColor | 0xff000000u, c.key) << c.name;
+            EXPECT_EQ(entry.transparentColour | 0xff000000u, c.key) << c.name;
         }
     }
     EXPECT_EQ(list.count(), 17);
@@ -262,7 +262,7 @@ std::array<std::uint8_t, 4> slotBytes(std::uint32_t slot) {
 
 // Catches fixed colours in the wrong slots or byte order, and 24-bit pictures leaking colours
 // into the free slots.
-TEST(ImageListPalette, holdsTheSixteenFixedColoursAndBlackElsewhere) {
+TEST(ImageListPalette, HoldsTheSixteenFixedColoursAndBlackElsewhere) {
     const auto palette = ImageList().buildPalette();
     const SlotCase fixed[] = {
         {0, 0, 0, 0},         {1, 128, 0, 0},     {2, 0, 128, 0},     {3, 128, 128, 0},

@@ -16,7 +16,7 @@ protected:
         }
     }
 
-    GameVariables vars{.gameMode = gmTitle, .soundOn = 1};
+    GameVariables vars{.gameMode = GameMode::title, .soundOn = true};
 };
 
 // Switching off must silence the music and the long event sounds at once, let the other
@@ -27,7 +27,7 @@ TEST_F(SoundSwitch, OffStopsFourSoundsAndLetsOneShotsFinishAtTheirLevel) {
     }
     render(100);
     toggleSound(vars, waves);
-    EXPECT_EQ(vars.soundOn, 0);
+    EXPECT_FALSE(vars.soundOn);
     expectAllGains(silentGain);
     play("life");
     play("begin");
@@ -42,7 +42,7 @@ TEST_F(SoundSwitch, OnOutsidePlayRestartsTheMusicAudibly) {
     play("begin");
     render(1234);
     toggleSound(vars, waves);
-    EXPECT_EQ(vars.soundOn, 1);
+    EXPECT_TRUE(vars.soundOn);
     expectAllGains(fullGain);
     expectMix({{"begin", 0, 1.0f, true}, {"select", 0}}, 1200);
 }
@@ -51,9 +51,9 @@ TEST_F(SoundSwitch, OnOutsidePlayRestartsTheMusicAudibly) {
 TEST_F(SoundSwitch, OnDuringPlayStartsNoMusic) {
     toggleSound(vars, waves);
     render(300);
-    vars.gameMode = gmPlaying;
+    vars.gameMode = GameMode::playing;
     toggleSound(vars, waves);
-    EXPECT_EQ(vars.soundOn, 1);
+    EXPECT_TRUE(vars.soundOn);
     expectMix({{"select", 0}}, 600);
 }
 
@@ -63,7 +63,7 @@ TEST(SoundWithoutDevice, EveryActionPassesAndTheSwitchStillFlips) {
     SoundOutput output;
     WaveList waves(test::testRecording);
     waves.bind(output);
-    GameVariables vars{.gameMode = gmTitle, .soundOn = 1};
+    GameVariables vars{.gameMode = GameMode::title, .soundOn = true};
     for (int i = 0; i < waves.count(); ++i) {
         waves.startPlayback(waves.entryAt(i));
         waves.stopPlayback(waves.entryAt(i));
@@ -71,10 +71,10 @@ TEST(SoundWithoutDevice, EveryActionPassesAndTheSwitchStillFlips) {
     waves.setGain(waves.entryByName("hit"), -600);
     EXPECT_EQ(waves.entryByName("hit").gain, -600);
     toggleSound(vars, waves);
-    EXPECT_EQ(vars.soundOn, 0);
+    EXPECT_FALSE(vars.soundOn);
     EXPECT_EQ(waves.entryAt(9).gain, silentGain);
     toggleSound(vars, waves);
-    EXPECT_EQ(vars.soundOn, 1);
+    EXPECT_TRUE(vars.soundOn);
     EXPECT_EQ(waves.entryAt(0).gain, fullGain);
     EXPECT_EQ(waves.poolSize(waves.entryByName("hit")), 0);
 }
@@ -93,7 +93,7 @@ TEST(SoundOnDevice, SystemDeviceOpensAndPlays) {
     EXPECT_GT(output.frequency(), 0);
     WaveList waves(longRecording);
     waves.bind(output);
-    GameVariables vars{.gameMode = gmTitle, .soundOn = 1};
+    GameVariables vars{.gameMode = GameMode::title, .soundOn = true};
     waves.startPlayback(waves.entryByName("gameover"));
     waves.startPlayback(waves.entryByName("gameover"));
     waves.startPlayback(waves.entryByName("life"));

@@ -31,7 +31,7 @@ struct EmptyField : testing::Test {
 };
 
 // Catches a field that starts empty or greyed out instead of with the prompt as its text.
-TEST(NameField, startsWithThePromptAsItsText) {
+TEST(NameField, StartsWithThePromptAsItsText) {
     NameField field;
     EXPECT_EQ(field.text(), QStringLiteral("Введите ваше имя"));
     EXPECT_TRUE(field.placeholderText().isEmpty());
@@ -40,7 +40,7 @@ TEST(NameField, startsWithThePromptAsItsText) {
 
 // Catches a prompt that survives a click or Tab into the field, a typed name that survives
 // leaving and coming back, and a field emptied merely because its window became active again.
-TEST(NameField, isEmptiedWheneverFocusComesFromAnotherControl) {
+TEST(NameField, IsEmptiedWheneverFocusComesFromAnotherControl) {
     for (Qt::FocusReason reason :
          {Qt::MouseFocusReason, Qt::TabFocusReason, Qt::BacktabFocusReason, Qt::OtherFocusReason}) {
         NameField field;
@@ -56,7 +56,7 @@ TEST(NameField, isEmptiedWheneverFocusComesFromAnotherControl) {
 
 // Catches a filter that lets a query delimiter, a space or a Russian letter in, or one that
 // refuses the characters a name may have. (The byte table itself is tested with the encoding.)
-TEST_F(EmptyField, takesTypedNameCharactersAndRefusesTheRest) {
+TEST_F(EmptyField, TakesTypedNameCharactersAndRefusesTheRest) {
     type(field, QStringLiteral(" !\"#$%&*+,./:;<>?@[]^`{|}~ЁёжЯ№"));
     EXPECT_TRUE(field.text().isEmpty()) << field.text().toStdString();
     type(field, QStringLiteral("Az09'()-=\\_€«ї"));
@@ -64,7 +64,7 @@ TEST_F(EmptyField, takesTypedNameCharactersAndRefusesTheRest) {
 }
 
 // Catches characters outside the Windows-1251 code page getting into the field, typed or pasted.
-TEST_F(EmptyField, dropsCharactersWithoutAWindows1251Code) {
+TEST_F(EmptyField, DropsCharactersWithoutAWindows1251Code) {
     type(field, QStringLiteral("a中b"));
     EXPECT_EQ(field.text(), QStringLiteral("ab"));
     QApplication::clipboard()->setText(QStringLiteral("c中d"));
@@ -73,7 +73,7 @@ TEST_F(EmptyField, dropsCharactersWithoutAWindows1251Code) {
 }
 
 // Catches a 37th character, typed or pasted, and a paste filtered like typing.
-TEST_F(EmptyField, holdsAtMost36CharactersAndTakesPastedDelimiters) {
+TEST_F(EmptyField, HoldsAtMost36CharactersAndTakesPastedDelimiters) {
     type(field, QString(40, QLatin1Char('x')));
     EXPECT_EQ(field.text().size(), 36);
 
@@ -84,7 +84,7 @@ TEST_F(EmptyField, holdsAtMost36CharactersAndTakesPastedDelimiters) {
 }
 
 // Catches Enter that does not ask for the send, and Backspace blocked as a control character.
-TEST_F(EmptyField, enterAsksForTheSendAndBackspaceEdits) {
+TEST_F(EmptyField, EnterAsksForTheSendAndBackspaceEdits) {
     type(field, QStringLiteral("ab"));
     QTest::keyClick(&field, Qt::Key_Backspace);
     EXPECT_EQ(field.text(), QStringLiteral("a"));

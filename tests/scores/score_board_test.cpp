@@ -1,7 +1,7 @@
-#include "scores/loopback_http_server.h"
 #include "scores/name_field.h"
 #include "scores/score_board.h"
 #include "scores/score_page_view.h"
+#include "support/loopback_http_server.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -58,7 +58,7 @@ protected:
 };
 
 // Catches a start-up that shows the panel or fetches anything but the table's page.
-TEST_F(ScoreBoardTest, startUpLoadsTheTableIntoTheHiddenView) {
+TEST_F(ScoreBoardTest, StartUpLoadsTheTableIntoTheHiddenView) {
     EXPECT_EQ(state(), closed);
     ASSERT_EQ(requestCount(), 1u);
     EXPECT_EQ(server.requestLines()[0], "GET /vintor3/index.php HTTP/1.1");
@@ -66,7 +66,7 @@ TEST_F(ScoreBoardTest, startUpLoadsTheTableIntoTheHiddenView) {
 
 // Catches a Records item that shows a stale table, and an OK button that leaves part of the
 // panel over the playfield.
-TEST_F(ScoreBoardTest, recordsShowsTheTableWithOkAndFetchesItEveryTime) {
+TEST_F(ScoreBoardTest, RecordsShowsTheTableWithOkAndFetchesItEveryTime) {
     for (std::size_t opening = 1; opening <= 2; ++opening) {
         board.openScorePage();
         EXPECT_EQ(state(), reading);
@@ -78,7 +78,7 @@ TEST_F(ScoreBoardTest, recordsShowsTheTableWithOkAndFetchesItEveryTime) {
 }
 
 // Catches a send form that fetches the page, loses the name or is shown with the OK button.
-TEST_F(ScoreBoardTest, sendFormShowsTheTableAsLastLoadedWithTheNameKept) {
+TEST_F(ScoreBoardTest, SendFormShowsTheTableAsLastLoadedWithTheNameKept) {
     board.nameField().setText(QStringLiteral("Player"));
     board.openSendForm();
     EXPECT_EQ(state(), sending);
@@ -87,19 +87,19 @@ TEST_F(ScoreBoardTest, sendFormShowsTheTableAsLastLoadedWithTheNameKept) {
 }
 
 // Catches the prompt or an empty name being sent.
-TEST_F(ScoreBoardTest, promptOrEmptyNameSendsNothing) {
+TEST_F(ScoreBoardTest, PromptOrEmptyNameSendsNothing) {
     board.openSendForm();
     board.sendResult();
     board.nameField().clear();
     board.sendResult();
     EXPECT_FALSE(server.waitForRequests(2, 300ms));
     EXPECT_EQ(state(), sending);
-    EXPECT_EQ(vars.resultSent, 0);
+    EXPECT_FALSE(vars.resultSent);
 }
 
 // Catches a request with other bytes than the agreed ones, a backslash or delimiter that
 // reaches the server as itself, and a success that does not turn the form into the table.
-TEST_F(ScoreBoardTest, successfulSendReloadsTheTableAndMarksTheResultSent) {
+TEST_F(ScoreBoardTest, SuccessfulSendReloadsTheTableAndMarksTheResultSent) {
     server.queue(LoopbackHttpServer::answer("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"));
     server.queue(LoopbackHttpServer::page("<p>Новая таблица</p>"));
     board.openSendForm();
@@ -113,12 +113,12 @@ TEST_F(ScoreBoardTest, successfulSendReloadsTheTableAndMarksTheResultSent) {
               server.resultRequest("/vintor3/vintorik3.php?name=A%2Fb%26c&score=1234&level=7"));
     EXPECT_EQ(server.requestLines()[2], "GET /vintor3/index.php HTTP/1.1");
     EXPECT_EQ(state(), reading);
-    EXPECT_EQ(vars.resultSent, 1);
+    EXPECT_TRUE(vars.resultSent);
     EXPECT_TRUE(board.scorePage().toPlainText().contains(QStringLiteral("Новая таблица")));
 }
 
 // Catches a failed send that closes the form, reloads the page or marks the result sent.
-TEST_F(ScoreBoardTest, failedSendReportsTheStatusLineAndChangesNothing) {
+TEST_F(ScoreBoardTest, FailedSendReportsTheStatusLineAndChangesNothing) {
     server.queue(LoopbackHttpServer::answer("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"));
     board.openSendForm();
     board.nameField().setText(QStringLiteral("Player"));
@@ -130,12 +130,12 @@ TEST_F(ScoreBoardTest, failedSendReportsTheStatusLineAndChangesNothing) {
     }
     EXPECT_EQ(state(), sending);
     EXPECT_EQ(board.nameField().text(), QStringLiteral("Player"));
-    EXPECT_EQ(vars.resultSent, 0);
+    EXPECT_FALSE(vars.resultSent);
     EXPECT_FALSE(server.waitForRequests(3, 300ms)) << "the page was fetched after a failure";
 }
 
 // Catches an unusable address that reaches a request instead of the error box.
-TEST_F(ScoreBoardTest, unusableAddressIsRefusedAtSendTime) {
+TEST_F(ScoreBoardTest, UnusableAddressIsRefusedAtSendTime) {
     qputenv("VINTOR_SCORE_SERVER", "http://127.0.0.1/somewhere");
     board.openSendForm();
     board.nameField().setText(QStringLiteral("Player"));
@@ -145,7 +145,7 @@ TEST_F(ScoreBoardTest, unusableAddressIsRefusedAtSendTime) {
 }
 
 // Catches an unusable address at start-up that is fetched anyway or leaves the view blank.
-TEST(ScoreBoardStartUp, unusableAddressShowsWhyTheTableIsMissing) {
+TEST(ScoreBoardStartUp, UnusableAddressShowsWhyTheTableIsMissing) {
     qputenv("VINTOR_SCORE_SERVER", "ftp://127.0.0.1");
     QWidget window;
     GameVariables vars;
@@ -160,7 +160,7 @@ TEST(ScoreBoardStartUp, unusableAddressShowsWhyTheTableIsMissing) {
 }
 
 // Catches a send signal that is not raised by the button and by Enter in the field.
-TEST_F(ScoreBoardTest, buttonAndEnterAskForTheSend) {
+TEST_F(ScoreBoardTest, ButtonAndEnterAskForTheSend) {
     QSignalSpy asked(&board, &ScoreBoard::sendRequested);
     board.sendButton().click();
     emit board.nameField().returnPressed();
@@ -168,7 +168,7 @@ TEST_F(ScoreBoardTest, buttonAndEnterAskForTheSend) {
 }
 
 // Catches controls in the wrong place, with the wrong captions, font, colour or tab order.
-TEST(ScoreBoardLayout, controlsSitWhereThePlayerExpectsThem) {
+TEST(ScoreBoardLayout, ControlsSitWhereThePlayerExpectsThem) {
     QWidget window;
     GameVariables vars;
     ScoreBoard board(window, vars);

@@ -1,5 +1,5 @@
-#include "scores/loopback_http_server.h"
 #include "scores/score_client.h"
+#include "support/loopback_http_server.h"
 
 #include <arpa/inet.h>
 #include <cctype>

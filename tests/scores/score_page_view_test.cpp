@@ -1,5 +1,5 @@
-#include "scores/loopback_http_server.h"
 #include "scores/score_page_view.h"
+#include "support/loopback_http_server.h"
 
 #include <QFile>
 #include <QScrollBar>

@@ -19,7 +19,7 @@ class ScoreServerBase : public testing::TestWithParam<AddressCase> {};
 
 // Catches an address with a path, a query, another scheme, credentials or a bad port reaching
 // a request, and a port or host read wrongly from a good one.
-TEST_P(ScoreServerBase, acceptsOnlyHttpHostAndPort) {
+TEST_P(ScoreServerBase, AcceptsOnlyHttpHostAndPort) {
     const AddressCase& sample = GetParam();
     if (sample.address) {
         const ScoreServerAddress parsed = parseScoreServerBase(sample.text);
@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
         AddressCase{"http://", std::nullopt}, AddressCase{"", std::nullopt}));
 
 // Catches a message that does not name the refused value or what a good one looks like.
-TEST(ScoreServerBaseMessage, namesTheValueAndTheExpectedForm) {
+TEST(ScoreServerBaseMessage, NamesTheValueAndTheExpectedForm) {
     try {
         parseScoreServerBase("http://host/path");
         FAIL() << "a path was accepted";
@@ -57,14 +57,14 @@ TEST(ScoreServerBaseMessage, namesTheValueAndTheExpectedForm) {
 }
 
 // Catches a base that loses the port or shows port 80, which the page address is built from.
-TEST(ScoreServerBaseText, showsThePortOnlyWhenItIsNot80) {
+TEST(ScoreServerBaseText, ShowsThePortOnlyWhenItIsNot80) {
     EXPECT_EQ((ScoreServerAddress{"host", 80}).base(), "http://host");
     EXPECT_EQ((ScoreServerAddress{"host", 8077}).base(), "http://host:8077");
     EXPECT_EQ((ScoreServerAddress{"::1", 8077}).base(), "http://[::1]:8077");
 }
 
 // Catches the wrong order of the three places the address comes from.
-TEST(ConfiguredScoreServer, environmentThenSettingsThenDefault) {
+TEST(ConfiguredScoreServer, EnvironmentThenSettingsThenDefault) {
     QStandardPaths::setTestModeEnabled(true);
     QSettings settings(QStringLiteral("vintor"), QStringLiteral("vintor"));
     settings.remove(QStringLiteral("scoreServerBase"));

@@ -20,7 +20,7 @@ void keepWarning(QtMsgType, const QMessageLogContext&, const QString& message) {
 }
 
 // Catches invisible texts, or a report that names a face other than the one in use.
-TEST(FontFallback, withoutTahomaOrDejaVuTheTextsUseTheSystemsSansSerifFace) {
+TEST(FontFallback, WithoutTahomaOrDejaVuTheTextsUseTheSystemsSansSerifFace) {
     ASSERT_FALSE(QFontDatabase::hasFamily(QStringLiteral("DejaVu Sans")));
     const QtMessageHandler previous = qInstallMessageHandler(keepWarning);
     registerGameFonts(QStringLiteral("/nonexistent"));
@@ -34,8 +34,8 @@ TEST(FontFallback, withoutTahomaOrDejaVuTheTextsUseTheSystemsSansSerifFace) {
     images.bind(QImage::Format_RGB32);
     Overlay overlay(images);
     GameVariables vars;
-    vars.gameMode = gmTitle;
-    vars.startColor = red;
+    vars.gameMode = GameMode::title;
+    vars.startColour = red;
     QImage surface(800, 600, QImage::Format_RGB32);
     surface.fill(Qt::white);
     overlay.draw(surface, vars, 0);

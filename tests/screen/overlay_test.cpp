@@ -44,7 +44,7 @@ protected:
     static GameVariables inMode(GameMode mode) {
         GameVariables vars;
         vars.gameMode = mode;
-        vars.soundOn = 1;
+        vars.soundOn = true;
         vars.level = 3;
         vars.score = 42;
         vars.lives = 7;
@@ -158,7 +158,7 @@ TEST_P(OverlayModes, ShowExactlyTheElementsOfTheMode) {
     const std::vector<Element> elements = overlayElements(vars);
     QRegion shown;
     for (const Element& element : elements) {
-        if (std::ranges::count(element.modes, vars.gameMode) == 0) {
+        if (std::ranges::count(element.modes, static_cast<int>(vars.gameMode)) == 0) {
             continue;
         }
         const int ink = element.isText ? countColour(frame, element.area, qRgb(0, 0, 0))
@@ -168,7 +168,7 @@ TEST_P(OverlayModes, ShowExactlyTheElementsOfTheMode) {
         shown += element.area.adjusted(-2, -2, 2, 2);
     }
     for (const Element& element : elements) {
-        if (std::ranges::count(element.modes, vars.gameMode) != 0) {
+        if (std::ranges::count(element.modes, static_cast<int>(vars.gameMode)) != 0) {
             continue;
         }
         for (const QRect& free : QRegion(element.area).subtracted(shown)) {
@@ -178,26 +178,27 @@ TEST_P(OverlayModes, ShowExactlyTheElementsOfTheMode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMode, OverlayModes,
-                         testing::Values(gmPlaying, gmGameOver, gmTitle, gmAbout));
+                         testing::Values(GameMode::playing, GameMode::gameOver, GameMode::title,
+                                         GameMode::about));
 
 // Catches the hover picture drawn under the icon, the wrong icon for the switch, or an index
 // mix-up between the plain and the red loudspeakers.
 TEST_F(Overlays, SoundIconFollowsSwitchAndHover) {
     struct Case {
-        int soundOn;
-        int soundHover;
+        bool soundOn;
+        bool soundHover;
         const char* icon;
         const char* hoverIcon;
     };
     const Case cases[] = {
-        {0, 0, "zvukoff", nullptr},
-        {1, 0, "zvukon", nullptr},
-        {0, 1, "zvukoff", "zvukselectoff"},
-        {1, 1, "zvukon", "zvukselecton"},
+        {false, false, "zvukoff", nullptr},
+        {true, false, "zvukon", nullptr},
+        {false, true, "zvukoff", "zvukselectoff"},
+        {true, true, "zvukon", "zvukselecton"},
     };
     const QRect iconArea(20, 565, 50, 30);
     for (const Case& c : cases) {
-        GameVariables vars = inMode(gmTitle);
+        GameVariables vars = inMode(GameMode::title);
         vars.soundOn = c.soundOn;
         vars.soundHover = c.soundHover;
         QImage expected = withPicture(backdropSurface(), c.icon, iconArea.topLeft());
@@ -221,7 +222,7 @@ TEST_F(Overlays, AboutPageFollowsThePageCounter) {
     };
     const QRect pagesArea(90, 20, 610, 250);
     for (const Case& c : cases) {
-        GameVariables vars = inMode(gmAbout);
+        GameVariables vars = inMode(GameMode::about);
         vars.aboutPage = c.aboutPage;
         const QImage expected = withPicture(backdropSurface(), c.page, c.at);
         EXPECT_TRUE(sameRegion(render(vars), expected, pagesArea)) << c.aboutPage;
@@ -236,8 +237,8 @@ TEST_F(Overlays, LevelBannerOnlyDuringFirstSpawnsOfPlay) {
         bool shown;
     };
     const Case cases[] = {
-        {gmPlaying, 0, true},   {gmPlaying, 3, true}, {gmPlaying, 4, false},
-        {gmGameOver, 0, false}, {gmTitle, 0, false},  {gmAbout, 0, false},
+        {GameMode::playing, 0, true},   {GameMode::playing, 3, true}, {GameMode::playing, 4, false},
+        {GameMode::gameOver, 0, false}, {GameMode::title, 0, false},  {GameMode::about, 0, false},
     };
     for (const Case& c : cases) {
         GameVariables withBanner = inMode(c.mode);
@@ -245,7 +246,7 @@ TEST_F(Overlays, LevelBannerOnlyDuringFirstSpawnsOfPlay) {
         GameVariables later = withBanner;
         later.levelSpawns = 100;
         const QRect changed = differences(render(withBanner), render(later));
-        EXPECT_EQ(!changed.isEmpty(), c.shown) << c.mode << " " << c.levelSpawns;
+        EXPECT_EQ(!changed.isEmpty(), c.shown) << static_cast<int>(c.mode) << " " << c.levelSpawns;
         if (c.shown) {
             EXPECT_TRUE(QRect(338, 98, 120, 24).contains(changed)) << changed.x();
         }
@@ -267,7 +268,7 @@ TEST_F(Overlays, EachNumberIsDrawnInItsOwnPlace) {
         {"misses", &GameVariables::misses, {QRect(400, 170, 140, 20)}},
         {"skipped", &GameVariables::skipped, {QRect(550, 170, 150, 20)}},
     };
-    GameVariables before = inMode(gmGameOver);
+    GameVariables before = inMode(GameMode::gameOver);
     before.levelSpawns = 100;
     QImage surface = backdropSurface();
     // One overlay for all frames, as in the game, so cached texts must follow the numbers.
@@ -304,9 +305,9 @@ TEST_F(Overlays, EachNumberIsDrawnInItsOwnPlace) {
 TEST_F(Overlays, CachedTextsFollowColourChanges) {
     Overlay overlay(*images);
     for (Colour colour : {black, red, black, white}) {
-        GameVariables vars = inMode(gmTitle);
-        vars.startColor = colour;
-        vars.exitColor = colour;
+        GameVariables vars = inMode(GameMode::title);
+        vars.startColour = colour;
+        vars.exitColour = colour;
         QImage frame = backdropSurface();
         overlay.draw(frame, vars, 60);
         EXPECT_EQ(frame, render(vars)) << colour;
@@ -315,12 +316,12 @@ TEST_F(Overlays, CachedTextsFollowColourChanges) {
 
 // Catches red and blue swapped (the game keeps red in the low byte) or an item in another's colour.
 TEST_F(Overlays, MenuAndSendTakeTheirColours) {
-    GameVariables vars = inMode(gmGameOver);
-    vars.startColor = red;
-    vars.aboutColor = 0x00FF00;
-    vars.recordsColor = 0xFF0000;
-    vars.exitColor = white;
-    vars.sendColor = 0x00FFFF;
+    GameVariables vars = inMode(GameMode::gameOver);
+    vars.startColour = red;
+    vars.aboutColour = 0x00FF00;
+    vars.recordsColour = 0xFF0000;
+    vars.exitColour = white;
+    vars.sendColour = 0x00FFFF;
     const QImage frame = render(vars);
     struct Case {
         const char* name;
@@ -342,18 +343,18 @@ TEST_F(Overlays, MenuAndSendTakeTheirColours) {
 // Catches the send item shown after sending or in an unfair game, or the warning shown wrongly.
 TEST_F(Overlays, ResultPanelOffersSendingOnlyForAnUnsentFairGame) {
     const QRect sendRow(240, 196, 330, 28);
-    for (int resultSent : {0, 1}) {
-        for (int unfairPlay : {0, 1}) {
-            GameVariables vars = inMode(gmGameOver);
-            vars.sendColor = 0x00FF00;
+    for (bool resultSent : {false, true}) {
+        for (bool unfairPlay : {false, true}) {
+            GameVariables vars = inMode(GameMode::gameOver);
+            vars.sendColour = 0x00FF00;
             vars.resultSent = resultSent;
             vars.unfairPlay = unfairPlay;
             const QImage frame = render(vars);
             const int sendInk = countColour(frame, sendRow, qRgb(0, 255, 0));
             const int warningInk = countColour(frame, sendRow, qRgb(255, 0, 0));
-            EXPECT_EQ(sendInk >= minimumInk, resultSent == 0 && unfairPlay == 0);
-            EXPECT_EQ(warningInk >= minimumInk, resultSent == 0 && unfairPlay == 1);
-            if (resultSent == 1) {
+            EXPECT_EQ(sendInk >= minimumInk, !resultSent && !unfairPlay);
+            EXPECT_EQ(warningInk >= minimumInk, !resultSent && unfairPlay);
+            if (resultSent) {
                 EXPECT_EQ(countInk(frame, sendRow), 0);
             }
         }
@@ -369,7 +370,7 @@ TEST_F(Overlays, OverlayLiesOverTheSprites) {
     images->draw(ball, surface, 690, 0, fullBall);
     const QImage sprites = surface;
     Overlay overlay(*images);
-    overlay.draw(surface, inMode(gmPlaying), 60);
+    overlay.draw(surface, inMode(GameMode::playing), 60);
 
     const QRect hudOverBall(20, 20, 60, 20);
     ASSERT_EQ(countColour(sprites, hudOverBall, qRgb(0, 0, 0)), 0);
@@ -387,23 +388,23 @@ TEST_F(Overlays, TextsStartAtTheirCornerInsideTheirPressBoxes) {
         std::uint32_t GameVariables::*colour;
         QPoint at;
         HotBox press;
-        int unfairPlay;
+        bool unfairPlay;
     };
     const Case cases[] = {
-        {"start", &GameVariables::startColor, {350, 300}, {350, 452, 295, 320}, 0},
-        {"about", &GameVariables::aboutColor, {367, 330}, {365, 435, 320, 350}, 0},
-        {"records", &GameVariables::recordsColor, {363, 360}, {363, 435, 350, 380}, 0},
-        {"exit", &GameVariables::exitColor, {372, 390}, {370, 425, 380, 410}, 0},
-        {"send", &GameVariables::sendColor, {300, 200}, {290, 520, 195, 220}, 0},
-        {"unfair", nullptr, {250, 200}, {249, 560, 195, 220}, 1},
+        {"start", &GameVariables::startColour, {350, 300}, {350, 452, 295, 320}, false},
+        {"about", &GameVariables::aboutColour, {367, 330}, {365, 435, 320, 350}, false},
+        {"records", &GameVariables::recordsColour, {363, 360}, {363, 435, 350, 380}, false},
+        {"exit", &GameVariables::exitColour, {372, 390}, {370, 425, 380, 410}, false},
+        {"send", &GameVariables::sendColour, {300, 200}, {290, 520, 195, 220}, false},
+        {"unfair", nullptr, {250, 200}, {249, 560, 195, 220}, true},
     };
     for (const Case& c : cases) {
-        GameVariables dark = inMode(gmGameOver);
+        GameVariables dark = inMode(GameMode::gameOver);
         dark.unfairPlay = c.unfairPlay;
         GameVariables lit = dark;
         // The unfair-play message is always red: compare it with its absence instead.
-        if (c.unfairPlay == 1) {
-            dark.resultSent = 1;
+        if (c.unfairPlay) {
+            dark.resultSent = true;
         } else {
             lit.*c.colour = white;
         }
@@ -438,7 +439,7 @@ class TextInPlace : public Overlays, public testing::WithParamInterface<PlacedTe
 TEST_P(TextInPlace, LooksLikeTheSameStringDrawnAtItsCorner) {
     const PlacedText& c = GetParam();
     GameVariables vars = inMode(c.mode);
-    vars.unfairPlay = c.colour == qRgb(255, 0, 0) ? 1 : 0;
+    vars.unfairPlay = c.colour == qRgb(255, 0, 0);
     const QImage frame = render(vars);
     const QFont font = overlayFont();
     const QFontMetrics metrics(font);
@@ -465,31 +466,35 @@ TEST_P(TextInPlace, LooksLikeTheSameStringDrawnAtItsCorner) {
 INSTANTIATE_TEST_SUITE_P(
     HudAndPanel, TextInPlace,
     testing::Values(
-        PlacedText{"hudLevel", gmPlaying, {20, 20}, "уровень: 3", qRgb(0, 0, 0)},
-        PlacedText{"hudScore", gmPlaying, {20, 40}, "очки: 42", qRgb(0, 0, 0)},
-        PlacedText{"hudLives", gmGameOver, {760, 18}, "7", qRgb(0, 0, 0)},
-        PlacedText{"hudFps", gmPlaying, {720, 570}, "FPS: 60", qRgb(0, 0, 0)},
-        PlacedText{"banner", gmPlaying, {340, 100}, "уровень 3", qRgb(0, 0, 0)},
-        PlacedText{"lost", gmGameOver, {340, 100}, "Вы проиграли!", qRgb(0, 0, 0)},
-        PlacedText{"result", gmGameOver, {338, 150}, "Ваш результат:", qRgb(0, 0, 0)},
-        PlacedText{"panelScore", gmGameOver, {100, 170}, "очки: 42", qRgb(0, 0, 0)},
-        PlacedText{"panelHits", gmGameOver, {240, 170}, "попадания: 11", qRgb(0, 0, 0)},
-        PlacedText{"panelMisses", gmGameOver, {400, 170}, "промахи: 2", qRgb(0, 0, 0)},
-        PlacedText{"panelSkipped", gmGameOver, {550, 170}, "пропущено: 5", qRgb(0, 0, 0)},
-        PlacedText{"send", gmGameOver, {300, 200}, "ОТПРАВИТЬ РЕЗУЛЬТАТ", qRgb(0, 0, 0)},
-        PlacedText{
-            "unfair", gmGameOver, {250, 200}, "ЗАФИКСИРОВАНА НЕЧЕСТНАЯ ИГРА!", qRgb(255, 0, 0)},
-        PlacedText{"start", gmTitle, {350, 300}, "Начать игру", qRgb(0, 0, 0)},
-        PlacedText{"exit", gmTitle, {372, 390}, "Выход", qRgb(0, 0, 0)}),
+        PlacedText{"hudLevel", GameMode::playing, {20, 20}, "уровень: 3", qRgb(0, 0, 0)},
+        PlacedText{"hudScore", GameMode::playing, {20, 40}, "очки: 42", qRgb(0, 0, 0)},
+        PlacedText{"hudLives", GameMode::gameOver, {760, 18}, "7", qRgb(0, 0, 0)},
+        PlacedText{"hudFps", GameMode::playing, {720, 570}, "FPS: 60", qRgb(0, 0, 0)},
+        PlacedText{"banner", GameMode::playing, {340, 100}, "уровень 3", qRgb(0, 0, 0)},
+        PlacedText{"lost", GameMode::gameOver, {340, 100}, "Вы проиграли!", qRgb(0, 0, 0)},
+        PlacedText{"result", GameMode::gameOver, {338, 150}, "Ваш результат:", qRgb(0, 0, 0)},
+        PlacedText{"panelScore", GameMode::gameOver, {100, 170}, "очки: 42", qRgb(0, 0, 0)},
+        PlacedText{"panelHits", GameMode::gameOver, {240, 170}, "попадания: 11", qRgb(0, 0, 0)},
+        PlacedText{"panelMisses", GameMode::gameOver, {400, 170}, "промахи: 2", qRgb(0, 0, 0)},
+        PlacedText{"panelSkipped", GameMode::gameOver, {550, 170}, "пропущено: 5", qRgb(0, 0, 0)},
+        PlacedText{"send", GameMode::gameOver, {300, 200}, "ОТПРАВИТЬ РЕЗУЛЬТАТ", qRgb(0, 0, 0)},
+        PlacedText{"unfair",
+                   GameMode::gameOver,
+                   {250, 200},
+                   "ЗАФИКСИРОВАНА НЕЧЕСТНАЯ ИГРА!",
+                   qRgb(255, 0, 0)},
+        PlacedText{"start", GameMode::title, {350, 300}, "Начать игру", qRgb(0, 0, 0)},
+        PlacedText{"exit", GameMode::title, {372, 390}, "Выход", qRgb(0, 0, 0)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Catches a cached text that looks different from the same text drawn in place.
 TEST_F(Overlays, PreRenderedTextsMatchTextsDrawnInPlace) {
     constexpr int tolerance = 2;
-    for (GameMode mode : {gmPlaying, gmGameOver, gmTitle, gmAbout}) {
+    for (GameMode mode :
+         {GameMode::playing, GameMode::gameOver, GameMode::title, GameMode::about}) {
         GameVariables vars = inMode(mode);
-        vars.startColor = red;
-        vars.sendColor = red;
+        vars.startColour = red;
+        vars.sendColour = red;
         const QImage cached = render(vars, 60, TextRendering::PreRendered);
         const QImage direct = render(vars, 60, TextRendering::Direct);
         int worst = 0;
@@ -501,7 +506,7 @@ TEST_F(Overlays, PreRenderedTextsMatchTextsDrawnInPlace) {
                                   std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
             }
         }
-        EXPECT_LE(worst, tolerance) << mode;
+        EXPECT_LE(worst, tolerance) << static_cast<int>(mode);
     }
 }
 

@@ -13,14 +13,14 @@ namespace {
 
 /// A fresh game with a fake world around it, in the mode the case asks for.
 struct World {
-    explicit World(GameMode mode) { game.vars().gameMode = mode; }
+    explicit World(GameMode mode) { game.vars.gameMode = mode; }
 
     void press(int x, int y) { pointerPressed(game, actions, x, y); }
 
     int shots() const {
         int count = 0;
-        for (std::size_t i = 0; i < game.engine().count(); ++i) {
-            count += dynamic_cast<const Shot*>(&game.engine().at(i)) != nullptr;
+        for (std::size_t i = 0; i < game.sprites.count(); ++i) {
+            count += dynamic_cast<const Shot*>(&game.sprites.at(i)) != nullptr;
         }
         return count;
     }
@@ -42,17 +42,17 @@ std::string pressOutcome(GameMode mode, int x, int y) {
             return action;
         }
     }
-    const int after = world.game.vars().gameMode;
-    return after == mode ? "" : "mode " + std::to_string(after);
+    const GameMode after = world.game.vars.gameMode;
+    return after == mode ? "" : "mode " + std::to_string(static_cast<int>(after));
 }
 
 /// The one item lit by the pointer, or "" when none; "?" for a colour that is neither.
 std::string litItem(const GameVariables& vars) {
     const std::vector<std::pair<const char*, Colour>> items{
-        {"start", vars.startColor}, {"about", vars.aboutColor}, {"records", vars.recordsColor},
-        {"exit", vars.exitColor},   {"send", vars.sendColor},
+        {"start", vars.startColour}, {"about", vars.aboutColour}, {"records", vars.recordsColour},
+        {"exit", vars.exitColour},   {"send", vars.sendColour},
     };
-    std::string lit = vars.soundHover == 1 ? "sound" : "";
+    std::string lit = vars.soundHover ? "sound" : "";
     for (const auto& [name, colour] : items) {
         if (colour == red) {
             lit += name;
@@ -88,21 +88,21 @@ void expectStrictBounds(const BoxCase& box, auto outcome) {
 }
 
 const std::vector<BoxCase> pressBoxes{
-    {"Start", 350, 452, 295, 320, gmTitle, "mode 0"},
-    {"About", 365, 435, 320, 350, gmTitle, "mode 3"},
-    {"Records", 363, 435, 350, 380, gmTitle, "openScorePage"},
-    {"Exit", 370, 425, 380, 410, gmTitle, "closeMainWindow"},
-    {"Send", 290, 520, 195, 220, gmGameOver, "openSendForm"},
-    {"Sound", 19, 71, 564, 596, gmTitle, "toggleSound"},
+    {"Start", 350, 452, 295, 320, GameMode::title, "mode 0"},
+    {"About", 365, 435, 320, 350, GameMode::title, "mode 3"},
+    {"Records", 363, 435, 350, 380, GameMode::title, "openScorePage"},
+    {"Exit", 370, 425, 380, 410, GameMode::title, "closeMainWindow"},
+    {"Send", 290, 520, 195, 220, GameMode::gameOver, "openSendForm"},
+    {"Sound", 19, 71, 564, 596, GameMode::title, "toggleSound"},
 };
 
 const std::vector<BoxCase> hoverBoxes{
-    {"Start", 350, 452, 295, 320, gmTitle, "start"},
-    {"About", 365, 435, 320, 350, gmTitle, "about"},
-    {"Records", 363, 430, 350, 380, gmTitle, "records"},
-    {"Exit", 360, 425, 380, 410, gmTitle, "exit"},
-    {"Send", 290, 520, 195, 220, gmTitle, "send"},
-    {"Sound", 19, 71, 564, 596, gmTitle, "sound"},
+    {"Start", 350, 452, 295, 320, GameMode::title, "start"},
+    {"About", 365, 435, 320, 350, GameMode::title, "about"},
+    {"Records", 363, 430, 350, 380, GameMode::title, "records"},
+    {"Exit", 360, 425, 380, 410, GameMode::title, "exit"},
+    {"Send", 290, 520, 195, 220, GameMode::title, "send"},
+    {"Sound", 19, 71, 564, 596, GameMode::title, "sound"},
 };
 
 // Catches an off-by-one bound (<= for <) or a wrong edge in any press box.
@@ -118,9 +118,9 @@ TEST(PointerInput, HoverBoxesLightStrictlyInsideTheirBounds) {
     for (const BoxCase& box : hoverBoxes) {
         expectStrictBounds(box, [](const BoxCase&, int x, int y) {
             GameVariables vars;
-            vars.startColor = vars.aboutColor = vars.recordsColor = white;
-            vars.exitColor = vars.sendColor = red;
-            vars.soundHover = 1;
+            vars.startColour = vars.aboutColour = vars.recordsColour = white;
+            vars.exitColour = vars.sendColour = red;
+            vars.soundHover = true;
             pointerMoved(vars, x, y);
             return litItem(vars);
         });
@@ -133,7 +133,7 @@ TEST(PointerInput, RecordsStripPressesWithoutLighting) {
         GameVariables vars;
         pointerMoved(vars, x, 365);
         EXPECT_EQ(litItem(vars), "") << x;
-        EXPECT_EQ(pressOutcome(gmTitle, x, 365), "openScorePage") << x;
+        EXPECT_EQ(pressOutcome(GameMode::title, x, 365), "openScorePage") << x;
     }
 }
 
@@ -143,41 +143,41 @@ TEST(PointerInput, ExitStripLightsWithoutPressing) {
         GameVariables vars;
         pointerMoved(vars, x, 395);
         EXPECT_EQ(litItem(vars), "exit") << x;
-        EXPECT_EQ(pressOutcome(gmTitle, x, 395), "") << x;
+        EXPECT_EQ(pressOutcome(GameMode::title, x, 395), "") << x;
     }
 }
 
 // Catches step 4 running before the shot, or not clearing shotPending: the loudspeaker press
 // during play must leave a shot that can never count as a miss.
 TEST(PointerInput, SoundIconPressDuringPlayFiresAShotThatCannotMiss) {
-    World world(gmPlaying);
+    World world(GameMode::playing);
     world.press(40, 580);
     EXPECT_EQ(world.shots(), 1);
-    EXPECT_EQ(world.game.vars().shotPending, 0);
+    EXPECT_FALSE(world.game.vars.shotPending);
     EXPECT_EQ(world.log, std::vector<std::string>{"toggleSound"});
 }
 
 // Catches the shot check being evaluated after the menu: Start at game over must not fire.
 TEST(PointerInput, StartAtGameOverStartsWithoutFiringAShot) {
-    World world(gmGameOver);
+    World world(GameMode::gameOver);
     world.press(400, 307);
-    EXPECT_EQ(world.game.vars().gameMode, gmPlaying);
+    EXPECT_EQ(world.game.vars.gameMode, GameMode::playing);
     EXPECT_EQ(world.shots(), 0);
-    EXPECT_EQ(world.game.vars().shotPending, 0);
+    EXPECT_FALSE(world.game.vars.shotPending);
 }
 
 // Catches the menu or the send item answering during play: every such press is only a shot.
 TEST(PointerInput, MenuAndSendPressesDuringPlayOnlyFireShots) {
     const std::vector<std::pair<int, int>> itemCentres{
         {401, 307}, {400, 335}, {399, 365}, {397, 395}, {405, 207}};
-    World world(gmPlaying);
+    World world(GameMode::playing);
     for (const auto& [x, y] : itemCentres) {
-        world.game.vars().shotPending = 0;
+        world.game.vars.shotPending = false;
         world.press(x, y);
-        EXPECT_EQ(world.game.vars().shotPending, 1) << x << "," << y;
+        EXPECT_TRUE(world.game.vars.shotPending) << x << "," << y;
     }
     EXPECT_EQ(world.shots(), static_cast<int>(itemCentres.size()));
-    EXPECT_EQ(world.game.vars().gameMode, gmPlaying);
+    EXPECT_EQ(world.game.vars.gameMode, GameMode::playing);
     EXPECT_TRUE(world.log.empty());
 }
 
@@ -196,62 +196,76 @@ struct PressSequence {
 TEST(PointerInput, MenuPressesAskTheWorldInOrder) {
     const std::vector<PressSequence> cases{
         {"About from title",
-         gmTitle,
+         GameMode::title,
          400,
          335,
          {"play select", "interval extraSpawner 2000"},
-         gmAbout,
+         GameMode::about,
          0},
         {"About from game over",
-         gmGameOver,
+         GameMode::gameOver,
          400,
          335,
          {"play select", "interval extraSpawner 2000", "play begin"},
-         gmAbout,
+         GameMode::about,
          0},
         {"About from about",
-         gmAbout,
+         GameMode::about,
          400,
          335,
          {"play select", "interval extraSpawner 2000"},
-         gmAbout,
+         GameMode::about,
          0},
-        {"Records", gmAbout, 399, 365, {"play select", "block 100", "openScorePage"}, gmAbout, 9},
+        {"Records",
+         GameMode::about,
+         399,
+         365,
+         {"play select", "block 100", "openScorePage"},
+         GameMode::about,
+         9},
         {"Exit",
-         gmGameOver,
+         GameMode::gameOver,
          397,
          395,
          {"play select", "block 100", "closeMainWindow"},
-         gmGameOver,
+         GameMode::gameOver,
          9},
-        {"Send", gmGameOver, 405, 207, {"play select", "block 100", "openSendForm"}, gmGameOver, 9},
+        {"Send",
+         GameMode::gameOver,
+         405,
+         207,
+         {"play select", "block 100", "openSendForm"},
+         GameMode::gameOver,
+         9},
     };
     for (const PressSequence& press : cases) {
         World world(press.mode);
-        world.game.vars().aboutPage = 9;
+        world.game.vars.aboutPage = 9;
         world.press(press.x, press.y);
         EXPECT_EQ(world.log, press.events) << press.name;
-        EXPECT_EQ(world.game.vars().gameMode, press.modeAfter) << press.name;
-        EXPECT_EQ(world.game.vars().aboutPage, press.aboutPageAfter) << press.name;
+        EXPECT_EQ(world.game.vars.gameMode, press.modeAfter) << press.name;
+        EXPECT_EQ(world.game.vars.aboutPage, press.aboutPageAfter) << press.name;
     }
 }
 
 // Catches the send item answering outside a finished, unsent, fair game, or its highlight
 // depending on the mode.
 TEST(PointerInput, SendLightsInEveryModeButAnswersOnlyAnUnsentFairResult) {
-    for (GameMode mode : {gmPlaying, gmGameOver, gmTitle, gmAbout}) {
-        for (int resultSent : {0, 1}) {
-            for (int unfairPlay : {0, 1}) {
+    for (GameMode mode :
+         {GameMode::playing, GameMode::gameOver, GameMode::title, GameMode::about}) {
+        for (bool resultSent : {false, true}) {
+            for (bool unfairPlay : {false, true}) {
                 World world(mode);
-                GameVariables& vars = world.game.vars();
+                GameVariables& vars = world.game.vars;
                 vars.resultSent = resultSent;
                 vars.unfairPlay = unfairPlay;
                 pointerMoved(vars, 405, 207);
                 EXPECT_EQ(litItem(vars), "send");
                 world.press(405, 207);
-                const bool answers = mode == gmGameOver && resultSent == 0 && unfairPlay == 0;
+                const bool answers = mode == GameMode::gameOver && !resultSent && !unfairPlay;
                 EXPECT_EQ(world.logged("openSendForm"), answers)
-                    << "mode " << mode << " sent " << resultSent << " unfair " << unfairPlay;
+                    << "mode " << static_cast<int>(mode) << " sent " << resultSent << " unfair "
+                    << unfairPlay;
             }
         }
     }

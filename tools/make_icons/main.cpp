@@ -22,7 +22,7 @@ QImage keyedFrame(const vintor::ImageEntry& entry, int frame) {
             .copy((frame % columns) * entry.frameWidth(), (frame / columns) * entry.frameHeight(),
                   entry.frameWidth(), entry.frameHeight())
             .convertToFormat(QImage::Format_ARGB32);
-    const QRgb key = entry.transparentColor | 0xff000000u;
+    const QRgb key = entry.transparentColour | 0xff000000u;
     for (int y = 0; y < cut.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(cut.scanLine(y));
         for (int x = 0; x < cut.width(); ++x) {

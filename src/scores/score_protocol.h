@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <string_view>
+
+/// What the game and the score server agree on: where results go and the page lives, the bounds
+/// of each field and where a server listens unless told otherwise. Plain C++, so that the server
+/// includes it as well as the game.
+namespace vintor::score_protocol {
+
+/// GET with "?name=…&score=…&level=…" stores a result.
+inline constexpr std::string_view submissionPath = "/vintor3/vintorik3.php";
+/// GET, optionally with "?period=day|week|all", is the high-score page.
+inline constexpr std::string_view pagePath = "/vintor3/index.php";
+
+/// Characters of a name; each travels as one Windows-1251 byte.
+inline constexpr int longestName = 36;
+/// Scores are 32-bit signed on the game's side.
+inline constexpr std::int32_t highestScore = std::numeric_limits<std::int32_t>::max();
+/// No schedule of the game runs further than this.
+inline constexpr int highestLevel = 1000;
+
+inline constexpr std::string_view defaultHost = "127.0.0.1";
+inline constexpr unsigned short defaultPort = 8077;
+
+} // namespace vintor::score_protocol
