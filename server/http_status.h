@@ -10,7 +10,7 @@ constexpr unsigned code(boost::beast::http::status status) {
 }
 
 using boost::beast::http::status;
-inline constexpr unsigned accepted = code(status::ok);
+inline constexpr unsigned ok = code(status::ok);
 inline constexpr unsigned badRequest = code(status::bad_request);
 inline constexpr unsigned notFound = code(status::not_found);
 inline constexpr unsigned methodNotAllowed = code(status::method_not_allowed);

@@ -43,7 +43,7 @@ void ScoreService::answerGet(std::string_view target, const std::string& clientA
         return;
     }
     try {
-        send({200, "OK", std::string(htmlType), pages.page(*period, utcMicrosNow())});
+        send({ok, "OK", std::string(htmlType), pages.page(*period, utcMicrosNow())});
     } catch (const std::exception& error) {
         std::fprintf(stderr, "vintor-scores: could not read the table: %s\n", error.what());
         send(textReply(unavailable, "the table cannot be read just now"));
@@ -62,7 +62,7 @@ void ScoreService::answerSubmission(std::string_view query, const std::string& c
         return;
     }
     store.submit(std::move(*check.submission), [send = std::move(send)](bool stored) {
-        send(stored ? textReply(200, "OK")
+        send(stored ? textReply(ok, "OK")
                     : textReply(unavailable, "the result could not be stored"));
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "http_status.h"
 #include "rate_limiter.h"
 #include "score_ceiling.h"
 #include "score_page.h"
@@ -11,11 +12,9 @@
 
 namespace vintor::server {
 
-/// The paths the game knows.
-
 /// An answer before it becomes HTTP: status, reason phrase, and a body of `contentType`.
 struct Reply {
-    unsigned status = 200;
+    unsigned status = http_status::ok;
     std::string reason;
     std::string contentType;
     std::string body;

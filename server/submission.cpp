@@ -212,7 +212,7 @@ SubmissionCheck checkSubmission(std::string_view query, const ScoreCeiling& ceil
         return refuse(unreachableScore,
                       "score is out of reach at level " + std::to_string(submission.level));
     }
-    return {std::move(submission), accepted, "OK"};
+    return {std::move(submission), ok, "OK"};
 }
 
 } // namespace vintor::server

@@ -118,8 +118,8 @@ Shot& makeShot(Game& game, int pressX, int pressY) {
                         game);
 }
 
-Popup& showPopup(Game& game, const ImageFrames& entry, double px, double py) {
-    return create<Popup>(game, entry, px, py, popupSetup);
+Popup& showPopup(Game& game, const ImageFrames& entry, double x, double y) {
+    return create<Popup>(game, entry, x, y, popupSetup);
 }
 
 void loseLife(Game& game, std::string_view sound, std::int32_t& counter) {

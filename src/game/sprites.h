@@ -60,7 +60,7 @@ Shot& makeShot(Game& game, int pressX, int pressY);
 
 /// The life-loss rule of a missed shot and of a ball let go; the last life ends the game.
 void loseLife(Game& game, std::string_view sound, std::int32_t& counter);
-/// A popup of `entry` with its top-left corner at (px, py).
-Popup& showPopup(Game& game, const ImageFrames& entry, double px, double py);
+/// A popup of `entry` with its top-left corner at (x, y).
+Popup& showPopup(Game& game, const ImageFrames& entry, double x, double y);
 
 } // namespace vintor
