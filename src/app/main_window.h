@@ -35,7 +35,8 @@ public:
     ScoreBoard& scoreBoard() { return scores; }
     int frameRate() const { return frameTicker.frameRate(); }
 
-    /// The frame tick's body: step, clear, sprites, overlay, present.
+    /// The frame tick's body: the sprites move, then the frame is composed and shown where it
+    /// changed.
     void frameTick();
 
 protected:

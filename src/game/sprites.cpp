@@ -25,14 +25,16 @@ struct Setup {
     bool exactHit = false;
 };
 
-constexpr Setup backgroundSetup{backgroundLayer, 0, false, 0, false};
+constexpr Setup backgroundSetup{.depth = backgroundLayer};
 constexpr int ballFrames = 24;
-constexpr Setup bonusSetup{playLayer, 22, false, 0.04, false};
+constexpr Setup bonusSetup{.depth = playLayer, .frameCount = 22, .frameStep = 0.04};
 /// The shot loops over four positions (its entry has one frame) and stands exactly on the
 /// last one every 16 steps.
-constexpr Setup shotSetup{playLayer, 4, true, 0.05, false};
+constexpr Setup shotSetup{
+    .depth = playLayer, .frameCount = 4, .loopFrames = true, .frameStep = 0.05};
 /// Nine positions at 0.01 a unit: seen for 20 ticks, freed on the 181st step.
-constexpr Setup popupSetup{popupLayer, 9, false, 0.01, true};
+constexpr Setup popupSetup{
+    .depth = popupLayer, .frameCount = 9, .frameStep = 0.01, .exactHit = true};
 
 /// The shot's picture is 7 x 7 with the pressed pixel at its centre.
 constexpr int shotCentre = 3;
@@ -105,7 +107,7 @@ Background& makeBackground(Game& game) {
 }
 
 Ball& makeBall(Game& game, double x, double y, double frameStep) {
-    const Setup ballSetup{playLayer, ballFrames, false, frameStep, false};
+    const Setup ballSetup{.depth = playLayer, .frameCount = ballFrames, .frameStep = frameStep};
     return create<Ball>(game, game.images.ball, x, y, ballSetup, game);
 }
 

@@ -130,13 +130,17 @@ SamplesId SoundOutput::createSamples(const RiffWave& wave) {
     return buffer;
 }
 
-void SoundOutput::deleteSamples(SamplesId samples) {
-    if (!isOpen() || samples == 0) {
+template <class Call> void SoundOutput::withCleanErrors(std::uint32_t id, Call call) const {
+    if (!isOpen() || id == 0) {
         return;
     }
     clearError();
-    alDeleteBuffers(1, &samples);
+    call();
     clearError();
+}
+
+void SoundOutput::deleteSamples(SamplesId samples) {
+    withCleanErrors(samples, [&] { alDeleteBuffers(1, &samples); });
 }
 
 VoiceId SoundOutput::createVoice(SamplesId samples) {
@@ -164,45 +168,27 @@ VoiceId SoundOutput::createVoice(SamplesId samples) {
 }
 
 void SoundOutput::deleteVoice(VoiceId voice) {
-    if (!isOpen() || voice == 0) {
-        return;
-    }
-    clearError();
-    alDeleteSources(1, &voice);
-    clearError();
+    withCleanErrors(voice, [&] { alDeleteSources(1, &voice); });
 }
 
 void SoundOutput::play(VoiceId voice, float gain, bool looped) {
-    if (!isOpen() || voice == 0) {
-        return;
-    }
-    clearError();
-    alSourceStop(voice);
-    alSourceRewind(voice);
-    alSourcef(voice, AL_GAIN, gain);
-    alSourcei(voice, AL_LOOPING, looped ? AL_TRUE : AL_FALSE);
-    if (succeeded()) {
-        alSourcePlay(voice);
-    }
-    clearError();
+    withCleanErrors(voice, [&] {
+        alSourceStop(voice);
+        alSourceRewind(voice);
+        alSourcef(voice, AL_GAIN, gain);
+        alSourcei(voice, AL_LOOPING, looped ? AL_TRUE : AL_FALSE);
+        if (succeeded()) {
+            alSourcePlay(voice);
+        }
+    });
 }
 
 void SoundOutput::stop(VoiceId voice) {
-    if (!isOpen() || voice == 0) {
-        return;
-    }
-    clearError();
-    alSourceStop(voice);
-    clearError();
+    withCleanErrors(voice, [&] { alSourceStop(voice); });
 }
 
 void SoundOutput::setGain(VoiceId voice, float gain) {
-    if (!isOpen() || voice == 0) {
-        return;
-    }
-    clearError();
-    alSourcef(voice, AL_GAIN, gain);
-    clearError();
+    withCleanErrors(voice, [&] { alSourcef(voice, AL_GAIN, gain); });
 }
 
 bool SoundOutput::isSounding(VoiceId voice) const {

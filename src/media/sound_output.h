@@ -60,6 +60,10 @@ public:
     std::chrono::nanoseconds queuedLatency() const;
 
 private:
+    /// Runs `call` on an open output for a real id (samples or voice), with AL's error state
+    /// cleared before and after, so that a failure neither escapes nor is blamed on the next call.
+    template <class Call> void withCleanErrors(std::uint32_t id, Call call) const;
+
     bool attachContext(const ALCint* attributes);
 
     ALCdevice* device = nullptr;

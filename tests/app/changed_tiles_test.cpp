@@ -39,6 +39,8 @@ TEST(ChangedTiles, MakeTheRegionOfTheWholeTilesTouched) {
         {"the same band twice over", {QRect(0, 0, 50, 40), QRect(300, 0, 50, 40)}},
         {"a staircase", {QRect(0, 0, 40, 40), QRect(30, 30, 40, 40), QRect(60, 60, 40, 40)}},
         {"the bottom right corner", {QRect(790, 590, 10, 10)}},
+        {"a last column alone in the next tile", {QRect(10, 40, 7, 1)}},
+        {"a last row alone in the next tile", {QRect(40, 10, 1, 7)}},
         {"the whole field", {field}},
         {"a grid of balls",
          [] {

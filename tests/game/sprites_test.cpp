@@ -20,11 +20,13 @@ struct CreationCase {
     const char* kind;
     std::function<ImageSprite&(Game&)> make;
     ImageFrames image;
-    double x, y;
-    int depth, frameCount;
-    bool loopFrames;
-    double frameStep;
-    bool exactHit;
+    double x = 0;
+    double y = 0;
+    int depth = 0;
+    int frameCount = 0;
+    bool loopFrames = false;
+    double frameStep = 0;
+    bool exactHit = false;
 };
 
 void PrintTo(const CreationCase& c, std::ostream* os) {
@@ -50,62 +52,48 @@ TEST_P(Creation, SetsTheKindsRow) {
     EXPECT_EQ(sprite.exactHit, c.exactHit);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, Creation,
-    ::testing::Values(CreationCase{"background",
-                                   [](Game& g) -> ImageSprite& { return makeBackground(g); },
-                                   {0, 800, 600, 1},
-                                   0,
-                                   0,
-                                   0,
-                                   0,
-                                   false,
-                                   0.0,
-                                   false},
-                      CreationCase{
-                          "ball",
-                          [](Game& g) -> ImageSprite& { return makeBall(g, 20, 389, 0.04); },
-                          {2, 98, 98, 24},
-                          20,
-                          389,
-                          2,
-                          24,
-                          false,
-                          0.04,
-                          false},
-                      CreationCase{"bonus",
-                                   [](Game& g) -> ImageSprite& { return makeBonus(g, 699, 10); },
-                                   {7, 70, 57, 22},
-                                   699,
-                                   10,
-                                   2,
-                                   22,
-                                   false,
-                                   0.04,
-                                   false},
-                      CreationCase{"shot",
-                                   [](Game& g) -> ImageSprite& { return makeShot(g, 400, 300); },
-                                   {1, 7, 7, 1},
-                                   397,
-                                   297,
-                                   2,
-                                   4,
-                                   true,
-                                   0.05,
-                                   false},
-                      CreationCase{"popup",
-                                   [](Game& g) -> ImageSprite& {
-                                       return showPopup(g, g.images.hitPopups[2], -5, 7);
-                                   },
-                                   {6, 98, 98, 1},
-                                   -5,
-                                   7,
-                                   1,
-                                   9,
-                                   false,
-                                   0.01,
-                                   true}),
-    [](const auto& info) { return std::string(info.param.kind); });
+const CreationCase creationCases[] = {
+    {.kind = "background",
+     .make = [](Game& g) -> ImageSprite& { return makeBackground(g); },
+     .image = {0, 800, 600, 1}},
+    {.kind = "ball",
+     .make = [](Game& g) -> ImageSprite& { return makeBall(g, 20, 389, 0.04); },
+     .image = {2, 98, 98, 24},
+     .x = 20,
+     .y = 389,
+     .depth = 2,
+     .frameCount = 24,
+     .frameStep = 0.04},
+    {.kind = "bonus",
+     .make = [](Game& g) -> ImageSprite& { return makeBonus(g, 699, 10); },
+     .image = {7, 70, 57, 22},
+     .x = 699,
+     .y = 10,
+     .depth = 2,
+     .frameCount = 22,
+     .frameStep = 0.04},
+    {.kind = "shot",
+     .make = [](Game& g) -> ImageSprite& { return makeShot(g, 400, 300); },
+     .image = {1, 7, 7, 1},
+     .x = 397,
+     .y = 297,
+     .depth = 2,
+     .frameCount = 4,
+     .loopFrames = true,
+     .frameStep = 0.05},
+    {.kind = "popup",
+     .make = [](Game& g) -> ImageSprite& { return showPopup(g, g.images.hitPopups[2], -5, 7); },
+     .image = {6, 98, 98, 1},
+     .x = -5,
+     .y = 7,
+     .depth = 1,
+     .frameCount = 9,
+     .frameStep = 0.01,
+     .exactHit = true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, Creation, ::testing::ValuesIn(creationCases),
+                         [](const auto& info) { return std::string(info.param.kind); });
 
 struct LifetimeCase {
     const char* kind;
@@ -149,7 +137,14 @@ INSTANTIATE_TEST_SUITE_P(
                      0},
         LifetimeCase{"popup",
                      [](Game& g) -> Sprite& { return showPopup(g, g.images.miss, 10, 10); }, 181,
-                     -1}),
+                     -1},
+        // Only balls and the bonus end with the game; popups rise on to their end.
+        LifetimeCase{"popupThroughGameOver",
+                     [](Game& g) -> Sprite& {
+                         g.vars.gameMode = GameMode::gameOver;
+                         return showPopup(g, g.images.miss, 10, 10);
+                     },
+                     181, -1}),
     [](const auto& info) { return std::string(info.param.kind); });
 
 struct GradeCase {
@@ -230,29 +225,46 @@ INSTANTIATE_TEST_SUITE_P(Ages, YoungBall,
                                            YoungCase{0.04, 9, false}, YoungCase{0.04, 10, true}));
 
 struct EdgeCase {
+    bool onBonus;
     int pressX;
-    int hits;
+    int pressY;
+    bool hit;
 };
 
 void PrintTo(const EdgeCase& c, std::ostream* os) {
-    *os << "press at x " << c.pressX;
+    *os << (c.onBonus ? "bonus" : "ball") << ", press at " << c.pressX << "," << c.pressY;
 }
 
 class ShotEdge : public GameFixture, public ::testing::WithParamInterface<EdgeCase> {};
 
-// Catches an overlap test that counts rectangles sharing only an edge.
+// Catches an overlap test that counts rectangles sharing only an edge, and a hit area with its
+// width and height swapped (the 70 x 57 bonus is the one sprite where that shows).
 TEST_P(ShotEdge, TouchingEdgesDoNotHit) {
-    makeBall(game, 100, ballY, 0.03);
+    const EdgeCase& c = GetParam();
+    if (c.onBonus) {
+        makeBonus(game, 100, 100);
+    } else {
+        makeBall(game, 100, ballY, 0.03);
+    }
     tick(10);
-    game.fireShot(GetParam().pressX, ballCentreY);
+    const int livesBefore = vars().lives;
+    game.fireShot(c.pressX, c.pressY);
     tick();
-    EXPECT_EQ(vars().hits, GetParam().hits);
+    const bool hit = c.onBonus ? vars().lives > livesBefore : vars().hits == 1;
+    EXPECT_EQ(hit, c.hit);
 }
 
-// The ball spans 100..197; the shot spans pressX - 3 .. pressX + 3.
+// The ball spans x 100..197; the bonus spans x 100..169 and y 100..156; the shot spans 3 pixels
+// either side of the press.
 INSTANTIATE_TEST_SUITE_P(Sides, ShotEdge,
-                         ::testing::Values(EdgeCase{96, 0}, EdgeCase{97, 1}, EdgeCase{200, 1},
-                                           EdgeCase{201, 0}));
+                         ::testing::Values(EdgeCase{false, 96, ballCentreY, false},
+                                           EdgeCase{false, 97, ballCentreY, true},
+                                           EdgeCase{false, 200, ballCentreY, true},
+                                           EdgeCase{false, 201, ballCentreY, false},
+                                           EdgeCase{true, 172, 128, true},
+                                           EdgeCase{true, 173, 128, false},
+                                           EdgeCase{true, 135, 159, true},
+                                           EdgeCase{true, 135, 160, false}));
 
 // Catches a shot that stops at its first victim: the balls' own passes score.
 TEST_F(SpriteTest, OneShotOverTwoBallsScoresBoth) {
@@ -283,6 +295,19 @@ TEST_F(SpriteTest, TwoShotsOnOneBallScoreTwice) {
     tick();
     EXPECT_EQ(vars().hits, 2);
     EXPECT_EQ(vars().score, 10);
+    EXPECT_TRUE(all<Shot>().empty());
+}
+
+// Catches a bonus that refuses a second shot after being claimed in the same pass: each press
+// gives its ten lives and its sound.
+TEST_F(SpriteTest, TwoPressesOnOneBonusGiveLivesTwice) {
+    makeBonus(game, ballX, ballY);
+    tick(5);
+    game.fireShot(ballCentreX, ballCentreY);
+    game.fireShot(ballCentreX + 5, ballCentreY);
+    tick();
+    EXPECT_EQ(vars().lives, 40);
+    EXPECT_EQ(platform.logged("play life"), 2);
     EXPECT_TRUE(all<Shot>().empty());
 }
 

@@ -1,3 +1,4 @@
+#include "media/frame_target.h"
 #include "media/image_list.h"
 
 #include <cstring>
@@ -154,6 +155,46 @@ TEST_F(ImageListDraw, TheBottomRightCornerShowsTheFramesTopLeft) {
             const QRgb expected = inCorner && source != qRgb(0, 0, 0) ? source : untouched;
             ASSERT_EQ(surface.pixel(x, y), expected) << x << "," << y;
         }
+    }
+}
+
+struct TargetCase {
+    const char* what;
+    QPoint origin;
+    QRegion area;
+};
+
+// Catches a target that clips to its area without moving it to where the field lies, or that
+// skips the parts of its area which touch only a picture's first or last row.
+TEST_F(ImageListDraw, AFieldTargetDrawsExactlyItsAreaWhereTheFieldLies) {
+    // The background is opaque in every row, so each row it draws shows.
+    const ImageEntry& background = list.entryByName("Fon");
+    const QRect firstRow(0, 0, surfaceWidth, 1);
+    const QRect lastRow(0, surfaceHeight - 1, surfaceWidth, 1);
+    const TargetCase cases[] = {
+        {"the first row", {}, firstRow},
+        {"the last row", {}, lastRow},
+        {"the first and last rows, moved", {30, 20}, QRegion(firstRow) + lastRow},
+        {"two boxes, moved", {30, 20}, QRegion(120, 90, 40, 30) + QRegion(140, 190, 20, 30)},
+    };
+    for (const TargetCase& c : cases) {
+        QImage window(surfaceWidth + 60, surfaceHeight + 40, QImage::Format_RGB32);
+        window.fill(untouched);
+        FrameTarget(window, c.origin, c.area).drawPicture(list, background, 0, 0, 0);
+
+        QImage whole(window.size(), window.format());
+        whole.fill(untouched);
+        list.draw(background, whole, c.origin.x(), c.origin.y(), 0);
+        QImage expected(window.size(), window.format());
+        expected.fill(untouched);
+        for (const QRect& part : c.area.translated(c.origin)) {
+            for (int y = part.top(); y <= part.bottom(); ++y) {
+                for (int x = part.left(); x <= part.right(); ++x) {
+                    expected.setPixel(x, y, whole.pixel(x, y));
+                }
+            }
+        }
+        EXPECT_EQ(window, expected) << c.what;
     }
 }
 

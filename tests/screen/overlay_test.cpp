@@ -510,6 +510,25 @@ TEST_F(Overlays, PreRenderedTextsMatchTextsDrawnInPlace) {
     }
 }
 
+// Catches an ascent cut off instead of rounded: the baseline would sit a pixel high for faces
+// whose Windows ascent ends past a half pixel.
+TEST(GameFonts, WindowsAscentIsRoundedToTheNearestPixel) {
+    struct Case {
+        const char* family;
+        int pixelSize;
+        int ascent;
+    };
+    // Both faces have 2048 units to the em: DejaVu Sans's Windows ascent is 1901 (14.85 px at
+    // 16 px), Liberation Sans's 1854 (14.48 px).
+    const Case cases[] = {{"DejaVu Sans", 16, 15}, {"Liberation Sans", 16, 14}};
+    for (const Case& c : cases) {
+        QFont font(QString::fromLatin1(c.family));
+        font.setPixelSize(c.pixelSize);
+        ASSERT_EQ(QFontInfo(font).family(), QString::fromLatin1(c.family)) << "not installed";
+        EXPECT_EQ(windowsAscent(font), c.ascent) << c.family;
+    }
+}
+
 // Catches a bold face with the strokes of the regular one, as Wine's Tahoma Bold has: the menu
 // and the HUD would look light.
 TEST(GameFonts, BoldIsVisiblyBolderThanRegular) {

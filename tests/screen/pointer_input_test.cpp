@@ -127,28 +127,33 @@ TEST(PointerInput, HoverBoxesLightStrictlyInsideTheirBounds) {
     }
 }
 
-// Catches Records sharing one box for press and hover: the strip X 431..434 presses but stays dark.
-TEST(PointerInput, RecordsStripPressesWithoutLighting) {
-    for (int x = 430; x <= 434; ++x) {
-        GameVariables vars;
-        pointerMoved(vars, x, 365);
-        EXPECT_EQ(litItem(vars), "") << x;
-        EXPECT_EQ(pressOutcome(GameMode::title, x, 365), "openScorePage") << x;
+// Catches Records or Exit sharing one box for press and hover: where the two boxes differ, a
+// strip presses without lighting, or lights without pressing.
+TEST(PointerInput, StripsWherePressAndHoverBoxesDiffer) {
+    struct Case {
+        const char* item;
+        int firstX;
+        int lastX;
+        int y;
+        std::string lit;
+        std::string pressed;
+    };
+    const Case cases[] = {
+        {"Records", 430, 434, 365, "", "openScorePage"},
+        {"Exit", 361, 370, 395, "exit", ""},
+    };
+    for (const Case& c : cases) {
+        for (int x = c.firstX; x <= c.lastX; ++x) {
+            GameVariables vars;
+            pointerMoved(vars, x, c.y);
+            EXPECT_EQ(litItem(vars), c.lit) << c.item << " " << x;
+            EXPECT_EQ(pressOutcome(GameMode::title, x, c.y), c.pressed) << c.item << " " << x;
+        }
     }
 }
 
-// Catches Exit sharing one box for press and hover: the strip X 361..370 lights but never exits.
-TEST(PointerInput, ExitStripLightsWithoutPressing) {
-    for (int x = 361; x <= 370; ++x) {
-        GameVariables vars;
-        pointerMoved(vars, x, 395);
-        EXPECT_EQ(litItem(vars), "exit") << x;
-        EXPECT_EQ(pressOutcome(GameMode::title, x, 395), "") << x;
-    }
-}
-
-// Catches step 4 running before the shot, or not clearing shotPending: the loudspeaker press
-// during play must leave a shot that can never count as a miss.
+// Catches the sound icon being handled before the shot is fired, or not clearing shotPending:
+// the loudspeaker press during play must leave a shot that can never count as a miss.
 TEST(PointerInput, SoundIconPressDuringPlayFiresAShotThatCannotMiss) {
     World world(GameMode::playing);
     world.press(40, 580);
