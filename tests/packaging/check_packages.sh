@@ -116,14 +116,37 @@ check_debs() {
     verify_unit "$root"
 }
 
+marked_for_control_flow() {
+    readelf --notes "$1" | grep -q "x86 feature: IBT, SHSTK"
+}
+
+# The options hardening-check takes here. A program is marked for control-flow protection only
+# when every object linked into it is, the C library's start files too, and Debian 12's are not;
+# there every object of our own must be marked instead. hardening-check knows x86's marking only.
+control_flow_options() {
+    case $(dpkg --print-architecture) in
+        amd64 | i386)
+            marked_for_control_flow "$(c++ -print-file-name=Scrt1.o)" && return
+            local object
+            while IFS= read -r object; do
+                marked_for_control_flow "$object" || fail "$object is not built with control-flow protection"
+            done < <(find "$build/src" "$build/server" -name '*.o')
+            ;;
+    esac
+    echo --nocfprotection
+}
+
 # Both packaged programs built with Debian's hardening flags, and stripped of the compiler's notes.
 check_hardening() {
+    local options
+    options=$(control_flow_options)
     make_packages "$work/packages"
     local root=$work/root
     dpkg -x "$game" "$root"
     dpkg -x "$server" "$root"
     for program in "$root/usr/lib/vintor/vintor" "$root/usr/bin/vintor-scores"; do
-        hardening-check "$program"
+        # shellcheck disable=SC2086 # no option, or one
+        hardening-check $options "$program"
         if readelf --section-headers --wide "$program" | grep -qF " .comment "; then
             fail "$program keeps its .comment section"
         fi
