@@ -74,6 +74,8 @@ check_metadata() {
     local prefix=$work/prefix
     install_into "$prefix"
     desktop-file-validate "$prefix/share/applications/$id.desktop"
+    # Menus hide the entry once the program is gone.
+    grep -qx "TryExec=vintor" "$prefix/share/applications/$id.desktop" || fail "the desktop entry has no TryExec"
     appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml"
 }
 
