@@ -7,21 +7,34 @@
 #include <QFontMetrics>
 #include <QRawFont>
 #include <QtEndian>
+#include <array>
 #include <cmath>
 
 namespace vintor {
 
 namespace {
 
-/// The face the menu texts and their hot boxes were laid out for.
-const QString gameFamily = QStringLiteral("Tahoma");
-/// Closest widespread face when Tahoma is nowhere to be found.
-const QString fallbackFamily = QStringLiteral("DejaVu Sans");
+/// A family and the pixel size the overlay sets it in.
+struct TextFace {
+    QString family;
+    int overlayPixelSize;
+};
+
+/// The faces tried in turn: Tahoma, which the menu texts and their press boxes were laid out
+/// for, at 12 points at 96 dpi; then widespread faces, each at a size that keeps every menu
+/// text inside its press box with a pixel to spare for another renderer's hinting: Liberation
+/// Sans has Arial's narrower widths, DejaVu Sans is wider still.
+const std::array<TextFace, 3> textFaces{{
+    {QStringLiteral("Tahoma"), 16},
+    {QStringLiteral("Liberation Sans"), 15},
+    {QStringLiteral("DejaVu Sans"), 13},
+}};
+const QString& gameFamily = textFaces.front().family;
+/// A face we know nothing of is set as small as the widest face we know.
+constexpr int unknownFacePixelSize = 13;
 /// Tahoma's regular face in fonts-wine.
 const QString wineTahomaFile = QStringLiteral("tahoma.ttf");
 
-/// Overlay text height: 12 points at 96 dpi.
-constexpr int overlayPixelSize = 16;
 /// The window's controls keep the classic small dialog size.
 constexpr int windowPointSize = 8;
 /// An emboldened face is widened by a pixel a letter, as Windows does it; that brings the
@@ -43,6 +56,15 @@ QString systemSansSerif() {
     QFont font(QStringLiteral("sans-serif"));
     font.setStyleHint(QFont::SansSerif);
     return QFontInfo(font).family();
+}
+
+TextFace textFace() {
+    for (const TextFace& face : textFaces) {
+        if (QFontDatabase::hasFamily(face.family)) {
+            return face;
+        }
+    }
+    return {systemSansSerif(), unknownFacePixelSize};
 }
 
 QFont gameFace() {
@@ -69,17 +91,13 @@ void registerGameFonts(const QString& fontFolder) {
 }
 
 QString textFamily() {
-    for (const QString& family : {gameFamily, fallbackFamily}) {
-        if (QFontDatabase::hasFamily(family)) {
-            return family;
-        }
-    }
-    return systemSansSerif();
+    return textFace().family;
 }
 
 QFont overlayFont() {
-    QFont font = gameFace();
-    font.setPixelSize(overlayPixelSize);
+    const TextFace face = textFace();
+    QFont font(face.family);
+    font.setPixelSize(face.overlayPixelSize);
     font.setBold(true);
     if (tahomaIsEmboldened(font.family())) {
         font.setLetterSpacing(QFont::AbsoluteSpacing, emboldenedLetterSpacing);

@@ -1,12 +1,15 @@
-// Runs on a font configuration that has neither Tahoma nor DejaVu Sans.
+// Runs on font configurations without Tahoma: one with neither Tahoma nor DejaVu Sans, and the
+// press-box table again on one with DejaVu Sans alone.
 
 #include "game/game_variables.h"
 #include "media/image_list.h"
 #include "screen/game_fonts.h"
 #include "screen/overlay.h"
+#include "screen/pointer_input.h"
 
 #include <QFontDatabase>
 #include <QImage>
+#include <QRect>
 #include <QString>
 #include <gtest/gtest.h>
 
@@ -46,6 +49,69 @@ TEST(FontFallback, WithoutTahomaOrDejaVuTheTextsUseTheSystemsSansSerifFace) {
         }
     }
     EXPECT_GE(ink, 50);
+}
+
+/// A text the player presses, the variable that colours it, and the box that answers the press.
+struct PressableText {
+    const char* name;
+    Colour GameVariables::*colour;
+    HotBox press;
+};
+
+/// The rectangle of every pixel that differs between two surfaces.
+QRect differences(const QImage& a, const QImage& b) {
+    QRect changed;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                changed |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return changed;
+}
+
+// Catches a fallback face so wide or so tall that a menu text spills out of the box that
+// answers its press, where a player's click on the word's end would do nothing.
+TEST(FontFallback, EveryPressableTextStaysInsideItsPressBox) {
+    const PressableText texts[] = {
+        {"start", &GameVariables::startColour, hot_boxes::startPress},
+        {"about", &GameVariables::aboutColour, hot_boxes::aboutPress},
+        {"records", &GameVariables::recordsColour, hot_boxes::recordsPress},
+        {"exit", &GameVariables::exitColour, hot_boxes::exitPress},
+        {"send", &GameVariables::sendColour, hot_boxes::sendPress},
+    };
+    registerGameFonts(QStringLiteral("/nonexistent"));
+    // A run whose font configuration leads to a particular face names it.
+    if (const QString expected = qEnvironmentVariable("VINTOR_EXPECTED_FAMILY");
+        !expected.isEmpty()) {
+        ASSERT_EQ(textFamily(), expected);
+    }
+    SCOPED_TRACE(textFamily().toStdString());
+    ImageList images(QStringLiteral(VINTOR_PICTURES_DIR));
+    images.bind(QImage::Format_RGB32);
+    Overlay overlay(images);
+    // The result screen shows the menu and the send item together.
+    GameVariables dark;
+    dark.gameMode = GameMode::gameOver;
+    const auto render = [&](const GameVariables& vars) {
+        QImage surface(800, 600, QImage::Format_RGB32);
+        surface.fill(Qt::gray);
+        overlay.draw(surface, vars, 0);
+        return surface;
+    };
+    const QImage darkSurface = render(dark);
+    for (const PressableText& text : texts) {
+        GameVariables lit = dark;
+        lit.*text.colour = white;
+        // Black against white tells every pixel the text touches, however faintly.
+        const QRect ink = differences(darkSurface, render(lit));
+        ASSERT_FALSE(ink.isEmpty()) << text.name;
+        EXPECT_TRUE(text.press.contains(ink.left(), ink.top()) &&
+                    text.press.contains(ink.right(), ink.bottom()))
+            << text.name << ": ink from (" << ink.left() << ", " << ink.top() << ") to ("
+            << ink.right() << ", " << ink.bottom() << ")";
+    }
 }
 
 } // namespace
