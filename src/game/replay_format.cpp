@@ -73,6 +73,10 @@ void ReplayWriter::putGap(std::vector<std::uint8_t>& out, unsigned code,
 }
 
 void ReplayWriter::add(const ReplayEvent& event) {
+    if (event.kind == ReplayEventKind::tick) {
+        tick();
+        return;
+    }
     putGap(events, static_cast<unsigned>(event.kind), event.timeMs);
     if (event.kind == ReplayEventKind::shot) {
         putVarint(events, static_cast<std::uint64_t>(event.x) * playfieldHeight +

@@ -70,7 +70,7 @@ public:
     ReplayWriter(std::uint64_t seed, std::vector<LeftoverShot> leftoverShots);
 
     void tick();
-    /// Any event but a tick, no earlier than the one before.
+    /// Any event, no earlier than the one before; a tick's time is not kept.
     void add(const ReplayEvent& event);
     /// The whole record, whose last tick came at `endMs`.
     std::vector<std::uint8_t> finish(std::int64_t endMs) const;

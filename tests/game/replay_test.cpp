@@ -33,11 +33,7 @@ struct OpenedRecord {
     Record write() const {
         ReplayWriter writer(header.seed, header.leftoverShots);
         for (const ReplayEvent& event : events) {
-            if (event.kind == ReplayEventKind::tick) {
-                writer.tick();
-            } else {
-                writer.add(event);
-            }
+            writer.add(event);
         }
         return writer.finish(header.durationMs);
     }
