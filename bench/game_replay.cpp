@@ -21,6 +21,7 @@ const std::array players{
     Player{"beginner", {.seed = 101, .shootUntilLevel = 2, .missEveryMs = 3000}},
     Player{"average", {.seed = 102, .shootUntilLevel = 6, .takeBonuses = true}},
     Player{"strong", {.seed = 103, .shootUntilLevel = 12, .takeBonuses = true}},
+    Player{"tireless", {.seed = 104, .shootUntilLevel = 31, .takeBonuses = true}},
 };
 
 void verifyRecord(benchmark::State& state) {

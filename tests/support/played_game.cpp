@@ -10,8 +10,9 @@
 #include <array>
 #include <deque>
 #include <random>
+#include <set>
 #include <stdexcept>
-#include <unordered_map>
+#include <tuple>
 
 namespace vintor::test {
 
@@ -137,13 +138,12 @@ private:
     /// The player looks at the frame just drawn and decides what to press.
     void look(const PlayStyle& style, std::int64_t gameMs, PlayedGame& played) {
         std::int64_t pressAt = window.nowMs + reactionMs;
-        // A sprite is aimed at once; a new one made where a freed one was is still young.
+        // A sprite is aimed at once. Sprites never move, and a new one made in the memory of a
+        // freed one lies elsewhere.
         const auto aim = [&](const ImageSprite& target, int x, int y) {
-            const auto [place, fresh] = aimed.try_emplace(&target, target.framePos);
-            if (!fresh && target.framePos >= place->second) {
+            if (!aimed.emplace(&target, target.x, target.y).second) {
                 return;
             }
-            place->second = target.framePos;
             presses.push_back({pressAt, x, y});
             pressAt += pressSpacingMs;
         };
@@ -157,8 +157,7 @@ private:
             }
             if (const auto* heart = dynamic_cast<const HeartBonus*>(&sprite);
                 heart != nullptr && style.takeBonuses && heart->framePos >= bonusAimFrame) {
-                const auto seen = aimed.find(&sprite);
-                if (seen == aimed.end() || heart->framePos < seen->second) {
+                if (!aimed.contains({&sprite, heart->x, heart->y})) {
                     ++played.bonusesTaken;
                 }
                 aim(*heart, static_cast<int>(heart->x) + heart->width / 2,
@@ -223,8 +222,8 @@ private:
     Game game{window};
     std::int64_t nextTickMs = framePeriodMs;
     std::deque<Press> presses;
-    /// What has been aimed at, with its animation position then.
-    std::unordered_map<const Sprite*, double> aimed;
+    /// What has been aimed at, and where it was.
+    std::set<std::tuple<const Sprite*, double, double>> aimed;
     std::int64_t lastMissMs = 0;
     std::int64_t lastSoundIconMs = 0;
     /// How late a timer comes after it is due: mostly not at all, sometimes a few ms.
