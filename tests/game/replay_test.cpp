@@ -1,3 +1,4 @@
+#include "fake_platform.h"
 #include "game/game.h"
 #include "game/replay_format.h"
 #include "game/replay_player.h"
@@ -84,8 +85,16 @@ TEST_P(RecordedGame, VerifiesAndPlaysBackIntoTheSameRecord) {
     EXPECT_TRUE(verdict.verified) << verdict.reason;
     EXPECT_EQ(verdict.reason, "");
 
+    // Played back as a window shows it, a frame at a time.
+    constexpr std::int64_t windowFrameMs = 16;
     ReplayPlayer player(played.record);
-    EXPECT_FALSE(player.playUntil(played.durationMs));
+    std::int64_t shownMs = 0;
+    while (player.playUntil(shownMs)) {
+        ASSERT_EQ(player.game().vars.gameMode, GameMode::playing);
+        ASSERT_LE(shownMs, played.durationMs);
+        shownMs += windowFrameMs;
+    }
+    EXPECT_GE(shownMs, played.durationMs);
     EXPECT_EQ(player.failure(), "");
     EXPECT_EQ(player.game().vars.score, played.score);
     EXPECT_EQ(player.game().lastRecord(), played.record);
@@ -120,6 +129,25 @@ INSTANTIATE_TEST_SUITE_P(
                          return !ReplayReader(game.record).header().leftoverShots.empty();
                      }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Catches a record kept of a game longer than any record may be, which nobody could verify.
+TEST(GameRecorder, KeepsNoRecordOfAGameOverTwoHours) {
+    for (const std::int64_t lastTickMs : {maxGameMs, maxGameMs + 1}) {
+        FakePlatform platform;
+        Game game(platform);
+        game.createBackground();
+        game.startGame();
+        game.vars.lives = 1;
+        game.fireShot(400, 560);
+        platform.nowMs = lastTickMs;
+        // The shot ends with a miss on its twelfth step, which takes the last life.
+        for (int step = 0; step < 12; ++step) {
+            game.moveSprites();
+        }
+        ASSERT_EQ(game.vars.gameMode, GameMode::gameOver);
+        EXPECT_EQ(game.lastRecord().empty(), lastTickMs > maxGameMs);
+    }
+}
 
 /// A game past two level-ups, lost by skips, to tamper with.
 class TamperedRecord : public ::testing::Test {
