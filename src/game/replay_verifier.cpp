@@ -14,6 +14,10 @@ namespace {
 /// A timer's firing is read off the same clock as the ticks, and one frame period either way
 /// is all the slack it gets.
 constexpr std::int64_t spawnerToleranceMs = framePeriodMs;
+/// A timer that fell due while the game held the thread fires once the wait is over, which on a
+/// busy machine is a while after the wait asked for. Waits come only at the start of a game, so
+/// this slack cannot make a game easier.
+constexpr std::int64_t waitOverrunMs = 50;
 
 constexpr std::array<const char*, 3> spawnerNames{"main spawner", "extra spawner", "late spawner"};
 
@@ -90,7 +94,7 @@ private:
 
     /// A timer due while the game held the thread fires as soon as it lets go.
     bool heldUpByBlock(const Countdown& countdown, std::int64_t timeMs) const {
-        return countdown.earliestMs <= blockEndMs && timeMs <= blockEndMs + spawnerToleranceMs;
+        return countdown.earliestMs <= blockEndMs && timeMs <= blockEndMs + waitOverrunMs;
     }
 
     std::string describe(SpawnTimer timer, const char* what, std::int64_t timeMs) const {

@@ -122,9 +122,12 @@ INSTANTIATE_TEST_SUITE_P(
                        .holdAtMs = 5000,
                        .holdForMs = 3000}},
                      [](const PlayedGame& game) { return game.misses == 0 && game.level == 2; }},
+        ScriptedGame{"TimersDueWhileTheStartWaitsTooLong",
+                     {{.seed = 18, .menuMs = 1950, .startWaitOverrunMs = 30, .shootUntilLevel = 2}},
+                     [](const PlayedGame& game) { return game.level == 2; }},
         ScriptedGame{"SecondGameWithShotsLeftFromTheFirst",
                      {{.seed = 16, .shootUntilLevel = 3, .missEveryMs = 40},
-                      {.seed = 17, .shootUntilLevel = 2}},
+                      {.seed = 17, .menuMs = 2345, .shootUntilLevel = 2}},
                      [](const PlayedGame& game) {
                          return !ReplayReader(game.record).header().leftoverShots.empty();
                      }}),

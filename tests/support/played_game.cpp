@@ -18,10 +18,6 @@ namespace vintor::test {
 
 namespace {
 
-/// The title screen shows this long before the first game, so the timers stand anywhere.
-constexpr std::int64_t titleMs = 1234;
-/// And this long between games.
-constexpr std::int64_t betweenGamesMs = 2345;
 /// A point inside "Начать игру".
 constexpr int startX = 400;
 constexpr int startY = 307;
@@ -55,7 +51,7 @@ public:
     }
     std::uint64_t newGameSeed() override { return seed; }
     std::int64_t clockMs() override { return nowMs; }
-    void blockThread(int milliseconds) override { nowMs += milliseconds; }
+    void blockThread(int milliseconds) override { nowMs += milliseconds + waitOverrunMs; }
     ImageFrames imageByName(std::string_view name) const override {
         return pictures::named(name)->frames();
     }
@@ -71,6 +67,7 @@ public:
                                     Countdown{extraSpawnerStartMs, extraSpawnerStartMs},
                                     Countdown{lateSpawnerStartMs, lateSpawnerStartMs}};
     std::uint64_t seed = 0;
+    int waitOverrunMs = 0;
     std::int64_t nowMs = 0;
 };
 
@@ -87,11 +84,12 @@ public:
         game.enterTitle();
     }
 
-    PlayedGame play(const PlayStyle& style, std::int64_t menuMs) {
-        runUntil(window.nowMs + menuMs, nullptr);
+    PlayedGame play(const PlayStyle& style) {
+        runUntil(window.nowMs + style.menuMs, nullptr);
         window.seed = style.seed;
+        window.waitOverrunMs = style.startWaitOverrunMs;
+        const std::int64_t startMs = window.nowMs;
         press(startX, startY);
-        const std::int64_t startMs = window.nowMs - selectPauseMs;
         PlayedGame played;
         runUntil(startMs + longestGameMs, &style, startMs, &played);
         if (game.vars.gameMode == GameMode::playing) {
@@ -107,8 +105,6 @@ public:
     }
 
 private:
-    static constexpr std::int64_t selectPauseMs = 100;
-
     /// The play part of a press, and the loudspeaker's.
     void press(int x, int y) {
         if (game.vars.gameMode == GameMode::playing) {
@@ -237,7 +233,7 @@ std::vector<PlayedGame> playGames(const std::vector<PlayStyle>& styles) {
     Session session;
     std::vector<PlayedGame> games;
     for (const PlayStyle& style : styles) {
-        games.push_back(session.play(style, games.empty() ? titleMs : betweenGamesMs));
+        games.push_back(session.play(style));
     }
     return games;
 }

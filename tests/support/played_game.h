@@ -8,6 +8,11 @@ namespace vintor::test {
 /// How the scripted player plays one game.
 struct PlayStyle {
     std::uint64_t seed = 1;
+    /// How long the menu shows before "Начать игру" is pressed, from the program's start or the
+    /// game before; the spawn timers run on meanwhile.
+    std::int64_t menuMs = 1234;
+    /// How much longer than asked the game's wait at its start takes, as on a busy machine.
+    int startWaitOverrunMs = 0;
     /// Hits every ball once it has swollen a while, until this level is reached; then lets
     /// them all burst.
     int shootUntilLevel = 0;
