@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -39,7 +40,11 @@ public:
             countdown = {milliseconds, nowMs + milliseconds};
         }
     }
-    int randomBelow(int n) override { return random(n); }
+    // Any draw serves as a seed: whichever game it starts, it makes the same balls.
+    std::uint64_t newGameSeed() override {
+        return static_cast<std::uint64_t>(random(std::numeric_limits<int>::max()));
+    }
+    std::int64_t clockMs() override { return nowMs; }
     // Timers that fall due meanwhile fire late, when the clock reaches them.
     void blockThread(int milliseconds) override { nowMs += milliseconds; }
     // Sizes play no part in when balls are made.

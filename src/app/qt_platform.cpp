@@ -20,11 +20,13 @@ ImageFrames framesOf(const ImageEntry& entry) {
 
 QtPlatform::QtPlatform(WaveList& waves, const ImageList& images, QWidget& playfield,
                        const std::array<QTimer*, 3>& spawnTimers)
-    : waves(waves), images(images), playfield(playfield), spawnTimers(spawnTimers) {}
+    : waves(waves), images(images), playfield(playfield), spawnTimers(spawnTimers) {
+    clock.start();
+}
 
 void QtPlatform::seedFromClock() {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
-    generator.seed(static_cast<std::mt19937::result_type>(now.count()));
+    generator.seed(static_cast<std::mt19937_64::result_type>(now.count()));
 }
 
 void QtPlatform::startPlayback(std::string_view sound) {
@@ -51,8 +53,12 @@ void QtPlatform::setTimerInterval(SpawnTimer timer, int milliseconds) {
     }
 }
 
-int QtPlatform::randomBelow(int n) {
-    return std::uniform_int_distribution<int>(0, n - 1)(generator);
+std::uint64_t QtPlatform::newGameSeed() {
+    return generator();
+}
+
+std::int64_t QtPlatform::clockMs() {
+    return clock.elapsed();
 }
 
 void QtPlatform::blockThread(int milliseconds) {

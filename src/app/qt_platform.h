@@ -2,6 +2,7 @@
 
 #include "game/platform.h"
 
+#include <QElapsedTimer>
 #include <array>
 #include <random>
 
@@ -14,7 +15,7 @@ class ImageList;
 class WaveList;
 
 /// The game core's view of the window: sounds from the wave list, the playfield's pointer,
-/// the spawn timers, the game's one random generator and the image list.
+/// the spawn timers, the start-up generator of the games' seeds, a steady clock and the image list.
 class QtPlatform : public Platform {
 public:
     QtPlatform(WaveList& waves, const ImageList& images, QWidget& playfield,
@@ -27,7 +28,8 @@ public:
     void stopPlayback(std::string_view sound) override;
     void setCursor(Cursor cursor) override;
     void setTimerInterval(SpawnTimer timer, int milliseconds) override;
-    int randomBelow(int n) override;
+    std::uint64_t newGameSeed() override;
+    std::int64_t clockMs() override;
     void blockThread(int milliseconds) override;
     ImageFrames imageByName(std::string_view name) const override;
     ImageFrames imageAt(int index) const override;
@@ -37,7 +39,8 @@ private:
     const ImageList& images;
     QWidget& playfield;
     std::array<QTimer*, 3> spawnTimers;
-    std::mt19937 generator;
+    std::mt19937_64 generator;
+    QElapsedTimer clock;
 };
 
 } // namespace vintor

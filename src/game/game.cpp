@@ -95,6 +95,11 @@ void Game::enterTitle() {
 }
 
 void Game::startGame() {
+    const std::int64_t startedMs = platform.clockMs();
+    const std::uint64_t seed = platform.newGameSeed();
+    random.seed(seed);
+    recorder.begin(startedMs, seed, flyingShots(sprites));
+
     platform.stopPlayback(sounds::titleMusic);
     platform.startPlayback(sounds::select);
     platform.blockThread(selectPauseMs);
@@ -122,6 +127,7 @@ void Game::startGame() {
 }
 
 void Game::onMainSpawner() {
+    record(ReplayEventKind::mainSpawner);
     if (vars.gameMode > GameMode::playing) {
         platform.setCursor(Cursor::Arrow);
     }
@@ -129,7 +135,7 @@ void Game::onMainSpawner() {
         return;
     }
     platform.setCursor(Cursor::CrossHair);
-    vars.bonusRoll = platform.randomBelow(bonusRollRange);
+    vars.bonusRoll = random.below(bonusRollRange);
     vars.levelSpawns += 1;
     spawnBall(vars.level < mainSpawnerFastFrom ? slowBall : fastBall);
     if (vars.bonusRoll == bonusRollWinner) {
@@ -145,6 +151,7 @@ void Game::onMainSpawner() {
 }
 
 void Game::onExtraSpawner() {
+    record(ReplayEventKind::extraSpawner);
     if (vars.gameMode == GameMode::about) {
         vars.aboutPage += 1;
         if (vars.aboutPage == aboutPageCount) {
@@ -168,6 +175,7 @@ void Game::onExtraSpawner() {
 }
 
 void Game::onLateSpawner() {
+    record(ReplayEventKind::lateSpawner);
     const bool playing = vars.gameMode == GameMode::playing;
     if (vars.level > lateSpawnerJoinsAbove && playing) {
         spawnBall(slowBall);
@@ -181,13 +189,32 @@ void Game::onLateSpawner() {
 void Game::onFairPlayWatchdog() {}
 
 void Game::fireShot(int x, int y) {
+    record(ReplayEventKind::shot, x, y);
     vars.shotPending = true;
     makeShot(*this, x, y);
 }
 
+void Game::soundIconPressed() {
+    record(ReplayEventKind::soundIcon);
+    vars.shotPending = false;
+}
+
 void Game::moveSprites() {
+    if (recorder.recording()) {
+        recorder.tick(platform.clockMs());
+    }
     sprites.moveAll(moveCount);
     sprites.purgeDead();
+    // The record ends with the tick that lost the game.
+    if (recorder.recording() && vars.gameMode != GameMode::playing) {
+        recorder.finish();
+    }
+}
+
+void Game::record(ReplayEventKind kind, int x, int y) {
+    if (recorder.recording()) {
+        recorder.add(kind, platform.clockMs(), x, y);
+    }
 }
 
 void Game::drawSprites(SpriteCanvas& canvas) const {
@@ -196,8 +223,8 @@ void Game::drawSprites(SpriteCanvas& canvas) const {
 
 Game::Placement Game::randomPlacement() {
     // Two statements, so that x is surely drawn first.
-    const double x = platform.randomBelow(placementWidth) + placementLeft;
-    const double y = platform.randomBelow(placementHeight) + placementTop;
+    const double x = random.below(placementWidth) + placementLeft;
+    const double y = random.below(placementHeight) + placementTop;
     return {x, y};
 }
 

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "game_recorder.h"
 #include "game_variables.h"
 #include "platform.h"
+#include "random.h"
 #include "sprite_engine.h"
 
 #include <array>
+#include <cstdint>
+#include <vector>
 
 namespace vintor {
 
@@ -13,6 +17,11 @@ namespace vintor {
 inline constexpr int mainSpawnerStartMs = 1000;
 inline constexpr int extraSpawnerStartMs = 2000;
 inline constexpr int lateSpawnerStartMs = 1000;
+/// The version of the rules, written into every record: raise it with any change to what the
+/// core does with what enters it (a number, a step, an order, a draw), so that no record of
+/// other rules is re-played by these.
+inline constexpr std::uint32_t rulesVersion = 1;
+
 /// How often the fair-play watchdog looks.
 inline constexpr int fairPlayWatchdogMs = 100;
 
@@ -35,7 +44,7 @@ class Game {
 public:
     explicit Game(Platform& platform);
 
-    /// The world outside the core: sounds, cursor, timers, random draws, image entries.
+    /// The world outside the core: sounds, cursor, timers, seeds, the clock, image entries.
     Platform& platform;
     /// The image entries the sprites are made of, looked up once.
     const GameImages images;
@@ -43,6 +52,8 @@ public:
     GameVariables vars;
     /// Every sprite on the playfield, bottom layer first.
     SpriteEngine sprites;
+    /// Every random draw of a game, seeded anew by each game start.
+    Pcg32 random;
 
     /// The full-screen background sprite, made once at start-up.
     void createBackground();
@@ -61,6 +72,8 @@ public:
 
     /// A shot centred on the pressed pixel (x, y).
     void fireShot(int x, int y);
+    /// A press on the loudspeaker: it never counts as a miss.
+    void soundIconPressed();
 
     /// The sprite stage of a frame tick before drawing: moveAll with count 5, then purgeDead.
     void moveSprites();
@@ -68,7 +81,14 @@ public:
     /// The sprite stage after clearing: every sprite on the playfield, bottom layer first.
     void drawSprites(SpriteCanvas& canvas) const;
 
+    /// The record of the last game lost, from its start to its last tick; empty while a game
+    /// runs, before the first and after one too long to record.
+    const std::vector<std::uint8_t>& lastRecord() const { return recorder.finished(); }
+
 private:
+    /// Notes what enters the core while a game is being recorded.
+    void record(ReplayEventKind kind, int x = 0, int y = 0);
+
     /// A ball or bonus at a random place: x is drawn before y.
     struct Placement {
         double x = 0;
@@ -76,6 +96,8 @@ private:
     };
     Placement randomPlacement();
     void spawnBall(double frameStep);
+
+    GameRecorder recorder;
 };
 
 } // namespace vintor

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace vintor {
@@ -34,8 +35,13 @@ public:
     /// keeps its countdown; any other value restarts the countdown from now.
     virtual void setTimerInterval(SpawnTimer timer, int milliseconds) = 0;
 
-    /// A uniform random integer in 0..n-1 from the game's one generator.
-    virtual int randomBelow(int n) = 0;
+    /// A seed for the next game, from the generator seeded once at start-up. The game draws
+    /// every random number of its own from it, so the seed alone repeats the game.
+    virtual std::uint64_t newGameSeed() = 0;
+
+    /// Milliseconds of a steady clock; the game only takes differences, to time what it
+    /// records. The game reads no clock of its own.
+    virtual std::int64_t clockMs() = 0;
 
     /// Blocks the whole window thread: no tick, no timer, no input meanwhile.
     virtual void blockThread(int milliseconds) = 0;

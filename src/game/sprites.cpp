@@ -46,6 +46,8 @@ constexpr double youngBallEnd = 2.0;
 constexpr double popupFrom = 1.0;
 /// Lives a bonus gives; there is no upper bound.
 constexpr int bonusLives = 10;
+/// A shot's animation positions are exact quarters.
+constexpr double quartersPerFrame = 4;
 /// Points by hitGrade.
 constexpr std::array<int, 3> pointsByGrade{1, 3, 5};
 
@@ -122,6 +124,26 @@ Shot& makeShot(Game& game, int pressX, int pressY) {
 
 Popup& showPopup(Game& game, const ImageFrames& entry, double x, double y) {
     return create<Popup>(game, entry, x, y, popupSetup);
+}
+
+std::vector<LeftoverShot> flyingShots(const SpriteEngine& engine) {
+    std::vector<LeftoverShot> shots;
+    for (std::size_t i = 0; i < engine.count(); ++i) {
+        const Sprite& sprite = engine.at(i);
+        if (isA<Shot>(sprite) && !sprite.dead()) {
+            const auto& shot = static_cast<const Shot&>(sprite);
+            shots.push_back({static_cast<int>(shot.x) + shotCentre,
+                             static_cast<int>(shot.y) + shotCentre,
+                             static_cast<int>(shot.framePos * quartersPerFrame)});
+        }
+    }
+    return shots;
+}
+
+void restoreFlyingShots(Game& game, std::span<const LeftoverShot> shots) {
+    for (const LeftoverShot& flying : shots) {
+        makeShot(game, flying.x, flying.y).framePos = flying.quarters / quartersPerFrame;
+    }
 }
 
 void loseLife(Game& game, std::string_view sound, std::int32_t& counter) {

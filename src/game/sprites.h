@@ -1,9 +1,12 @@
 #pragma once
 
+#include "replay_format.h"
 #include "sprite_engine.h"
 
 #include <cstdint>
+#include <span>
 #include <string_view>
+#include <vector>
 
 namespace vintor {
 
@@ -57,6 +60,12 @@ Ball& makeBall(Game& game, double x, double y, double frameStep);
 HeartBonus& makeBonus(Game& game, double x, double y);
 /// A shot whose centre pixel is (pressX, pressY).
 Shot& makeShot(Game& game, int pressX, int pressY);
+
+/// Shots still flying, which go on into the next game: a shot outlives the game it was fired
+/// in and can still hit in the next one.
+std::vector<LeftoverShot> flyingShots(const SpriteEngine& engine);
+/// Puts such shots back, as a re-played game finds them at its start.
+void restoreFlyingShots(Game& game, std::span<const LeftoverShot> shots);
 
 /// The life-loss rule of a missed shot and of a ball let go; the last life ends the game.
 void loseLife(Game& game, std::string_view sound, std::int32_t& counter);

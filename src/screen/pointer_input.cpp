@@ -83,8 +83,7 @@ void pointerPressed(Game& game, MenuActions& actions, int x, int y) {
         actions.openSendForm();
     }
     if (hot_boxes::soundPress.contains(x, y)) {
-        // A press on the loudspeaker never counts as a miss.
-        vars.shotPending = false;
+        game.soundIconPressed();
         actions.toggleSound();
     }
 }

@@ -2,21 +2,9 @@
 
 #include "game/game.h"
 #include "game/game_variables.h"
+#include "game/hot_box.h"
 
 namespace vintor {
-
-/// A rectangle of the playfield that answers the pointer. Every bound is strict: a pointer
-/// exactly on an edge is outside.
-struct HotBox {
-    int left;
-    int right;
-    int top;
-    int bottom;
-
-    constexpr bool contains(int x, int y) const {
-        return left < x && x < right && top < y && y < bottom;
-    }
-};
 
 /// Where the menu, the send item and the sound icon answer a press, and where they light up
 /// under the pointer. Records and Exit light up over a slightly different strip than the one
@@ -32,7 +20,7 @@ constexpr HotBox exitPress{370, 425, 380, 410};
 constexpr HotBox exitHover{360, 425, 380, 410};
 constexpr HotBox sendPress{290, 520, 195, 220};
 constexpr HotBox sendHover = sendPress;
-constexpr HotBox soundPress{19, 71, 564, 596};
+constexpr HotBox soundPress = soundIconPress;
 constexpr HotBox soundHover = soundPress;
 } // namespace hot_boxes
 

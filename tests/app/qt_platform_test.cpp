@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace vintor {
 namespace {
@@ -59,24 +60,22 @@ TEST_F(QtPlatformTimers, SettingAnIntervalKeepsTheTimerRunning) {
     EXPECT_EQ(lateSpawner.interval(), startMs);
 }
 
-// Catches draws outside 0..n-1, or a generator stuck on one value.
-TEST(QtPlatformRandom, DrawsCoverExactlyTheRangeBelowN) {
+// Catches every game given the same seed, or a clock that stands still or runs backwards.
+TEST(QtPlatformGames, EachGameGetsItsOwnSeedAndTheClockRuns) {
     WaveList waves;
     ImageList images;
     QWidget playfield;
     QTimer timer;
     QtPlatform platform(waves, images, playfield, {&timer, &timer, &timer});
     platform.seedFromClock();
-    std::array<int, 5> seen{};
-    for (int draw = 0; draw < 1000; ++draw) {
-        const int value = platform.randomBelow(static_cast<int>(seen.size()));
-        ASSERT_GE(value, 0);
-        ASSERT_LT(value, static_cast<int>(seen.size()));
-        ++seen[static_cast<std::size_t>(value)];
+    std::set<std::uint64_t> seeds;
+    for (int game = 0; game < 100; ++game) {
+        seeds.insert(platform.newGameSeed());
     }
-    for (int count : seen) {
-        EXPECT_GT(count, 0);
-    }
+    EXPECT_EQ(seeds.size(), 100u);
+    const std::int64_t before = platform.clockMs();
+    QThread::msleep(20);
+    EXPECT_GE(platform.clockMs() - before, 20);
 }
 
 } // namespace

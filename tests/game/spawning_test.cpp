@@ -8,8 +8,27 @@ namespace {
 
 using Log = std::vector<std::string>;
 
+/// Main spawns roll for the bonus below this.
+constexpr int bonusRollRange = 150;
+
 class SpawningTest : public GameFixture {
 protected:
+    /// Starts a game again with the first seed whose first draw, the first main spawn's bonus
+    /// roll, is `roll`.
+    void startRolling(int roll) {
+        constexpr std::uint64_t seedsTried = 100000;
+        Pcg32 generator;
+        for (std::uint64_t seed = 0; seed < seedsTried; ++seed) {
+            generator.seed(seed);
+            if (generator.below(bonusRollRange) == roll) {
+                platform.seed = seed;
+                game.startGame();
+                return;
+            }
+        }
+        FAIL() << "no seed rolls " << roll;
+    }
+
     std::vector<double> ballSteps() const {
         std::vector<double> steps;
         for (const Ball* ball : all<Ball>()) {
@@ -111,17 +130,26 @@ TEST_F(SpawningTest, LevelsLastTwiceTheLevelPlusTwentyMainSpawns) {
 
 // Catches the bonus drawn before the ball, placements drawn y first, or wrong ranges.
 TEST_F(SpawningTest, BonusRollOf25BringsABallThenABonus) {
-    platform.scriptedRandoms = {25, 679, 0, 0, 379};
+    startRolling(25);
     game.onMainSpawner();
-    EXPECT_EQ(platform.draws, (std::vector<int>{150, 680, 380, 680, 380}));
+    // The same draws in the order the rules make them: the roll, then x and y of the ball,
+    // then x and y of the bonus.
+    Pcg32 draws;
+    draws.seed(platform.seed);
+    ASSERT_EQ(draws.below(bonusRollRange), 25);
+    const int ballX = draws.below(680) + 20;
+    const int ballY = draws.below(380) + 10;
+    const int bonusX = draws.below(680) + 20;
+    const int bonusY = draws.below(380) + 10;
     const auto balls = all<Ball>();
     const auto bonuses = all<HeartBonus>();
     ASSERT_EQ(balls.size(), 1u);
     ASSERT_EQ(bonuses.size(), 1u);
-    EXPECT_EQ(balls[0]->x, 699);
-    EXPECT_EQ(balls[0]->y, 10);
-    EXPECT_EQ(bonuses[0]->x, 20);
-    EXPECT_EQ(bonuses[0]->y, 389);
+    EXPECT_EQ(balls[0]->x, ballX);
+    EXPECT_EQ(balls[0]->y, ballY);
+    EXPECT_EQ(bonuses[0]->x, bonusX);
+    EXPECT_EQ(bonuses[0]->y, bonusY);
+    EXPECT_EQ(game.random, draws);
     EXPECT_EQ(&game.sprites.at(game.sprites.count() - 1), bonuses[0]);
     EXPECT_EQ(vars().bonusRoll, 25);
 }
@@ -251,7 +279,7 @@ class BonusRoll : public SpawningTest, public ::testing::WithParamInterface<int>
 
 // Catches a bonus on any roll but 25, as a range test or an off-by-one would give.
 TEST_P(BonusRoll, OnlyTwentyFiveBringsABonus) {
-    platform.scriptedRandoms = {GetParam()};
+    startRolling(GetParam());
     game.onMainSpawner();
     EXPECT_EQ(all<HeartBonus>().size(), GetParam() == 25 ? 1u : 0u);
     EXPECT_EQ(all<Ball>().size(), 1u);
@@ -265,12 +293,13 @@ TEST_F(SpawningTest, AtGameOverNoTimerCreatesAnything) {
     vars().lives = 1;
     loseLife(game, "skip", vars().skipped);
     const std::size_t before = game.sprites.count();
+    const Pcg32 generatorBefore = game.random;
     game.onMainSpawner();
     game.onExtraSpawner();
     game.onLateSpawner();
     game.onFairPlayWatchdog();
     EXPECT_EQ(game.sprites.count(), before);
-    EXPECT_TRUE(platform.draws.empty());
+    EXPECT_EQ(game.random, generatorBefore);
     EXPECT_FALSE(vars().unfairPlay);
 }
 

@@ -1,0 +1,115 @@
+#include "replay_player.h"
+
+#include "assets.h"
+#include "sprites.h"
+
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+namespace vintor {
+
+ReplayPlatform::ReplayPlatform(std::uint64_t seed, Platform* audience, SpawnTimerWatch* watch)
+    : seed(seed), audience(audience), watch(watch) {}
+
+void ReplayPlatform::startPlayback(std::string_view sound) {
+    if (audience != nullptr) {
+        audience->startPlayback(sound);
+    }
+}
+
+void ReplayPlatform::stopPlayback(std::string_view sound) {
+    if (audience != nullptr) {
+        audience->stopPlayback(sound);
+    }
+}
+
+void ReplayPlatform::setCursor(Cursor cursor) {
+    if (audience != nullptr) {
+        audience->setCursor(cursor);
+    }
+}
+
+void ReplayPlatform::setTimerInterval(SpawnTimer timer, int milliseconds) {
+    if (watch != nullptr) {
+        watch->intervalSet(timer, milliseconds, nowMs);
+    }
+}
+
+void ReplayPlatform::blockThread(int milliseconds) {
+    // The record's times already hold the wait: the clock only moves on, nobody waits.
+    const std::int64_t from = nowMs;
+    nowMs += milliseconds;
+    if (watch != nullptr) {
+        watch->blocked(from, nowMs);
+    }
+}
+
+ImageFrames ReplayPlatform::imageByName(std::string_view name) const {
+    const Picture* picture = pictures::named(name);
+    if (picture == nullptr) {
+        throw std::runtime_error("Image '" + std::string(name) + "' not found");
+    }
+    return picture->frames();
+}
+
+ImageFrames ReplayPlatform::imageAt(int index) const {
+    return pictures::all.at(static_cast<std::size_t>(index)).frames();
+}
+
+ReplayPlayer::ReplayPlayer(std::span<const std::uint8_t> record, Platform* audience,
+                           SpawnTimerWatch* watch)
+    : reader(record), platform(reader.header().seed, audience, watch), played(platform) {
+    if (!reader.failure().empty()) {
+        return;
+    }
+    // As the window did before the game: the background, then whatever flew on from the game
+    // before, then the start.
+    played.createBackground();
+    restoreFlyingShots(played, reader.header().leftoverShots);
+    played.startGame();
+}
+
+std::optional<ReplayEvent> ReplayPlayer::next() {
+    if (ahead) {
+        return std::exchange(ahead, std::nullopt);
+    }
+    return reader.next();
+}
+
+void ReplayPlayer::apply(const ReplayEvent& event) {
+    platform.setNow(event.timeMs);
+    switch (event.kind) {
+    case ReplayEventKind::mainSpawner:
+        played.onMainSpawner();
+        break;
+    case ReplayEventKind::extraSpawner:
+        played.onExtraSpawner();
+        break;
+    case ReplayEventKind::lateSpawner:
+        played.onLateSpawner();
+        break;
+    case ReplayEventKind::shot:
+        played.fireShot(event.x, event.y);
+        break;
+    case ReplayEventKind::soundIcon:
+        played.soundIconPressed();
+        break;
+    case ReplayEventKind::tick:
+        played.moveSprites();
+        break;
+    }
+}
+
+bool ReplayPlayer::playUntil(std::int64_t ms) {
+    while (auto event = next()) {
+        if (event->timeMs > ms) {
+            ahead = event;
+            return true;
+        }
+        apply(*event);
+    }
+    return false;
+}
+
+} // namespace vintor

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "game.h"
+#include "platform.h"
+#include "replay_format.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace vintor {
+
+/// Told what the re-played game does with its spawn timers, for whoever holds the record's
+/// firings against them.
+class SpawnTimerWatch {
+public:
+    virtual ~SpawnTimerWatch() = default;
+    virtual void intervalSet(SpawnTimer timer, int milliseconds, std::int64_t atMs) = 0;
+    /// The game held the thread from `fromMs` to `untilMs`; timers due meanwhile fire late.
+    virtual void blocked(std::int64_t fromMs, std::int64_t untilMs) = 0;
+};
+
+/// The world of a re-played game: the record's seed, the record's times as its clock, the
+/// pictures' sizes of the core, and the spawn timers left to the record. Sounds and the pointer
+/// shape go to an audience, if there is one.
+class ReplayPlatform final : public Platform {
+public:
+    ReplayPlatform(std::uint64_t seed, Platform* audience, SpawnTimerWatch* watch);
+
+    /// The time of the event being played.
+    void setNow(std::int64_t ms) { nowMs = ms; }
+
+    void startPlayback(std::string_view sound) override;
+    void stopPlayback(std::string_view sound) override;
+    void setCursor(Cursor cursor) override;
+    void setTimerInterval(SpawnTimer timer, int milliseconds) override;
+    std::uint64_t newGameSeed() override { return seed; }
+    std::int64_t clockMs() override { return nowMs; }
+    void blockThread(int milliseconds) override;
+    ImageFrames imageByName(std::string_view name) const override;
+    ImageFrames imageAt(int index) const override;
+
+private:
+    std::uint64_t seed;
+    Platform* audience;
+    SpawnTimerWatch* watch;
+    std::int64_t nowMs = 0;
+};
+
+/// Plays a record through the game core: the same start, the same events in the same order.
+/// The window shows a record at its own pace with playUntil; a check walks it with next and
+/// apply, looking at each event before the game takes it.
+class ReplayPlayer {
+public:
+    /// Reads the header and starts the game; an unreadable record leaves the reason in
+    /// failure() and plays nothing.
+    explicit ReplayPlayer(std::span<const std::uint8_t> record, Platform* audience = nullptr,
+                          SpawnTimerWatch* watch = nullptr);
+
+    ReplayPlayer(const ReplayPlayer&) = delete;
+    ReplayPlayer& operator=(const ReplayPlayer&) = delete;
+
+    /// Why the record cannot be played (on); empty while it can.
+    const std::string& failure() const { return reader.failure(); }
+    /// The time of the last tick, when the game was lost.
+    std::int64_t durationMs() const { return reader.header().durationMs; }
+
+    /// The next event, not yet taken by the game; nothing at the end or on a failure.
+    std::optional<ReplayEvent> next();
+    /// Lets the game take an event, at its time.
+    void apply(const ReplayEvent& event);
+
+    /// Plays every event due at `ms` since the start or before; false once the record is over.
+    bool playUntil(std::int64_t ms);
+
+    /// The game being played, to draw and to read.
+    const Game& game() const { return played; }
+
+private:
+    ReplayReader reader;
+    ReplayPlatform platform;
+    Game played;
+    /// An event read by playUntil but not yet due.
+    std::optional<ReplayEvent> ahead;
+};
+
+} // namespace vintor

@@ -1,0 +1,241 @@
+#include "played_game.h"
+
+#include "game/assets.h"
+#include "game/game.h"
+#include "game/hot_box.h"
+#include "game/sprites.h"
+#include "screen/pointer_input.h"
+
+#include <algorithm>
+#include <array>
+#include <deque>
+#include <random>
+#include <set>
+#include <stdexcept>
+#include <tuple>
+
+namespace vintor::test {
+
+namespace {
+
+/// A point inside "Начать игру".
+constexpr int startX = 400;
+constexpr int startY = 307;
+static_assert(hot_boxes::startPress.contains(startX, startY));
+/// Below every ball and heart, above the loudspeaker: a press there hits nothing.
+constexpr int emptyX = 400;
+constexpr int emptyY = 560;
+/// The middle of the loudspeaker.
+constexpr int soundIconX = 45;
+constexpr int soundIconY = 580;
+/// A ball is aimed at once it shows its seventh frame, a heart at once it beats.
+constexpr double ballAimFrame = 6;
+constexpr double bonusAimFrame = 1;
+/// From seeing to pressing, and between two presses.
+constexpr std::int64_t reactionMs = 3;
+constexpr std::int64_t pressSpacingMs = 2;
+/// No game of these scripts lasts longer.
+constexpr std::int64_t longestGameMs = 30 * 60 * 1000;
+
+/// The window's side of the game: timers with the window's countdown rules, a clock, a seed.
+class Window final : public Platform {
+public:
+    void startPlayback(std::string_view) override {}
+    void stopPlayback(std::string_view) override {}
+    void setCursor(Cursor) override {}
+    void setTimerInterval(SpawnTimer timer, int milliseconds) override {
+        Countdown& countdown = timers[static_cast<std::size_t>(timer)];
+        if (countdown.intervalMs != milliseconds) {
+            countdown = {milliseconds, nowMs + milliseconds};
+        }
+    }
+    std::uint64_t newGameSeed() override { return seed; }
+    std::int64_t clockMs() override { return nowMs; }
+    void blockThread(int milliseconds) override { nowMs += milliseconds + waitOverrunMs; }
+    ImageFrames imageByName(std::string_view name) const override {
+        return pictures::named(name)->frames();
+    }
+    ImageFrames imageAt(int index) const override {
+        return pictures::all.at(static_cast<std::size_t>(index)).frames();
+    }
+
+    struct Countdown {
+        int intervalMs = 0;
+        std::int64_t dueMs = 0;
+    };
+    std::array<Countdown, 3> timers{Countdown{mainSpawnerStartMs, mainSpawnerStartMs},
+                                    Countdown{extraSpawnerStartMs, extraSpawnerStartMs},
+                                    Countdown{lateSpawnerStartMs, lateSpawnerStartMs}};
+    std::uint64_t seed = 0;
+    int waitOverrunMs = 0;
+    std::int64_t nowMs = 0;
+};
+
+struct Press {
+    std::int64_t atMs;
+    int x;
+    int y;
+};
+
+class Session {
+public:
+    Session() {
+        game.createBackground();
+        game.enterTitle();
+    }
+
+    PlayedGame play(const PlayStyle& style) {
+        runUntil(window.nowMs + style.menuMs, nullptr);
+        window.seed = style.seed;
+        window.waitOverrunMs = style.startWaitOverrunMs;
+        const std::int64_t startMs = window.nowMs;
+        press(startX, startY);
+        PlayedGame played;
+        runUntil(startMs + longestGameMs, &style, startMs, &played);
+        if (game.vars.gameMode == GameMode::playing) {
+            throw std::logic_error("the scripted game does not end");
+        }
+        played.record = game.lastRecord();
+        played.score = game.vars.score;
+        played.level = game.vars.level;
+        played.durationMs = window.nowMs - startMs;
+        played.misses = game.vars.misses;
+        played.skipped = game.vars.skipped;
+        return played;
+    }
+
+private:
+    /// The play part of a press, and the loudspeaker's.
+    void press(int x, int y) {
+        if (game.vars.gameMode == GameMode::playing) {
+            game.fireShot(x, y);
+        } else if (hot_boxes::startPress.contains(x, y)) {
+            game.startGame();
+        }
+        if (soundIconPress.contains(x, y)) {
+            game.soundIconPressed();
+        }
+    }
+
+    void fire(SpawnTimer timer) {
+        switch (timer) {
+        case SpawnTimer::main:
+            game.onMainSpawner();
+            break;
+        case SpawnTimer::extra:
+            game.onExtraSpawner();
+            break;
+        case SpawnTimer::late:
+            game.onLateSpawner();
+            break;
+        }
+    }
+
+    /// The player looks at the frame just drawn and decides what to press.
+    void look(const PlayStyle& style, std::int64_t gameMs, PlayedGame& played) {
+        std::int64_t pressAt = window.nowMs + reactionMs;
+        // A sprite is aimed at once. Sprites never move, and a new one made in the memory of a
+        // freed one lies elsewhere.
+        const auto aim = [&](const ImageSprite& target, int x, int y) {
+            if (!aimed.emplace(&target, target.x, target.y).second) {
+                return;
+            }
+            presses.push_back({pressAt, x, y});
+            pressAt += pressSpacingMs;
+        };
+        const bool shooting = game.vars.level < style.shootUntilLevel;
+        for (std::size_t i = 0; i < game.sprites.count(); ++i) {
+            const Sprite& sprite = game.sprites.at(i);
+            if (const auto* ball = dynamic_cast<const Ball*>(&sprite);
+                ball != nullptr && shooting && ball->framePos >= ballAimFrame) {
+                aim(*ball, static_cast<int>(ball->x) + ball->width / 2,
+                    static_cast<int>(ball->y) + ball->height / 2);
+            }
+            if (const auto* heart = dynamic_cast<const HeartBonus*>(&sprite);
+                heart != nullptr && style.takeBonuses && heart->framePos >= bonusAimFrame) {
+                if (!aimed.contains({&sprite, heart->x, heart->y})) {
+                    ++played.bonusesTaken;
+                }
+                aim(*heart, static_cast<int>(heart->x) + heart->width / 2,
+                    static_cast<int>(heart->y) + heart->height / 2);
+            }
+        }
+        const auto every = [&](int periodMs, std::int64_t& last, int x, int y) {
+            if (periodMs > 0 && gameMs - last >= periodMs) {
+                last = gameMs;
+                presses.push_back({pressAt, x, y});
+                pressAt += pressSpacingMs;
+            }
+        };
+        every(style.missEveryMs, lastMissMs, emptyX, emptyY);
+        every(style.soundIconEveryMs, lastSoundIconMs, soundIconX, soundIconY);
+    }
+
+    /// Runs the window's events until `untilMs`, or, in a game, until it is lost.
+    void runUntil(std::int64_t untilMs, const PlayStyle* style, std::int64_t startMs = 0,
+                  PlayedGame* played = nullptr) {
+        aimed.clear();
+        presses.clear();
+        lastMissMs = 0;
+        lastSoundIconMs = 0;
+        while (window.nowMs < untilMs) {
+            if (style != nullptr && game.vars.gameMode != GameMode::playing) {
+                return;
+            }
+            const std::int64_t gameMs = window.nowMs - startMs;
+            const bool held = style != nullptr && style->holdForMs > 0 &&
+                              gameMs >= style->holdAtMs &&
+                              gameMs < style->holdAtMs + style->holdForMs;
+            const std::int64_t tickMs =
+                held ? startMs + style->holdAtMs + style->holdForMs : nextTickMs;
+            const auto timer = std::ranges::min_element(
+                window.timers, {}, [](const Window::Countdown& c) { return c.dueMs; });
+            const std::int64_t pressMs = presses.empty() ? tickMs + 1 : presses.front().atMs;
+            if (timer->dueMs <= std::min(tickMs, pressMs)) {
+                window.nowMs = std::max(window.nowMs, timer->dueMs) + late(generator);
+                timer->dueMs += timer->intervalMs;
+                if (timer->dueMs < window.nowMs) {
+                    timer->dueMs = window.nowMs + timer->intervalMs;
+                }
+                fire(static_cast<SpawnTimer>(timer - window.timers.begin()));
+            } else if (pressMs <= tickMs) {
+                window.nowMs = std::max(window.nowMs, pressMs);
+                const Press next = presses.front();
+                presses.pop_front();
+                press(next.x, next.y);
+            } else {
+                window.nowMs = std::max(window.nowMs, tickMs);
+                nextTickMs = window.nowMs + framePeriodMs + (late(generator) == 3 ? 1 : 0);
+                game.moveSprites();
+                if (style != nullptr && game.vars.gameMode == GameMode::playing) {
+                    look(*style, gameMs, *played);
+                }
+            }
+        }
+    }
+
+    Window window;
+    Game game{window};
+    std::int64_t nextTickMs = framePeriodMs;
+    std::deque<Press> presses;
+    /// What has been aimed at, and where it was.
+    std::set<std::tuple<const Sprite*, double, double>> aimed;
+    std::int64_t lastMissMs = 0;
+    std::int64_t lastSoundIconMs = 0;
+    /// How late a timer comes after it is due: mostly not at all, sometimes a few ms.
+    std::minstd_rand generator{42};
+    std::discrete_distribution<int> late{8, 4, 2, 1};
+};
+
+} // namespace
+
+std::vector<PlayedGame> playGames(const std::vector<PlayStyle>& styles) {
+    Session session;
+    std::vector<PlayedGame> games;
+    for (const PlayStyle& style : styles) {
+        games.push_back(session.play(style));
+    }
+    return games;
+}
+
+} // namespace vintor::test

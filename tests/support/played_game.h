@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace vintor::test {
+
+/// How the scripted player plays one game.
+struct PlayStyle {
+    std::uint64_t seed = 1;
+    /// How long the menu shows before "Начать игру" is pressed, from the program's start or the
+    /// game before; the spawn timers run on meanwhile.
+    std::int64_t menuMs = 1234;
+    /// How much longer than asked the game's wait at its start takes, as on a busy machine.
+    int startWaitOverrunMs = 0;
+    /// Hits every ball once it has swollen a while, until this level is reached; then lets
+    /// them all burst.
+    int shootUntilLevel = 0;
+    /// Also shoots the heart bonus.
+    bool takeBonuses = false;
+    /// Presses empty playfield this often; 0 never.
+    int missEveryMs = 0;
+    /// Presses the loudspeaker this often; 0 never.
+    int soundIconEveryMs = 0;
+    /// The window is held (dragged) from this time of the game for this long: no ticks, while
+    /// the spawn timers go on.
+    std::int64_t holdAtMs = 0;
+    std::int64_t holdForMs = 0;
+};
+
+/// A game as the window would have sent it.
+struct PlayedGame {
+    std::vector<std::uint8_t> record;
+    int score = 0;
+    int level = 0;
+    /// What the game went through.
+    int bonusesTaken = 0;
+    int misses = 0;
+    int skipped = 0;
+    std::int64_t durationMs = 0;
+};
+
+/// Plays games one after the other as the window runs them: the program starts on the title
+/// screen, its spawn timers counting from then, and a press on "Начать игру" starts each game;
+/// ticks come every frame period (a millisecond late now and then), timers fire a little after
+/// they are due and count on from when they were due, presses come a few milliseconds after the
+/// tick that showed their target.
+std::vector<PlayedGame> playGames(const std::vector<PlayStyle>& styles);
+
+} // namespace vintor::test
