@@ -1,5 +1,7 @@
 #include "running_server.h"
 
+#include "score_page.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -55,6 +57,18 @@ void insertResult(const std::string& database, const std::string& name, int scor
     session << "INSERT INTO results (name, score, level, created_at)"
                " VALUES (:name, :score, :level, :at)",
         soci::use(name), soci::use(score), soci::use(level), soci::use(at);
+}
+
+std::vector<StoredResult> storedResults(const std::string& database) {
+    soci::session session;
+    connectDatabase(session, database);
+    return topResultsSince(session, 0, pageRows);
+}
+
+long long storedCount(const std::string& database) {
+    soci::session session;
+    connectDatabase(session, database);
+    return countResults(session);
 }
 
 RunningServer::RunningServer(const std::string& database, int rateLimit, ConnectionLimits limits)

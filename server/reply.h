@@ -1,0 +1,34 @@
+#pragma once
+
+#include "http_status.h"
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vintor::server {
+
+/// An answer before it becomes HTTP: status, reason phrase, a body of `contentType`, and the
+/// header fields that only some answers carry (Retry-After, Set-Cookie, Allow).
+struct Reply {
+    unsigned status = http_status::ok;
+    std::string reason;
+    std::string contentType;
+    std::string body;
+    std::vector<std::pair<std::string, std::string>> fields;
+};
+
+/// How long a client is asked to wait before it asks again for what a sick database kept from it.
+inline constexpr int retryAfterSeconds = 5;
+
+/// Takes a request's answer; may be called from any thread, exactly once.
+using Send = std::function<void(Reply)>;
+
+/// A plain-text reply whose body repeats the reason phrase.
+Reply textReply(unsigned status, std::string reason);
+
+/// A refusal that the client may try again after `seconds`.
+Reply retryLaterReply(unsigned status, std::string reason, int seconds);
+
+} // namespace vintor::server
