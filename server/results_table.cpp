@@ -18,7 +18,7 @@ constexpr int daysPerWeek = 7;
 /// does not answer the handshake, or a network that drops everything, is noticed within
 /// seconds instead of the system's two hours.
 constexpr std::string_view postgresqlDefaults[][2] = {
-    {"connect_timeout", "2"},     {"keepalives", "1"},       {"keepalives_idle", "5"},
+    {"connect_timeout", "5"},     {"keepalives", "1"},       {"keepalives_idle", "5"},
     {"keepalives_interval", "2"}, {"keepalives_count", "2"}, {"tcp_user_timeout", "9000"},
 };
 

@@ -146,16 +146,17 @@ void ScoreStore::writeQueued() {
 
 std::vector<long long> ScoreStore::insert(const Batch& batch, Clock::time_point commitBefore) {
     soci::session& session = writerConnection;
+    // Both taken before the database is asked anything: it may keep us waiting from here on.
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(commitBefore - Clock::now());
+    const std::string deadline = std::to_string(
+        utcMicrosNow() + std::chrono::duration_cast<std::chrono::microseconds>(left).count());
     if (!commitsGuarded) {
         // SQLite waits for another writer's lock only as long as the lot may take.
         session << "PRAGMA busy_timeout=" + std::to_string(left.count());
     }
     soci::transaction transaction(session);
     if (commitsGuarded) {
-        const std::string deadline = std::to_string(
-            utcMicrosNow() + std::chrono::duration_cast<std::chrono::microseconds>(left).count());
         const std::string timeout = std::to_string(left.count());
         std::string deadlineSet;
         std::string timeoutSet;

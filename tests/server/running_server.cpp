@@ -21,12 +21,14 @@ public:
 auto* const ceilingEnvironment =
     static_cast<CeilingEnvironment*>(testing::AddGlobalTestEnvironment(new CeilingEnvironment));
 
-std::string postgresqlAddress() {
+std::filesystem::path postgresqlAddressFile() {
     const char* file = std::getenv("VINTOR_TEST_POSTGRESQL_ADDRESS_FILE");
+    return file != nullptr ? file : "";
+}
+
+std::string postgresqlAddress() {
     std::string address;
-    if (file != nullptr) {
-        std::ifstream(file) >> address;
-    }
+    std::ifstream(postgresqlAddressFile()) >> address;
     return address;
 }
 
@@ -47,6 +49,12 @@ std::string freshDatabase(Backend backend, const std::filesystem::path& folder) 
         session << "DROP TABLE IF EXISTS results";
     }
     return address;
+}
+
+void signalPostgresql(const std::string& signal) {
+    const std::string command = std::string(VINTOR_POSTGRESQL_CLUSTER_SCRIPT) + " signal '" +
+                                postgresqlAddressFile().parent_path().string() + "' " + signal;
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 
 void insertResult(const std::string& database, const std::string& name, int score, int level,

@@ -22,6 +22,10 @@ enum class Backend { sqlite, postgresql };
 /// PostgreSQL is not there.
 std::string freshDatabase(Backend backend, const std::filesystem::path& folder);
 
+/// Sends `signal` ("STOP" or "CONT") to every process of the PostgreSQL that the test fixture
+/// started.
+void signalPostgresql(const std::string& signal);
+
 /// Writes a result with a chosen time of arrival, past the server.
 void insertResult(const std::string& database, const std::string& name, int score, int level,
                   UtcMicros createdAt);

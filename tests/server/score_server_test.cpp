@@ -1,6 +1,7 @@
 #include "http_exchange.h"
 #include "running_server.h"
 #include "score_page.h"
+#include "support/x_harness.h"
 
 #include <algorithm>
 #include <boost/asio/connect.hpp>
@@ -8,6 +9,7 @@
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
 #include <chrono>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <soci/soci.h>
 #include <thread>
@@ -412,6 +414,84 @@ TEST(SQLiteFault, RefusesPastAHeldWriteLockThenWaitsOutAShortOne) {
     });
     EXPECT_EQ(exchange(server.port(), gameRequest(submission("short", 10, 2))).status, 200u);
     release.join();
+    EXPECT_EQ(storedCount(database), 1);
+    std::filesystem::remove_all(folder);
+}
+
+struct FaultStep {
+    /// Sent to every process of the database first, unless empty.
+    std::string signal;
+    unsigned submissionStatus;
+    /// The page read before the fault comes back unchanged.
+    bool pageAsBefore;
+};
+
+// Catches requests that hang on a stopped database, results stored after their senders heard
+// they were not, and a server that needs a restart once the database is back.
+TEST_P(ScoreServerTest, AnswersInTimeWhileTheDatabaseIsStoppedAndCarriesOnAfter) {
+    if (GetParam() != Backend::postgresql) {
+        GTEST_SKIP() << "a SQLite file cannot be stopped";
+    }
+    start();
+    ASSERT_EQ(get(submission("before", 10, 2)).status, 200u);
+    const std::string before = get("/vintor3/index.php").body;
+    // Whatever happens below, the database runs again for the tests after this one.
+    const std::shared_ptr<void> thaw(nullptr, [](void*) { signalPostgresql("CONT"); });
+    const std::vector<FaultStep> steps{
+        {"STOP", 503, true},
+        {"", 503, true},
+        {"CONT", 200, false},
+    };
+    int stored = 1;
+    for (const FaultStep& step : steps) {
+        if (!step.signal.empty()) {
+            signalPostgresql(step.signal);
+        }
+        auto sent = std::chrono::steady_clock::now();
+        HttpAnswer answer = get(submission("during", 20, 2));
+        EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(3)) << step.signal;
+        EXPECT_EQ(answer.status, step.submissionStatus) << step.signal;
+        EXPECT_EQ(answer.headers.count("retry-after"), step.submissionStatus == 503 ? 1u : 0u);
+        stored += answer.status == 200u ? 1 : 0;
+        sent = std::chrono::steady_clock::now();
+        HttpAnswer page = get("/vintor3/index.php");
+        EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(3)) << step.signal;
+        EXPECT_EQ(page.status, 200u) << step.signal;
+        EXPECT_EQ(page.body == before, step.pageAsBefore) << step.signal;
+        EXPECT_EQ(page.body.find(">during<") != std::string::npos, !step.pageAsBefore);
+    }
+    EXPECT_EQ(storedCount(database), stored);
+}
+
+/// A port on the loopback interface that nothing listens on right now.
+unsigned short freePort() {
+    boost::asio::io_context context;
+    boost::asio::ip::tcp::acceptor probe(context, {boost::asio::ip::make_address("127.0.0.1"), 0});
+    return probe.local_endpoint().port();
+}
+
+// Catches a server that a closed terminal kills, leaving its write-ahead log behind.
+TEST(ScoreServerProgram, StopsCleanlyOnHangup) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("vintor-scores-hangup-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string database = (folder / "scores.db").string();
+    const unsigned short port = freePort();
+    e2e::Program program(VINTOR_SCORES_PROGRAM, {}, (folder / "server.log").string(),
+                         {"--listen", "127.0.0.1:" + std::to_string(port), "--db", database});
+    const auto serving = [port] {
+        try {
+            return test::exchange(port, gameRequest("/vintor3/index.php")).status == 200u;
+        } catch (const boost::system::system_error&) {
+            return false;
+        }
+    };
+    ASSERT_TRUE(e2e::waitUntil(serving, std::chrono::seconds(30)));
+    ASSERT_EQ(test::exchange(port, gameRequest(submission("kept", 10, 2))).status, 200u);
+    ASSERT_TRUE(std::filesystem::exists(database + "-wal"));
+    ::kill(program.pid(), SIGHUP);
+    EXPECT_EQ(program.waitForExit(std::chrono::seconds(10)), 0);
+    EXPECT_FALSE(std::filesystem::exists(database + "-wal"));
     EXPECT_EQ(storedCount(database), 1);
     std::filesystem::remove_all(folder);
 }
