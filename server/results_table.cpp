@@ -167,14 +167,13 @@ std::vector<StoredResult> topResultsSince(soci::session& session, UtcMicros sinc
                    " LIMIT :rows) AS recent",
             soci::into(recentRows), soci::use(sinceMicros), soci::use(rowsSortedByScore);
     }
-    // A unary plus keeps a column out of the planner's reach: the index on time for few
-    // recent results, the one in score order for many.
-    const std::string query =
-        recentRows < rowsSortedByScore
-            ? "SELECT id, name, score, level, created_at FROM results WHERE created_at >= :since"
-              " ORDER BY +score DESC, created_at, id LIMIT :limit"
-            : "SELECT id, name, score, level, created_at FROM results WHERE +created_at >= :since"
-              " ORDER BY score DESC, created_at, id LIMIT :limit";
+    // Few recent results: the index on time finds them and they are sorted, a unary plus
+    // keeping the index in score order out of the planner's reach. Many: that index is walked,
+    // its time column checked on the way, and a hundred of the period come up soon.
+    const std::string query = std::string("SELECT id, name, score, level, created_at FROM results"
+                                          " WHERE created_at >= :since ORDER BY ") +
+                              (recentRows < rowsSortedByScore ? "+score" : "score") +
+                              " DESC, created_at, id LIMIT :limit";
     // Bulk fetch: the columns' lengths say how many rows at most.
     const auto rows = static_cast<std::size_t>(limit);
     std::vector<long long> ids(rows);
