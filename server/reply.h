@@ -2,6 +2,7 @@
 
 #include "http_status.h"
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <utility>
@@ -18,6 +19,10 @@ struct Reply {
     std::string body;
     std::vector<std::pair<std::string, std::string>> fields;
 };
+
+/// Every request is answered within this of its arrival: 3 s at most, with room left for the
+/// deadline watch's tick and the reply itself.
+inline constexpr std::chrono::milliseconds answerDeadline{2200};
 
 /// How long a client is asked to wait before it asks again for what a sick database kept from it.
 inline constexpr int retryAfterSeconds = 5;

@@ -44,9 +44,6 @@ class ScorePages {
 public:
     using Clock = std::chrono::steady_clock;
 
-    /// A page request is answered within this of its arrival.
-    static constexpr std::chrono::milliseconds answerDeadline{2500};
-
     /// Reads through `readerThreads` connections of their own to the store's database.
     ScorePages(const ScoreStore& store, int readerThreads);
 

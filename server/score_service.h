@@ -7,6 +7,7 @@
 #include "score_store.h"
 
 #include <condition_variable>
+#include <mutex>
 #include <stop_token>
 #include <string>
 #include <string_view>

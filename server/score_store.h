@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reply.h"
 #include "results_table.h"
 #include "submission.h"
 
@@ -33,11 +34,10 @@ public:
     using Clock = std::chrono::steady_clock;
     using Committed = std::function<void(WriteOutcome)>;
 
-    /// A submission is answered within this of its arrival.
-    static constexpr std::chrono::milliseconds answerDeadline{2500};
-    /// Its commit must be made within this of its arrival, or it is rolled back: the rest of
-    /// the deadline is room for the answer and for the clocks of two machines.
-    static constexpr std::chrono::milliseconds commitDeadline{2000};
+    /// A submission's commit must be made within this of its arrival, or it is rolled back:
+    /// the rest of the answer's deadline is room for the answer and for the clocks of two
+    /// machines.
+    static constexpr std::chrono::milliseconds commitDeadline{1700};
     /// Submissions waiting past this many are refused at once: the database is not keeping up.
     static constexpr std::size_t mostQueued = 10'000;
 
