@@ -2,14 +2,20 @@
 
 #include "http_status.h"
 
+#include <algorithm>
 #include <array>
 #include <boost/asio/post.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <cerrno>
 #include <cstdio>
+#include <limits>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace vintor::server {
@@ -19,10 +25,48 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = asio::ip::tcp;
 
+class ConnectionCount {
+public:
+    /// Takes a place for a connection from `address`; false when the server or that address
+    /// already has all it may have.
+    bool take(const std::string& address, const ConnectionLimits& limits) {
+        const std::lock_guard guard(lock);
+        int& fromAddress = byAddress[address];
+        if (total >= limits.connections || fromAddress >= limits.connectionsPerAddress) {
+            if (fromAddress == 0) {
+                byAddress.erase(address);
+            }
+            return false;
+        }
+        ++total;
+        ++fromAddress;
+        return true;
+    }
+
+    void release(const std::string& address) {
+        const std::lock_guard guard(lock);
+        --total;
+        const auto found = byAddress.find(address);
+        if (--found->second == 0) {
+            byAddress.erase(found);
+        }
+    }
+
+private:
+    std::mutex lock;
+    int total = 0;
+    std::map<std::string, int> byAddress;
+};
+
 namespace {
 
 using namespace http_status;
 constexpr int http11 = 11;
+/// Files the server keeps open beside its clients: the listening socket, the database's
+/// connections and files, standard streams, with room to spare.
+constexpr rlim_t filesOfTheServer = 64;
+/// How long accepting rests when the process has no file descriptor left.
+constexpr std::chrono::milliseconds outOfDescriptorsPause{100};
 
 /// One line per request on standard error, written in one call so that lines of the two
 /// threads never mix.
@@ -45,14 +89,11 @@ void logRequest(const std::string& address, std::string_view method, std::string
 /// One client connection: reads requests one after another and answers each in turn.
 class Session : public std::enable_shared_from_this<Session> {
 public:
-    Session(tcp::socket socket, ScoreService& service, const ConnectionLimits& limits,
-            std::shared_ptr<std::atomic<int>> openConnections)
+    Session(tcp::socket socket, std::string address, ScoreService& service,
+            const ConnectionLimits& limits, std::shared_ptr<ConnectionCount> connections)
         : stream(std::move(socket)), service(service), limits(limits),
-          openConnections(std::move(openConnections)) {
-        beast::error_code ignored;
-        address = stream.socket().remote_endpoint(ignored).address().to_string();
-    }
-    ~Session() { openConnections->fetch_sub(1); }
+          connections(std::move(connections)), address(std::move(address)) {}
+    ~Session() { connections->release(address); }
 
     void readRequest() {
         parser.emplace();
@@ -66,6 +107,7 @@ public:
 private:
     void onRead(beast::error_code error, std::size_t) {
         started = std::chrono::steady_clock::now();
+        head = false;
         if (error == http::error::end_of_stream || error == beast::error::timeout ||
             error == asio::error::connection_reset || error == asio::error::operation_aborted) {
             closeQuietly();
@@ -83,22 +125,24 @@ private:
         const std::string target(request.target());
         const bool keepAlive = request.keep_alive();
         version = request.version();
+        head = request.method() == http::verb::head;
         if (target.size() > limits.targetBytes) {
             reply(uriTooLong, "request target too long", method, "-", false);
             return;
         }
-        if (request.method() != http::verb::get) {
-            reply(methodNotAllowed, "only GET is served here", method, target, keepAlive);
+        if (version >= http11 && request.find(http::field::host) == request.end()) {
+            reply(badRequest, "Host header is missing", method, target, false);
             return;
         }
-        service.answerGet(
-            target, address, [self = shared_from_this(), method, target, keepAlive](Reply answer) {
-                // Submissions are answered from the writer thread.
-                asio::post(self->stream.get_executor(),
-                           [self, method, target, keepAlive, answer = std::move(answer)]() mutable {
-                               self->send(std::move(answer), method, target, keepAlive);
-                           });
-            });
+        const beast::string_view cookies = request[http::field::cookie];
+        const Request asked{method, target, {cookies.data(), cookies.size()}, address};
+        service.answer(asked, [self = shared_from_this(), method, target, keepAlive](Reply answer) {
+            // Answers may come from the writer thread, the readers' or the deadline watch.
+            asio::post(self->stream.get_executor(),
+                       [self, method, target, keepAlive, answer = std::move(answer)]() mutable {
+                           self->send(std::move(answer), method, target, keepAlive);
+                       });
+        });
     }
 
     void reply(unsigned status, std::string reason, const std::string& method,
@@ -113,12 +157,16 @@ private:
         response->set(http::field::content_type, answer.contentType);
         // No cache may ever replay a submission or keep an old table.
         response->set(http::field::cache_control, "no-store");
-        if (answer.status == methodNotAllowed) {
-            response->set(http::field::allow, "GET");
+        for (const auto& [name, value] : answer.fields) {
+            response->insert(name, value);
         }
         response->body() = std::move(answer.body);
         response->keep_alive(keepAlive);
         response->prepare_payload();
+        if (head) {
+            // The length a GET would get, and no body.
+            response->body().clear();
+        }
         logRequest(address, method, target, answer.status,
                    std::chrono::steady_clock::now() - started);
         stream.expires_after(limits.timeout);
@@ -144,20 +192,40 @@ private:
     beast::tcp_stream stream;
     ScoreService& service;
     const ConnectionLimits limits;
-    std::shared_ptr<std::atomic<int>> openConnections;
-    std::string address;
+    std::shared_ptr<ConnectionCount> connections;
+    const std::string address;
     beast::flat_buffer buffer;
     std::optional<http::request_parser<http::empty_body>> parser;
     std::optional<http::response<http::string_body>> response;
     unsigned version = http11;
+    bool head = false;
     std::chrono::steady_clock::time_point started;
 };
 
+bool outOfFileDescriptors(const beast::error_code& error) {
+    return error.category() == boost::system::system_category() &&
+           (error.value() == EMFILE || error.value() == ENFILE);
+}
+
 } // namespace
+
+int connectionsTheFileLimitAllows() {
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &files);
+        ::getrlimit(RLIMIT_NOFILE, &files);
+    }
+    const rlim_t usable = files.rlim_cur > 2 * filesOfTheServer ? files.rlim_cur - filesOfTheServer
+                                                                : files.rlim_cur / 2;
+    return static_cast<int>(std::min<rlim_t>(usable, std::numeric_limits<int>::max()));
+}
 
 HttpServer::HttpServer(asio::io_context& context, ScoreService& service,
                        const tcp::endpoint& endpoint, ConnectionLimits limits)
-    : context(context), service(service), limits(limits), acceptor(asio::make_strand(context)) {
+    : context(context), service(service), limits(limits),
+      connections(std::make_shared<ConnectionCount>()), acceptor(asio::make_strand(context)),
+      acceptPause(acceptor.get_executor()) {
     acceptor.open(endpoint.protocol());
     acceptor.set_option(asio::socket_base::reuse_address(true));
     acceptor.bind(endpoint);
@@ -181,20 +249,45 @@ void HttpServer::start(int threadCount) {
 }
 
 void HttpServer::acceptNext() {
-    acceptor.async_accept(
-        asio::make_strand(context), [this](beast::error_code error, tcp::socket socket) {
-            if (error == asio::error::operation_aborted) {
-                return;
-            }
-            if (!error && openConnections->fetch_add(1) < limits.connections) {
-                std::make_shared<Session>(std::move(socket), service, limits, openConnections)
-                    ->readRequest();
-            } else if (!error) {
-                // Over the cap: hang up at once rather than let the queue grow.
-                openConnections->fetch_sub(1);
-            }
+    acceptor.async_accept(asio::make_strand(context),
+                          [this](beast::error_code error, tcp::socket socket) {
+                              if (error == asio::error::operation_aborted) {
+                                  return;
+                              }
+                              if (outOfFileDescriptors(error)) {
+                                  pauseAccepting();
+                                  return;
+                              }
+                              if (!error) {
+                                  outOfDescriptors = false;
+                                  accepted(std::move(socket));
+                              }
+                              acceptNext();
+                          });
+}
+
+void HttpServer::accepted(tcp::socket socket) {
+    beast::error_code ignored;
+    std::string address = socket.remote_endpoint(ignored).address().to_string();
+    if (!connections->take(address, limits)) {
+        // Over a cap: hang up at once rather than let the queue grow.
+        return;
+    }
+    std::make_shared<Session>(std::move(socket), std::move(address), service, limits, connections)
+        ->readRequest();
+}
+
+void HttpServer::pauseAccepting() {
+    if (!outOfDescriptors) {
+        outOfDescriptors = true;
+        std::fprintf(stderr, "vintor-scores: out of file descriptors; new connections wait\n");
+    }
+    acceptPause.expires_after(outOfDescriptorsPause);
+    acceptPause.async_wait([this](beast::error_code error) {
+        if (error != asio::error::operation_aborted) {
             acceptNext();
-        });
+        }
+    });
 }
 
 } // namespace vintor::server

@@ -2,9 +2,9 @@
 
 #include "score_service.h"
 
-#include <atomic>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <chrono>
 #include <cstddef>
 #include <memory>
@@ -23,7 +23,17 @@ struct ConnectionLimits {
     std::chrono::milliseconds timeout{10'000};
     /// Connections past this many are closed as soon as they are accepted.
     int connections = 1024;
+    /// Connections from one client address past this many are closed as soon as they are
+    /// accepted, so that one client cannot take every place.
+    int connectionsPerAddress = 64;
 };
+
+/// Raises the limit of open files to the most the system allows this process and returns how
+/// many client connections fit in it beside the server's own files and database connections.
+int connectionsTheFileLimitAllows();
+
+/// The open connections, in all and by client address.
+class ConnectionCount;
 
 /// The HTTP/1.1 front of the score service: Beast sessions on the threads that run `context`.
 /// The context must outlive this server and everything that may still answer into it (the
@@ -45,13 +55,19 @@ public:
 
 private:
     void acceptNext();
+    void accepted(boost::asio::ip::tcp::socket socket);
+    /// Out of file descriptors: says so once and tries again a little later instead of at once.
+    void pauseAccepting();
 
     boost::asio::io_context& context;
     ScoreService& service;
     ConnectionLimits limits;
     /// Shared with the sessions, which may outlive the server until the context goes.
-    std::shared_ptr<std::atomic<int>> openConnections = std::make_shared<std::atomic<int>>(0);
+    std::shared_ptr<ConnectionCount> connections;
     boost::asio::ip::tcp::acceptor acceptor;
+    boost::asio::steady_timer acceptPause;
+    /// Set while accepting fails for want of file descriptors, so that it is said only once.
+    bool outOfDescriptors = false;
     std::vector<std::thread> threads;
 };
 

@@ -27,9 +27,12 @@ int serve(const vintor::server::ServerOptions& options) {
     ScoreService service(store, ceiling, options.rateLimit);
     const boost::asio::ip::tcp::endpoint endpoint(boost::asio::ip::make_address(options.listenHost),
                                                   options.listenPort);
-    HttpServer server(context, service, endpoint);
+    ConnectionLimits limits;
+    limits.connections = connectionsTheFileLimitAllows();
+    HttpServer server(context, service, endpoint, limits);
 
-    boost::asio::signal_set signals(context, SIGINT, SIGTERM);
+    // A closed terminal (SIGHUP) stops the server as cleanly as Ctrl+C or SIGTERM.
+    boost::asio::signal_set signals(context, SIGINT, SIGTERM, SIGHUP);
     std::promise<void> stopRequested;
     signals.async_wait(
         [&stopRequested](const boost::system::error_code&, int) { stopRequested.set_value(); });

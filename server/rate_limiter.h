@@ -16,6 +16,9 @@ public:
     /// 0 turns the limit off.
     explicit RateLimiter(int perMinute) : perMinute(perMinute) {}
 
+    /// Seconds until an empty bucket holds a token again.
+    int secondsPerResult() const { return perMinute > 0 ? (60 + perMinute - 1) / perMinute : 0; }
+
     /// Takes a token of `address`; false when its bucket is empty.
     bool admit(const std::string& address, Clock::time_point now);
 

@@ -1,14 +1,19 @@
 #include "score_page.h"
 
+#include <algorithm>
 #include <ctime>
+#include <iterator>
 #include <string>
 
 namespace vintor::server {
 
 namespace {
 
-/// Pages older than this are rendered again even without a commit.
-constexpr UtcMicros pageLifetimeMicros = 1'000'000;
+/// Pages older than this are read again even without a commit of this server: results leave
+/// the day and the week as time goes by, and other servers may have stored some.
+constexpr std::chrono::seconds pageLifetime{1};
+
+constexpr std::string_view htmlType = "text/html; charset=utf-8";
 
 struct PeriodLink {
     Period period;
@@ -27,13 +32,16 @@ const PeriodLink& linkOf(Period period) {
     return periodLinks[static_cast<std::size_t>(period)];
 }
 
-/// "17.12.2026 14:05", in UTC.
-std::string formatUtc(UtcMicros micros) {
+constexpr const char* minutesFormat = "%d.%m.%Y %H:%M";
+constexpr const char* secondsFormat = "%d.%m.%Y %H:%M:%S";
+
+/// "17.12.2026 14:05" (or with seconds), in UTC.
+std::string formatUtc(UtcMicros micros, const char* format) {
     const std::time_t seconds = static_cast<std::time_t>(micros / 1'000'000);
     std::tm utc{};
     gmtime_r(&seconds, &utc);
     std::array<char, 32> text{};
-    const std::size_t length = std::strftime(text.data(), text.size(), "%d.%m.%Y %H:%M", &utc);
+    const std::size_t length = std::strftime(text.data(), text.size(), format, &utc);
     return std::string(text.data(), length);
 }
 
@@ -51,7 +59,9 @@ span.current { color: #ffffff; font-weight: bold; background-color: #2f8f2f; }
 table.scores { border-collapse: collapse; background-color: #fff3df; }
 table.scores th { background-color: #2f8f2f; color: #ffffff; padding: 3px 8px; }
 table.scores td { padding: 2px 8px; border-bottom: 1px solid #f2c98f; background-color: #fff3df; }
-tr.newest td { background-color: #b9f0a0; font-weight: bold; }
+tr.newest td, tr.yours td { background-color: #b9f0a0; font-weight: bold; }
+span.yours { color: #10521a; font-weight: normal; }
+p.made { font-size: 11px; margin: 4px 0 0 0; }
 td.number { text-align: right; }
 p.empty { font-size: 15px; }
 </style>
@@ -77,13 +87,23 @@ void appendPeriodSwitch(std::string& html, Period shown) {
     html += "</p>\n";
 }
 
-void appendRow(std::string& html, int rank, const StoredResult& result, bool newest) {
-    html += newest ? "<tr class=\"newest\" bgcolor=\"#b9f0a0\">" : "<tr>";
+void appendRow(std::string& html, int rank, const StoredResult& result, Highlight highlight) {
+    const bool marked = result.id == highlight.id;
+    if (!marked) {
+        html += "<tr>";
+    } else {
+        html += highlight.yours ? "<tr class=\"yours\"" : "<tr class=\"newest\"";
+        html += " bgcolor=\"#b9f0a0\">";
+    }
     html += "<td class=\"number\">" + std::to_string(rank) + "</td>";
-    html += "<td>" + escapeHtml(result.name) + "</td>";
+    html += "<td>" + escapeHtml(result.name);
+    if (marked && highlight.yours) {
+        html += "<span class=\"yours\"> &mdash; your result</span>";
+    }
+    html += "</td>";
     html += "<td class=\"number\">" + std::to_string(result.score) + "</td>";
     html += "<td class=\"number\">" + std::to_string(result.level) + "</td>";
-    html += "<td>" + formatUtc(result.createdAt) + "</td></tr>\n";
+    html += "<td>" + formatUtc(result.createdAt, minutesFormat) + "</td></tr>\n";
 }
 
 } // namespace
@@ -133,7 +153,7 @@ std::string escapeHtml(std::string_view text) {
 }
 
 std::string renderScorePage(const std::vector<StoredResult>& results, Period period,
-                            long long newestId) {
+                            Highlight highlight, UtcMicros madeAt) {
     std::string html(pageHead);
     html += "<body bgcolor=\"#f7a23b\">\n<h1>";
     html += linkOf(period).heading;
@@ -153,26 +173,144 @@ std::string renderScorePage(const std::vector<StoredResult>& results, Period per
             "<th width=\"20%\" align=\"left\">Дата (UTC)</th></tr>\n";
         int rank = 0;
         for (const StoredResult& result : results) {
-            appendRow(html, ++rank, result, result.id == newestId);
+            appendRow(html, ++rank, result, highlight);
         }
         html += "</table>\n";
     }
+    // A page kept while the database is away says how old it is.
+    html += "<p class=\"made\">Таблица на " + formatUtc(madeAt, secondsFormat) + " (UTC)</p>\n";
     html += "</body></html>\n";
     return html;
 }
 
-std::string ScorePageCache::page(Period period, UtcMicros now) {
-    const std::lock_guard guard(lock);
-    Rendered& rendered = pages[static_cast<std::size_t>(period)];
-    // Read before the query: a commit that lands meanwhile makes the next call render again.
-    const std::uint64_t commits = store.commits();
-    const bool fresh = rendered.valid && rendered.commits == commits &&
-                       now - rendered.renderedAt < pageLifetimeMicros;
-    if (!fresh) {
-        const std::vector<StoredResult> results = store.top(periodStart(period, now), pageRows);
-        rendered = {renderScorePage(results, period, store.newestId()), commits, now, true};
+template <class Taken>
+std::vector<ScorePages::Waiting> ScorePages::takeWaiting(std::vector<Waiting>& waiting,
+                                                         Taken taken) {
+    const auto kept = std::stable_partition(waiting.begin(), waiting.end(),
+                                            [&](const Waiting& one) { return !taken(one); });
+    std::vector<Waiting> took(std::make_move_iterator(kept),
+                              std::make_move_iterator(waiting.end()));
+    waiting.erase(kept, waiting.end());
+    return took;
+}
+
+Reply ScorePages::pageReply(const Page* page, Period period, long long yourResult) {
+    if (page == nullptr) {
+        return retryLaterReply(http_status::unavailable, "the table cannot be read just now",
+                               retryAfterSeconds);
     }
-    return rendered.html;
+    std::string html =
+        yourResult == 0 ? page->html
+                        : renderScorePage(page->results, period, {yourResult, true}, page->madeAt);
+    return {http_status::ok, "OK", std::string(htmlType), std::move(html), {}};
+}
+
+ScorePages::ScorePages(const ScoreStore& store, int readerThreads)
+    : store(store), readers(store.database(), readerThreads) {}
+
+bool ScorePages::fresh(const Page& page, Clock::time_point now, long long yourResult) const {
+    return page.commits == store.commits() && now - page.readAt < pageLifetime &&
+           yourResult <= page.newestId;
+}
+
+void ScorePages::answer(Period period, long long yourResult, Send send) {
+    const Clock::time_point now = Clock::now();
+    std::shared_ptr<const Page> page;
+    bool answerNow = false;
+    bool startRead = false;
+    {
+        const std::lock_guard guard(lock);
+        PeriodPages& pages = periods[static_cast<std::size_t>(period)];
+        page = pages.latest;
+        // A read that has run past the deadline means a stuck database: no use in waiting.
+        const bool stuck = pages.reading && now - pages.readStarted >= answerDeadline;
+        answerNow = stuck || (page && fresh(*page, now, yourResult));
+        if (!answerNow) {
+            pages.waiting.push_back({yourResult, now, std::move(send)});
+            startRead = !pages.reading;
+            if (startRead) {
+                pages.reading = true;
+                pages.readStarted = now;
+            }
+        }
+    }
+    if (answerNow) {
+        send(pageReply(page.get(), period, yourResult));
+    }
+    if (startRead) {
+        read(period);
+    }
+}
+
+void ScorePages::read(Period period) {
+    readers.run(
+        [this, period](soci::session& session) {
+            auto page = std::make_shared<Page>();
+            page->readAt = Clock::now();
+            page->commits = store.commits();
+            page->madeAt = utcMicrosNow();
+            page->results = topResultsSince(session, periodStart(period, page->madeAt), pageRows);
+            page->newestId = newestResultId(session);
+            page->html =
+                renderScorePage(page->results, period, {page->newestId, false}, page->madeAt);
+            readDone(period, std::move(page));
+        },
+        [this, period] { readFailed(period); });
+}
+
+void ScorePages::readDone(Period period, std::shared_ptr<const Page> page) {
+    std::vector<Waiting> ready;
+    bool readAgain = false;
+    {
+        const std::lock_guard guard(lock);
+        PeriodPages& pages = periods[static_cast<std::size_t>(period)];
+        pages.latest = page;
+        // A read serves those who asked before it started; the others get the next one.
+        ready = takeWaiting(
+            pages.waiting, [&](const Waiting& waiting) { return waiting.arrived <= page->readAt; });
+        readAgain = !pages.waiting.empty();
+        pages.reading = readAgain;
+        pages.readStarted = Clock::now();
+    }
+    if (readAgain) {
+        read(period);
+    }
+    for (Waiting& waiting : ready) {
+        waiting.send(pageReply(page.get(), period, waiting.yourResult));
+    }
+}
+
+void ScorePages::readFailed(Period period) {
+    std::vector<Waiting> failed;
+    std::shared_ptr<const Page> page;
+    {
+        const std::lock_guard guard(lock);
+        PeriodPages& pages = periods[static_cast<std::size_t>(period)];
+        pages.reading = false;
+        failed.swap(pages.waiting);
+        page = pages.latest;
+    }
+    for (Waiting& waiting : failed) {
+        waiting.send(pageReply(page.get(), period, waiting.yourResult));
+    }
+}
+
+void ScorePages::expireOverdue(Clock::time_point now) {
+    for (std::size_t index = 0; index < periods.size(); ++index) {
+        std::vector<Waiting> overdue;
+        std::shared_ptr<const Page> page;
+        {
+            const std::lock_guard guard(lock);
+            PeriodPages& pages = periods[index];
+            overdue = takeWaiting(pages.waiting, [now](const Waiting& waiting) {
+                return now - waiting.arrived >= answerDeadline;
+            });
+            page = pages.latest;
+        }
+        for (Waiting& waiting : overdue) {
+            waiting.send(pageReply(page.get(), static_cast<Period>(index), waiting.yourResult));
+        }
+    }
 }
 
 } // namespace vintor::server

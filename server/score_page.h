@@ -1,9 +1,13 @@
 #pragma once
 
+#include "read_pool.h"
+#include "reply.h"
 #include "score_store.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -21,32 +25,74 @@ std::optional<Period> pagePeriod(std::string_view query);
 /// Escapes the five characters that mean something in HTML text and attributes.
 std::string escapeHtml(std::string_view text);
 
+/// The row the page marks: the result that arrived last, or the reader's own.
+struct Highlight {
+    long long id = 0;
+    bool yours = false;
+};
+
 /// The high-score page: Russian, UTF-8, HTML 4 tables with the CSS that the game's text view
-/// draws, no scripts and nothing loaded from elsewhere. `newestId` marks the row of the result
-/// that arrived last when it is among `results`.
+/// draws, no scripts and nothing loaded from elsewhere. The row of `highlight` is marked when it
+/// is among `results`; the bottom line says when the table was read, `madeAt`.
 std::string renderScorePage(const std::vector<StoredResult>& results, Period period,
-                            long long newestId);
+                            Highlight highlight, UtcMicros madeAt);
 
-/// Pages rendered once and handed out until a commit or the passing time makes them stale.
-class ScorePageCache {
+/// The pages, read on a pool of their own and handed out until a commit, the passing time or a
+/// reader's newer result makes them stale. A request never waits for the database longer than
+/// the deadline: then it gets the last page read, or 503 when there is none.
+class ScorePages {
 public:
-    explicit ScorePageCache(ScoreStore& store) : store(store) {}
+    using Clock = std::chrono::steady_clock;
 
-    /// The page of `period` at `now`; renders it again after a commit or after a second,
-    /// for results leave the day and the week as time goes by.
-    std::string page(Period period, UtcMicros now);
+    /// Reads through `readerThreads` connections of their own to the store's database.
+    ScorePages(const ScoreStore& store, int readerThreads);
+
+    /// Answers with the page of `period`, with `yourResult` marked when it is not 0: from the
+    /// page read last when it is fresh, else after a new read.
+    void answer(Period period, long long yourResult, Send send);
+
+    /// Answers the requests that have waited past the deadline with the page read last.
+    void expireOverdue(Clock::time_point now);
 
 private:
-    struct Rendered {
-        std::string html;
+    struct Page {
+        std::vector<StoredResult> results;
+        long long newestId = 0;
+        /// The store's commits before the read.
         std::uint64_t commits = 0;
-        UtcMicros renderedAt = 0;
-        bool valid = false;
+        Clock::time_point readAt;
+        UtcMicros madeAt = 0;
+        /// With the newest result marked, for every reader without a result of their own.
+        std::string html;
+    };
+    struct Waiting {
+        long long yourResult = 0;
+        Clock::time_point arrived;
+        Send send;
+    };
+    struct PeriodPages {
+        std::shared_ptr<const Page> latest;
+        bool reading = false;
+        Clock::time_point readStarted;
+        std::vector<Waiting> waiting;
     };
 
-    ScoreStore& store;
+    /// Moves the requests for which `taken` holds out of `waiting`, in their order.
+    template <class Taken>
+    static std::vector<Waiting> takeWaiting(std::vector<Waiting>& waiting, Taken taken);
+    /// The page with the reader's result marked; 503 when no page could be read yet.
+    static Reply pageReply(const Page* page, Period period, long long yourResult);
+    bool fresh(const Page& page, Clock::time_point now, long long yourResult) const;
+    /// Queues a read of `period`; the caller has marked it as reading.
+    void read(Period period);
+    void readDone(Period period, std::shared_ptr<const Page> page);
+    void readFailed(Period period);
+
+    const ScoreStore& store;
     std::mutex lock;
-    std::array<Rendered, 3> pages;
+    std::array<PeriodPages, 3> periods;
+    /// Last, so that its threads stop before what they fill goes.
+    ReadPool readers;
 };
 
 } // namespace vintor::server

@@ -1,161 +1,40 @@
 #include "score_store.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <libpq-fe.h>
-#include <soci/postgresql/soci-postgresql.h>
-#include <soci/sqlite3/soci-sqlite3.h>
-#include <stdexcept>
-#include <string_view>
+#include <exception>
 
 namespace vintor::server {
 
 namespace {
 
-constexpr std::string_view postgresqlScheme = "postgresql://";
-constexpr UtcMicros microsPerDay = 24LL * 60 * 60 * 1000 * 1000;
-constexpr int daysPerWeek = 7;
-
-bool isPostgresql(const std::string& database) {
-    return database.starts_with(postgresqlScheme) || database.starts_with("postgres://");
-}
-
-/// libpq's keyword=value form of a "postgresql://" address, which SOCI passes on untouched
-/// (the address form it would take apart as a connection string of its own).
-std::string postgresqlKeywords(const std::string& address) {
-    char* problem = nullptr;
-    PQconninfoOption* const options = PQconninfoParse(address.c_str(), &problem);
-    if (options == nullptr) {
-        std::string reason = problem != nullptr ? problem : "out of memory";
-        PQfreemem(problem);
-        throw std::invalid_argument("bad PostgreSQL address: " + reason);
-    }
-    std::string keywords;
-    for (const PQconninfoOption* option = options; option->keyword != nullptr; ++option) {
-        if (option->val == nullptr) {
-            continue;
-        }
-        std::string value;
-        for (const char* c = option->val; *c != '\0'; ++c) {
-            if (*c == '\\' || *c == '\'') {
-                value += '\\';
-            }
-            value += *c;
-        }
-        keywords += std::string(option->keyword) + "='" + value + "' ";
-    }
-    PQconninfoFree(options);
-    return keywords;
-}
-
-} // namespace
-
-void connectDatabase(soci::session& session, const std::string& database) {
-    if (isPostgresql(database)) {
-        session.open(soci::postgresql, postgresqlKeywords(database));
-        return;
-    }
-    session.open(soci::sqlite3, database);
-    // Write-ahead log: readers never wait for the writer; FULL syncs the log at every commit,
-    // so a committed result survives a power cut.
-    session << "PRAGMA journal_mode=WAL";
-    session << "PRAGMA synchronous=FULL";
-    session << "PRAGMA busy_timeout=5000";
-}
-
-namespace {
-
-void createTable(soci::session& session, const std::string& database) {
-    // The only difference between the two databases: how an id counts up.
-    const std::string id = isPostgresql(database)
-                               ? "id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY"
-                               : "id INTEGER PRIMARY KEY AUTOINCREMENT";
-    session << "CREATE TABLE IF NOT EXISTS results (" + id +
-                   ", name TEXT NOT NULL, score INTEGER NOT NULL, level INTEGER NOT NULL,"
-                   " created_at BIGINT NOT NULL)";
-    session
-        << "CREATE INDEX IF NOT EXISTS results_by_score ON results (score DESC, created_at, id)";
-    session << "CREATE INDEX IF NOT EXISTS results_by_time ON results (created_at)";
-}
+/// A lot with less time than this left before its commit deadline is not tried any more.
+constexpr std::chrono::milliseconds shortestCommit{50};
 
 /// After a failure: a database that restarted or dropped the connection is found again for the
-/// next request; one that is still away fails that request in turn.
-void reconnectQuietly(soci::session& session) {
+/// next lot; one that is still away fails that lot in turn.
+void reconnectQuietly(soci::session& session, const std::string& database) {
     try {
-        session.reconnect();
+        connectDatabase(session, database);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "vintor-scores: database still unreachable: %s\n", error.what());
     }
 }
 
-/// The columns of a lot of results, written by one INSERT inside one transaction.
-class BatchInsert {
-public:
-    explicit BatchInsert(soci::session& connection) : session(connection) {}
-
-    void clear() {
-        names.clear();
-        scores.clear();
-        levels.clear();
-        times.clear();
-    }
-
-    void add(const Submission& submission, UtcMicros createdAt) {
-        names.push_back(submission.name);
-        scores.push_back(submission.score);
-        levels.push_back(submission.level);
-        times.push_back(createdAt);
-    }
-
-    /// False, with the reason on standard error, when the database refused the lot.
-    bool commit() {
-        try {
-            soci::transaction transaction(session);
-            // Bound afresh for every lot: SOCI's PostgreSQL back end does not follow columns
-            // that change length under a statement prepared once.
-            session << "INSERT INTO results (name, score, level, created_at)"
-                       " VALUES (:name, :score, :level, :created_at)",
-                soci::use(names), soci::use(scores), soci::use(levels), soci::use(times);
-            transaction.commit();
-            return true;
-        } catch (const std::exception& error) {
-            std::fprintf(stderr, "vintor-scores: could not store %zu results: %s\n", names.size(),
-                         error.what());
-            reconnectQuietly(session);
-            return false;
-        }
-    }
-
-private:
-    soci::session& session;
-    std::vector<std::string> names;
-    std::vector<int> scores;
-    std::vector<int> levels;
-    std::vector<long long> times;
-};
-
 } // namespace
 
-UtcMicros utcMicrosNow() {
-    const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
-    return std::chrono::duration_cast<std::chrono::microseconds>(sinceEpoch).count();
-}
-
-UtcMicros periodStart(Period period, UtcMicros now) {
-    switch (period) {
-    case Period::day:
-        return now - microsPerDay;
-    case Period::week:
-        return now - daysPerWeek * microsPerDay;
-    case Period::all:
-        break;
+bool ScoreStore::Pending::answer(WriteOutcome outcome) {
+    if (answered.exchange(true)) {
+        return false;
     }
-    return 0;
+    done(outcome);
+    return true;
 }
 
-ScoreStore::ScoreStore(const std::string& database) {
-    connectDatabase(reader, database);
-    createTable(reader, database);
+ScoreStore::ScoreStore(const std::string& database)
+    : address(database), commitsGuarded(isPostgresql(database)) {
     connectDatabase(writerConnection, database);
+    prepareResultsTable(writerConnection, database);
     writer = std::thread([this] { writeQueued(); });
 }
 
@@ -169,17 +48,46 @@ ScoreStore::~ScoreStore() {
 }
 
 void ScoreStore::submit(Submission submission, Committed done) {
+    auto pending = std::make_shared<Pending>();
+    pending->submission = std::move(submission);
+    pending->createdAt = utcMicrosNow();
+    pending->arrived = Clock::now();
+    pending->done = std::move(done);
     {
         const std::lock_guard lock(queueLock);
-        queue.push_back({std::move(submission), utcMicrosNow(), std::move(done)});
+        if (queue.size() < mostQueued) {
+            queue.push_back(pending);
+            pending.reset();
+        }
+    }
+    if (pending) {
+        pending->answer({});
+        return;
     }
     queued.notify_one();
 }
 
+void ScoreStore::expireOverdue(Clock::time_point now) {
+    const auto overdue = [now](const std::shared_ptr<Pending>& pending) {
+        return now - pending->arrived >= answerDeadline;
+    };
+    Batch expired;
+    {
+        const std::lock_guard lock(queueLock);
+        std::ranges::copy_if(queue, std::back_inserter(expired), overdue);
+        std::erase_if(queue, overdue);
+        if (commitsGuarded) {
+            std::ranges::copy_if(committing, std::back_inserter(expired), overdue);
+        }
+    }
+    for (const std::shared_ptr<Pending>& pending : expired) {
+        pending->answer({});
+    }
+}
+
 void ScoreStore::writeQueued() {
-    BatchInsert insert(writerConnection);
-    std::vector<Pending> batch;
     while (true) {
+        Batch batch;
         {
             std::unique_lock lock(queueLock);
             queued.wait(lock, [this] { return stopping || !queue.empty(); });
@@ -188,77 +96,98 @@ void ScoreStore::writeQueued() {
                 return;
             }
             batch.swap(queue);
+            committing = batch;
         }
-        insert.clear();
-        for (const Pending& pending : batch) {
-            insert.add(pending.submission, pending.createdAt);
+        const Clock::time_point now = Clock::now();
+        for (const std::shared_ptr<Pending>& pending : batch) {
+            if (pending->arrived + commitDeadline - now < shortestCommit) {
+                pending->answer({});
+            }
         }
+        std::erase_if(batch, [](const auto& pending) { return pending->answered.load(); });
+        Clock::time_point commitBefore = Clock::time_point::max();
+        for (const std::shared_ptr<Pending>& pending : batch) {
+            commitBefore = std::min(commitBefore, pending->arrived + commitDeadline);
+        }
+        std::vector<long long> ids;
         // A second try on a fresh connection rides out a database restart.
-        const bool stored = insert.commit() || insert.commit();
+        for (int attempt = 0; attempt < 2 && ids.empty() && !batch.empty(); ++attempt) {
+            try {
+                ids = insert(batch, commitBefore);
+            } catch (const std::exception& error) {
+                std::fprintf(stderr, "vintor-scores: could not store %zu results: %s\n",
+                             batch.size(), error.what());
+                reconnectQuietly(writerConnection, address);
+            }
+            if (Clock::now() + shortestCommit > commitBefore) {
+                break;
+            }
+        }
+        const bool stored = !ids.empty();
         if (stored) {
             committedBatches.fetch_add(1);
         }
-        for (Pending& pending : batch) {
-            pending.done(stored);
+        {
+            const std::lock_guard lock(queueLock);
+            committing.clear();
         }
-        batch.clear();
+        for (std::size_t index = 0; index < batch.size(); ++index) {
+            const WriteOutcome outcome{stored, stored ? ids[index] : 0};
+            if (!batch[index]->answer(outcome) && stored) {
+                // Only a database that stopped between its commit guard and its reply.
+                std::fprintf(stderr,
+                             "vintor-scores: result %lld was stored after its sender was told"
+                             " it was not\n",
+                             outcome.id);
+            }
+        }
     }
 }
 
-template <class Query> void ScoreStore::read(const Query& query) {
-    const std::lock_guard lock(readLock);
-    try {
-        query();
-    } catch (const soci::soci_error&) {
-        // Once more on a fresh connection; a second failure goes to the caller.
-        reconnectQuietly(reader);
-        query();
+std::vector<long long> ScoreStore::insert(const Batch& batch, Clock::time_point commitBefore) {
+    soci::session& session = writerConnection;
+    // Both taken before the database is asked anything: it may keep us waiting from here on.
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(commitBefore - Clock::now());
+    const std::string deadline = std::to_string(
+        utcMicrosNow() + std::chrono::duration_cast<std::chrono::microseconds>(left).count());
+    if (!commitsGuarded) {
+        // SQLite waits for another writer's lock only as long as the lot may take.
+        session << "PRAGMA busy_timeout=" + std::to_string(left.count());
     }
-}
-
-std::vector<StoredResult> ScoreStore::top(UtcMicros since, int limit) {
-    const auto rows = static_cast<std::size_t>(limit);
-    std::vector<long long> ids;
-    std::vector<std::string> names;
-    std::vector<int> scores;
-    std::vector<int> levels;
-    std::vector<long long> times;
-    const long long sinceMicros = since;
-    read([&] {
-        // Bulk fetch: the columns' lengths say how many rows at most.
-        ids.assign(rows, 0);
-        names.assign(rows, {});
-        scores.assign(rows, 0);
-        levels.assign(rows, 0);
-        times.assign(rows, 0);
-        reader << "SELECT id, name, score, level, created_at FROM results"
-                  " WHERE created_at >= :since ORDER BY score DESC, created_at, id LIMIT :limit",
-            soci::into(ids), soci::into(names), soci::into(scores), soci::into(levels),
-            soci::into(times), soci::use(sinceMicros), soci::use(limit);
-    });
-    std::vector<StoredResult> results;
-    results.reserve(ids.size());
-    for (std::size_t row = 0; row < ids.size(); ++row) {
-        results.push_back({ids[row], std::move(names[row]), scores[row], levels[row], times[row]});
+    soci::transaction transaction(session);
+    if (commitsGuarded) {
+        const std::string timeout = std::to_string(left.count());
+        std::string deadlineSet;
+        std::string timeoutSet;
+        session << "SELECT set_config('vintor.commit_before', :deadline, true),"
+                   " set_config('statement_timeout', :timeout, true)",
+            soci::use(deadline), soci::use(timeout), soci::into(deadlineSet),
+            soci::into(timeoutSet);
     }
-    return results;
-}
-
-long long ScoreStore::newestId() {
+    std::string name;
+    int score = 0;
+    int level = 0;
+    long long createdAt = 0;
     long long id = 0;
-    read([&] {
-        soci::indicator present = soci::i_null;
-        reader << "SELECT id FROM results ORDER BY created_at DESC, id DESC LIMIT 1",
-            soci::into(id, present);
-        id = reader.got_data() && present == soci::i_ok ? id : 0;
-    });
-    return id;
-}
-
-long long ScoreStore::count() {
-    long long rows = 0;
-    read([&] { reader << "SELECT COUNT(*) FROM results", soci::into(rows); });
-    return rows;
+    soci::statement statement =
+        (session.prepare << "INSERT INTO results (name, score, level, created_at)"
+                            " VALUES (:name, :score, :level, :created_at) RETURNING id",
+         soci::use(name), soci::use(score), soci::use(level), soci::use(createdAt), soci::into(id));
+    std::vector<long long> ids;
+    ids.reserve(batch.size());
+    for (const std::shared_ptr<Pending>& pending : batch) {
+        name = pending->submission.name;
+        score = pending->submission.score;
+        level = pending->submission.level;
+        createdAt = pending->createdAt;
+        statement.execute(true);
+        // Stepped to its end: SQLite commits no transaction with a write still under way.
+        statement.fetch();
+        ids.push_back(id);
+    }
+    transaction.commit();
+    return ids;
 }
 
 } // namespace vintor::server

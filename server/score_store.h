@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reply.h"
+#include "results_table.h"
 #include "submission.h"
 
 #include <atomic>
@@ -7,6 +9,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <soci/soci.h>
 #include <string>
@@ -15,77 +18,77 @@
 
 namespace vintor::server {
 
-/// Microseconds since 1970-01-01 00:00 UTC: how results carry their time of arrival.
-using UtcMicros = std::int64_t;
-
-UtcMicros utcMicrosNow();
-
-/// Opens `session` on a SQLite file or a "postgresql://" address, with the settings every
-/// connection of the server needs.
-void connectDatabase(soci::session& session, const std::string& database);
-
-/// A stored result as the page shows it.
-struct StoredResult {
+/// What became of a submission: stored under `id`, or not stored at all.
+struct WriteOutcome {
+    bool stored = false;
     long long id = 0;
-    std::string name;
-    int score = 0;
-    int level = 0;
-    UtcMicros createdAt = 0;
 };
 
-/// The stretches of time the page can show.
-enum class Period { day, week, all };
-
-/// The first moment of `period` when it ends at `now`; 0 for all time.
-UtcMicros periodStart(Period period, UtcMicros now);
-
-/// The table of results in SQLite (a file path) or PostgreSQL (a "postgresql://" address),
-/// through one SOCI code path. Submissions are written by one writer thread that commits
-/// everything queued meanwhile in one transaction, so every reply waits for one durable commit
-/// and many replies share it.
+/// Writes submissions into the table of results in SQLite (a file path) or PostgreSQL (a
+/// "postgresql://" address), through one SOCI code path. One writer thread commits everything
+/// queued meanwhile in one transaction, so every reply waits for one durable commit and many
+/// replies share it. Every submission is answered once, by its commit or, when the database
+/// cannot take it in time, as not stored, and then it is never stored.
 class ScoreStore {
 public:
-    /// True once the result is committed, false when the commit failed.
-    using Committed = std::function<void(bool stored)>;
+    using Clock = std::chrono::steady_clock;
+    using Committed = std::function<void(WriteOutcome)>;
 
-    /// Opens the database and makes the table when it is missing; throws soci::soci_error.
+    /// A submission's commit must be made within this of its arrival, or it is rolled back:
+    /// the rest of the answer's deadline is room for the answer and for the clocks of two
+    /// machines.
+    static constexpr std::chrono::milliseconds commitDeadline{1700};
+    /// Submissions waiting past this many are refused at once: the database is not keeping up.
+    static constexpr std::size_t mostQueued = 10'000;
+
+    /// Opens the database and prepares its table; throws soci::soci_error.
     explicit ScoreStore(const std::string& database);
     ~ScoreStore();
     ScoreStore(const ScoreStore&) = delete;
     ScoreStore& operator=(const ScoreStore&) = delete;
 
-    /// Queues a result; `done` runs on the writer thread after its commit.
+    const std::string& database() const { return address; }
+
+    /// Queues a result; `done` runs once, on the writer thread after its commit, or on the
+    /// thread of submit() or expireOverdue() when it is refused.
     void submit(Submission submission, Committed done);
 
-    /// The best `limit` results since `since`: higher score first, then the earliest.
-    std::vector<StoredResult> top(UtcMicros since, int limit);
-    /// The id of the result that arrived last; 0 when there is none.
-    long long newestId();
-    long long count();
+    /// Answers as not stored the submissions past their deadline that can no longer be stored:
+    /// those still queued, and on PostgreSQL those whose commit is under way, which its guard
+    /// rolls back.
+    void expireOverdue(Clock::time_point now);
 
-    /// Rises with every commit, so that a page rendered before it can tell it is stale.
+    /// Rises with every commit, so that a page read before it can tell it is stale.
     std::uint64_t commits() const { return committedBatches.load(); }
 
 private:
+    /// One submission on its way to the table.
     struct Pending {
         Submission submission;
         UtcMicros createdAt = 0;
+        Clock::time_point arrived;
         Committed done;
+        std::atomic<bool> answered{false};
+
+        /// Runs `done` unless someone has already answered.
+        bool answer(WriteOutcome outcome);
     };
+    using Batch = std::vector<std::shared_ptr<Pending>>;
 
     /// The writer thread: waits for submissions and commits each lot of them at once.
     void writeQueued();
-    /// Runs `query` on the readers' connection, and once more on a new one if it fails.
-    template <class Query> void read(const Query& query);
+    /// Stores `batch`, which must be committed by `commitBefore`; the ids in its order.
+    std::vector<long long> insert(const Batch& batch, Clock::time_point commitBefore);
 
-    /// Readers share one connection, one query at a time.
-    std::mutex readLock;
-    soci::session reader;
+    const std::string address;
+    const bool commitsGuarded;
     soci::session writerConnection;
 
     std::mutex queueLock;
     std::condition_variable queued;
-    std::vector<Pending> queue;
+    Batch queue;
+    /// The lot whose commit is under way.
+    Batch committing;
     bool stopping = false;
     std::atomic<std::uint64_t> committedBatches{0};
     std::thread writer;

@@ -15,15 +15,18 @@ namespace vintor::server::test {
 namespace asio = boost::asio;
 namespace http = boost::beast::http;
 
-HttpAnswer exchange(unsigned short port, const std::string& rawRequest) {
+HttpAnswer exchange(unsigned short port, const std::string& rawRequest, const std::string& from) {
     asio::io_context context;
     asio::ip::tcp::socket socket(context);
+    socket.open(asio::ip::tcp::v4());
+    socket.bind({asio::ip::make_address(from), 0});
     socket.connect({asio::ip::make_address("127.0.0.1"), port});
     boost::system::error_code error;
     asio::write(socket, asio::buffer(rawRequest), error);
     boost::beast::flat_buffer buffer;
     http::response_parser<http::string_body> parser;
     parser.body_limit(16 * 1024 * 1024);
+    parser.skip(rawRequest.starts_with("HEAD "));
     http::read(socket, buffer, parser, error);
     HttpAnswer answer;
     if (error) {
@@ -42,10 +45,12 @@ HttpAnswer exchange(unsigned short port, const std::string& rawRequest) {
     return answer;
 }
 
-std::string gameRequest(const std::string& target) {
+std::string gameRequest(const std::string& target, const std::string& cookies) {
+    const std::string cookieLine = cookies.empty() ? "" : "Cookie: " + cookies + "\r\n";
     return "GET " + target +
            " HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: text/html, */*\r\n"
-           "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n\r\n";
+           "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n" +
+           cookieLine + "\r\n";
 }
 
 std::string percentEncode(const std::string& bytes) {

@@ -16,11 +16,13 @@ struct HttpAnswer {
     std::string body;
 };
 
-/// Sends `rawRequest` byte for byte on a new loopback connection and reads one reply.
-HttpAnswer exchange(unsigned short port, const std::string& rawRequest);
+/// Sends `rawRequest` byte for byte on a new loopback connection from the address `from` and
+/// reads one reply (without a body when the request is a HEAD).
+HttpAnswer exchange(unsigned short port, const std::string& rawRequest,
+                    const std::string& from = "127.0.0.1");
 
-/// The request the game sends, for `target`.
-std::string gameRequest(const std::string& target);
+/// The request the game sends, for `target`, with a Cookie line when `cookies` is not empty.
+std::string gameRequest(const std::string& target, const std::string& cookies = {});
 
 /// Percent-encodes every byte but letters, digits and "-._~", as the game does.
 std::string percentEncode(const std::string& bytes);

@@ -2,6 +2,7 @@
 # Starts or stops a throw-away PostgreSQL cluster on a free loopback port for the server tests.
 #   postgresql_cluster.sh start FOLDER   writes the cluster's address to FOLDER/address
 #   postgresql_cluster.sh stop FOLDER
+#   postgresql_cluster.sh signal FOLDER STOP|CONT   freezes or thaws every process of the cluster
 # PostgreSQL refuses to run as root, so as root the cluster belongs to the postgres user.
 set -euo pipefail
 
@@ -44,8 +45,14 @@ stop)
     fi
     rm -rf "$data" "$folder/data" "$folder/address"
     ;;
+signal)
+    data=$(cat "$folder/data")
+    main=$(head -n 1 "$data/cluster/postmaster.pid")
+    # The server process and every backend it started, by their ids.
+    kill -s "$3" "$main" $(pgrep -P "$main")
+    ;;
 *)
-    echo "usage: $0 start|stop FOLDER" >&2
+    echo "usage: $0 start|stop FOLDER, or $0 signal FOLDER STOP|CONT" >&2
     exit 2
     ;;
 esac

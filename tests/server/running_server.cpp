@@ -1,5 +1,7 @@
 #include "running_server.h"
 
+#include "score_page.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -19,12 +21,14 @@ public:
 auto* const ceilingEnvironment =
     static_cast<CeilingEnvironment*>(testing::AddGlobalTestEnvironment(new CeilingEnvironment));
 
-std::string postgresqlAddress() {
+std::filesystem::path postgresqlAddressFile() {
     const char* file = std::getenv("VINTOR_TEST_POSTGRESQL_ADDRESS_FILE");
+    return file != nullptr ? file : "";
+}
+
+std::string postgresqlAddress() {
     std::string address;
-    if (file != nullptr) {
-        std::ifstream(file) >> address;
-    }
+    std::ifstream(postgresqlAddressFile()) >> address;
     return address;
 }
 
@@ -47,6 +51,12 @@ std::string freshDatabase(Backend backend, const std::filesystem::path& folder) 
     return address;
 }
 
+void signalPostgresql(const std::string& signal) {
+    const std::string command = std::string(VINTOR_POSTGRESQL_CLUSTER_SCRIPT) + " signal '" +
+                                postgresqlAddressFile().parent_path().string() + "' " + signal;
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
 void insertResult(const std::string& database, const std::string& name, int score, int level,
                   UtcMicros createdAt) {
     soci::session session;
@@ -55,6 +65,18 @@ void insertResult(const std::string& database, const std::string& name, int scor
     session << "INSERT INTO results (name, score, level, created_at)"
                " VALUES (:name, :score, :level, :at)",
         soci::use(name), soci::use(score), soci::use(level), soci::use(at);
+}
+
+std::vector<StoredResult> storedResults(const std::string& database) {
+    soci::session session;
+    connectDatabase(session, database);
+    return topResultsSince(session, 0, pageRows);
+}
+
+long long storedCount(const std::string& database) {
+    soci::session session;
+    connectDatabase(session, database);
+    return countResults(session);
 }
 
 RunningServer::RunningServer(const std::string& database, int rateLimit, ConnectionLimits limits)

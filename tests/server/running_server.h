@@ -6,6 +6,7 @@
 #include <boost/asio/io_context.hpp>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace vintor::server::test {
 
@@ -21,9 +22,17 @@ enum class Backend { sqlite, postgresql };
 /// PostgreSQL is not there.
 std::string freshDatabase(Backend backend, const std::filesystem::path& folder);
 
+/// Sends `signal` ("STOP" or "CONT") to every process of the PostgreSQL that the test fixture
+/// started.
+void signalPostgresql(const std::string& signal);
+
 /// Writes a result with a chosen time of arrival, past the server.
 void insertResult(const std::string& database, const std::string& name, int score, int level,
                   UtcMicros createdAt);
+
+/// The results in the table, best first, read past the server.
+std::vector<StoredResult> storedResults(const std::string& database);
+long long storedCount(const std::string& database);
 
 /// The real server on a free loopback port, on its two threads.
 class RunningServer {

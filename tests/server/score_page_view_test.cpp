@@ -33,7 +33,8 @@ class ScorePageViewTest : public testing::Test {
 protected:
     void SetUp() override {
         view.resize(viewWidth, viewHeight);
-        view.setHtml(QString::fromStdString(renderScorePage(fullTable(), Period::week, 3)));
+        view.setHtml(QString::fromStdString(
+            renderScorePage(fullTable(), Period::week, {3, false}, someDay)));
         view.show();
         QCoreApplication::processEvents();
     }
@@ -63,7 +64,7 @@ TEST_F(ScorePageViewTest, ShowsTheNewestResultHighlighted) {
 // Catches names shown as markup or lost in the view.
 TEST_F(ScorePageViewTest, ShowsNamesAsPlainText) {
     view.setHtml(QString::fromStdString(
-        renderScorePage({{1, "<i>x</i>&amp;", 10, 1, someDay}}, Period::all, 1)));
+        renderScorePage({{1, "<i>x</i>&amp;", 10, 1, someDay}}, Period::all, {1, false}, someDay)));
     EXPECT_TRUE(view.toPlainText().contains(QStringLiteral("<i>x</i>&amp;")));
 }
 

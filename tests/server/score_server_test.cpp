@@ -1,6 +1,7 @@
 #include "http_exchange.h"
 #include "running_server.h"
 #include "score_page.h"
+#include "support/x_harness.h"
 
 #include <algorithm>
 #include <boost/asio/connect.hpp>
@@ -8,6 +9,7 @@
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
 #include <chrono>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <soci/soci.h>
 #include <thread>
@@ -65,7 +67,7 @@ TEST_P(ScoreServerTest, StoresAValidResultAndShowsItOnThePage) {
     HttpAnswer stored = get(submission("\xC8\xE3\xEE\xF0\xFC/x", 120, 3));
     EXPECT_EQ(stored.status, 200u);
     EXPECT_EQ(stored.reason, "OK");
-    const auto results = server->scores().top(0, pageRows);
+    const auto results = storedResults(database);
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].name, "Игорь/x");
     EXPECT_EQ(results[0].score, 120);
@@ -110,7 +112,7 @@ TEST_P(ScoreServerTest, RefusesEachBadFieldAndStoresNothing) {
         EXPECT_EQ(answer.reason, c.reason) << c.target;
         EXPECT_EQ(answer.body, c.reason + "\n") << c.target;
     }
-    EXPECT_EQ(server->scores().count(), 0);
+    EXPECT_EQ(storedCount(database), 0);
 }
 
 // Catches SQL built from text: quotes and statements in a name are stored as they are, and
@@ -123,7 +125,7 @@ TEST_P(ScoreServerTest, StoresInjectionAttemptsLiterally) {
         EXPECT_EQ(get(submission(name, 10, 2)).status, 200u) << name;
     }
     std::vector<std::string> stored;
-    for (const StoredResult& result : server->scores().top(0, pageRows)) {
+    for (const StoredResult& result : storedResults(database)) {
         stored.push_back(result.name);
     }
     EXPECT_EQ(stored, names);
@@ -195,7 +197,9 @@ TEST_P(ScoreServerTest, RefusesSubmissionsPastTheRateLimit) {
     }
     HttpAnswer refused = get(submission("a", 1, 1));
     EXPECT_EQ(refused.status, 429u);
-    EXPECT_EQ(server->scores().count(), 3);
+    // Three a minute: a token comes back every 20 seconds.
+    EXPECT_EQ(refused.headers["retry-after"], "20");
+    EXPECT_EQ(storedCount(database), 3);
 }
 
 // Catches a server that serves other methods or crashes on bytes that are no HTTP.
@@ -205,7 +209,7 @@ TEST_P(ScoreServerTest, AnswersOtherMethodsMalformedRequestsAndHugeHeaders) {
         exchange(server->port(),
                  "POST /vintor3/vintorik3.php?name=a&score=1&level=1 HTTP/1.1\r\nHost: x\r\n\r\n");
     EXPECT_EQ(post.status, 405u);
-    EXPECT_EQ(post.headers["allow"], "GET");
+    EXPECT_EQ(post.headers["allow"], "GET, HEAD");
     HttpAnswer garbage = exchange(server->port(), "\x01\x02 nonsense\r\n\r\n");
     EXPECT_EQ(garbage.status, 400u);
     EXPECT_EQ(garbage.headers["cache-control"], "no-store");
@@ -216,7 +220,7 @@ TEST_P(ScoreServerTest, AnswersOtherMethodsMalformedRequestsAndHugeHeaders) {
     HttpAnswer hugeTarget =
         exchange(server->port(), gameRequest("/vintor3/index.php?" + std::string(4000, 'a')));
     EXPECT_TRUE(hugeTarget.status == 414u || hugeTarget.status == 431u) << hugeTarget.status;
-    EXPECT_EQ(server->scores().count(), 0);
+    EXPECT_EQ(storedCount(database), 0);
     EXPECT_EQ(get("/vintor3/index.php").status, 200u);
 }
 
@@ -284,7 +288,7 @@ TEST_P(ScoreServerTest, StoresEveryResultSentAtOnce) {
         thread.join();
     }
     EXPECT_EQ(accepted.load(), senders * each);
-    EXPECT_EQ(server->scores().count(), senders * each);
+    EXPECT_EQ(storedCount(database), senders * each);
     EXPECT_GE(server->scores().commits(), 1u);
 }
 
@@ -307,6 +311,189 @@ TEST_P(ScoreServerTest, CarriesOnWhenTheDatabaseDropsItsConnections) {
     const std::string page = get("/vintor3/index.php?period=day").body;
     EXPECT_NE(page.find(">after<"), std::string::npos);
     EXPECT_NE(page.find(">before<"), std::string::npos);
+}
+
+struct HttpCase {
+    std::string request;
+    unsigned status;
+    std::string field;
+    std::string value;
+};
+
+// Catches HEAD refused or sent with a body, HTTP/1.1 without Host served, and a 405 that does
+// not say what is allowed.
+TEST_P(ScoreServerTest, AnswersHeadLikeGetAndHoldsToHttpBasics) {
+    start();
+    const std::string pageLength = std::to_string(get("/vintor3/index.php").body.size());
+    const std::vector<HttpCase> cases{
+        {"HEAD /vintor3/index.php HTTP/1.1\r\nHost: x\r\n\r\n", 200, "content-length", pageLength},
+        {"GET /vintor3/index.php HTTP/1.1\r\n\r\n", 400, "content-type",
+         "text/plain; charset=utf-8"},
+        {"GET /vintor3/index.php HTTP/1.0\r\n\r\n", 200, "content-length", pageLength},
+        {"DELETE /vintor3/index.php HTTP/1.1\r\nHost: x\r\n\r\n", 405, "allow", "GET, HEAD"},
+    };
+    for (const HttpCase& c : cases) {
+        HttpAnswer answer = exchange(server->port(), c.request);
+        EXPECT_EQ(answer.status, c.status) << c.request;
+        EXPECT_EQ(answer.headers[c.field], c.value) << c.request;
+        if (c.request.starts_with("HEAD")) {
+            EXPECT_TRUE(answer.body.empty());
+        }
+    }
+}
+
+// Catches one client address that takes every connection of the server from the others.
+TEST_P(ScoreServerTest, LimitsConnectionsPerClientAddress) {
+    start(0, {.connectionsPerAddress = 3});
+    boost::asio::io_context context;
+    const boost::asio::ip::tcp::endpoint endpoint(boost::asio::ip::make_address("127.0.0.1"),
+                                                  server->port());
+    std::vector<boost::asio::ip::tcp::socket> held;
+    for (int index = 0; index < 4; ++index) {
+        held.emplace_back(context).connect(endpoint);
+    }
+    std::array<char, 16> chunk{};
+    boost::system::error_code error;
+    // The fourth from 127.0.0.1 is closed at once, long before any timeout.
+    boost::asio::read(held.back(), boost::asio::buffer(chunk), error);
+    EXPECT_EQ(error, boost::asio::error::eof);
+    EXPECT_EQ(exchange(server->port(), gameRequest("/vintor3/index.php"), "127.0.0.2").status,
+              200u);
+    EXPECT_TRUE(exchange(server->port(), gameRequest("/vintor3/index.php")).closed);
+}
+
+/// The value of the result cookie a reply sets, checked for the attributes every one carries.
+std::string resultCookieOf(HttpAnswer& answer) {
+    const std::string set = answer.headers["set-cookie"];
+    const std::string attributes = "; Path=/vintor3; HttpOnly; SameSite=Lax";
+    EXPECT_TRUE(set.starts_with("vintor_result=") && set.ends_with(attributes)) << set;
+    return set.substr(0, set.size() - attributes.size());
+}
+
+// Catches a server whose page, rendered before another server stored the sender's result,
+// leaves that result out or marks someone else's.
+TEST_P(ScoreServerTest, ShowsTheSendersResultFromAnotherServer) {
+    start();
+    RunningServer other(database, 0);
+    const auto otherPage = [&](const std::string& cookies) {
+        return exchange(other.port(), gameRequest("/vintor3/index.php", cookies)).body;
+    };
+    ASSERT_EQ(otherPage("").find(">mine<"), std::string::npos);
+    HttpAnswer mine = get(submission("mine", 40, 4));
+    ASSERT_EQ(mine.status, 200u);
+    const std::string cookie = resultCookieOf(mine);
+    ASSERT_EQ(exchange(other.port(), gameRequest(submission("newer", 30, 4))).status, 200u);
+    const std::string page = otherPage("theme=dark; " + cookie);
+    const std::size_t row = page.rfind("<tr", page.find(">mine<"));
+    EXPECT_EQ(page.find("<tr class=\"yours\""), row);
+    EXPECT_NE(page.find("your result", row), std::string::npos);
+    EXPECT_EQ(page.find("<tr class=\"newest\""), std::string::npos);
+}
+
+// Catches a store that gives up on a lock at once (settings lost on reconnecting) or waits on
+// it past the deadline.
+TEST(SQLiteFault, RefusesPastAHeldWriteLockThenWaitsOutAShortOne) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("vintor-scores-lock-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string database = (folder / "scores.db").string();
+    RunningServer server(database, 0);
+    soci::session locker;
+    connectDatabase(locker, database);
+    locker << "BEGIN IMMEDIATE";
+    const auto sent = std::chrono::steady_clock::now();
+    HttpAnswer refused = exchange(server.port(), gameRequest(submission("held", 10, 2)));
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(3));
+    EXPECT_EQ(refused.status, 503u);
+    EXPECT_EQ(refused.headers["retry-after"], "5");
+    locker << "COMMIT";
+    locker << "BEGIN IMMEDIATE";
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        locker << "COMMIT";
+    });
+    EXPECT_EQ(exchange(server.port(), gameRequest(submission("short", 10, 2))).status, 200u);
+    release.join();
+    EXPECT_EQ(storedCount(database), 1);
+    std::filesystem::remove_all(folder);
+}
+
+struct FaultStep {
+    /// Sent to every process of the database first, unless empty.
+    std::string signal;
+    unsigned submissionStatus;
+    /// The page read before the fault comes back unchanged.
+    bool pageAsBefore;
+};
+
+// Catches requests that hang on a stopped database, results stored after their senders heard
+// they were not, and a server that needs a restart once the database is back.
+TEST_P(ScoreServerTest, AnswersInTimeWhileTheDatabaseIsStoppedAndCarriesOnAfter) {
+    if (GetParam() != Backend::postgresql) {
+        GTEST_SKIP() << "a SQLite file cannot be stopped";
+    }
+    start();
+    ASSERT_EQ(get(submission("before", 10, 2)).status, 200u);
+    const std::string before = get("/vintor3/index.php").body;
+    // Whatever happens below, the database runs again for the tests after this one.
+    const std::shared_ptr<void> thaw(nullptr, [](void*) { signalPostgresql("CONT"); });
+    const std::vector<FaultStep> steps{
+        {"STOP", 503, true},
+        {"", 503, true},
+        {"CONT", 200, false},
+    };
+    int stored = 1;
+    for (const FaultStep& step : steps) {
+        if (!step.signal.empty()) {
+            signalPostgresql(step.signal);
+        }
+        auto sent = std::chrono::steady_clock::now();
+        HttpAnswer answer = get(submission("during", 20, 2));
+        EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(3)) << step.signal;
+        EXPECT_EQ(answer.status, step.submissionStatus) << step.signal;
+        EXPECT_EQ(answer.headers.count("retry-after"), step.submissionStatus == 503 ? 1u : 0u);
+        stored += answer.status == 200u ? 1 : 0;
+        sent = std::chrono::steady_clock::now();
+        HttpAnswer page = get("/vintor3/index.php");
+        EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(3)) << step.signal;
+        EXPECT_EQ(page.status, 200u) << step.signal;
+        EXPECT_EQ(page.body == before, step.pageAsBefore) << step.signal;
+        EXPECT_EQ(page.body.find(">during<") != std::string::npos, !step.pageAsBefore);
+    }
+    EXPECT_EQ(storedCount(database), stored);
+}
+
+/// A port on the loopback interface that nothing listens on right now.
+unsigned short freePort() {
+    boost::asio::io_context context;
+    boost::asio::ip::tcp::acceptor probe(context, {boost::asio::ip::make_address("127.0.0.1"), 0});
+    return probe.local_endpoint().port();
+}
+
+// Catches a server that a closed terminal kills, leaving its write-ahead log behind.
+TEST(ScoreServerProgram, StopsCleanlyOnHangup) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("vintor-scores-hangup-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string database = (folder / "scores.db").string();
+    const unsigned short port = freePort();
+    e2e::Program program(VINTOR_SCORES_PROGRAM, {}, (folder / "server.log").string(),
+                         {"--listen", "127.0.0.1:" + std::to_string(port), "--db", database});
+    const auto serving = [port] {
+        try {
+            return test::exchange(port, gameRequest("/vintor3/index.php")).status == 200u;
+        } catch (const boost::system::system_error&) {
+            return false;
+        }
+    };
+    ASSERT_TRUE(e2e::waitUntil(serving, std::chrono::seconds(30)));
+    ASSERT_EQ(test::exchange(port, gameRequest(submission("kept", 10, 2))).status, 200u);
+    ASSERT_TRUE(std::filesystem::exists(database + "-wal"));
+    ::kill(program.pid(), SIGHUP);
+    EXPECT_EQ(program.waitForExit(std::chrono::seconds(10)), 0);
+    EXPECT_FALSE(std::filesystem::exists(database + "-wal"));
+    EXPECT_EQ(storedCount(database), 1);
+    std::filesystem::remove_all(folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(SQLite, ScoreServerTest, testing::Values(Backend::sqlite));

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Three vintor-scores servers behind HAProxy (packaging/vintor-scores-haproxy.cfg) on one
+# throw-away PostgreSQL cluster, all on loopback: wrk through HAProxy (results stored a second and
+# page reads a second, with their 99th percentile), then the checks that every result answered
+# with 200 became a row, and that a result sent through one server is marked as the sender's own
+# on the next page from every server.
+#   bench/server_cluster.sh [BUILD_FOLDER]     (default build/release; build vintor-scores there)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${1:-build/release}
+server=$build/vintor-scores
+seconds=${SECONDS_EACH:-10}
+connections=${CONNECTIONS:-64}
+work=$(mktemp -d /tmp/vintor-scores-cluster.XXXXXX)
+source bench/server_common.sh
+haproxy_pid=
+
+cleanup() {
+    stop_servers
+    if [ -n "$haproxy_pid" ]; then
+        kill "$haproxy_pid" 2>/dev/null || true
+        wait "$haproxy_pid" 2>/dev/null || true
+    fi
+    tests/server/postgresql_cluster.sh stop "$work/postgresql" >/dev/null 2>&1 || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+write_results_script "$work/results.lua"
+
+port_is_free() {
+    ! (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
+}
+
+tests/server/postgresql_cluster.sh start "$work/postgresql" >/dev/null
+address=$(cat "$work/postgresql/address")
+count_rows() { psql -qtA "$address" -c "SELECT COUNT(*) FROM results"; }
+
+servers=()
+for index in 1 2 3; do
+    start_server "$address" "$work/server$index.out"
+    servers+=("127.0.0.1:$port")
+    export "VINTOR_SCORES_$index=127.0.0.1:$port"
+done
+front=$((20000 + RANDOM % 20000))
+until port_is_free "$front"; do front=$((front + 1)); done
+export VINTOR_SCORES_LISTEN=127.0.0.1:$front
+haproxy -f packaging/vintor-scores-haproxy.cfg -db >"$work/haproxy.log" 2>&1 &
+haproxy_pid=$!
+until ! port_is_free "$front"; do
+    kill -0 "$haproxy_pid" || { cat "$work/haproxy.log" >&2; exit 1; }
+    sleep 0.1
+done
+base="http://$VINTOR_SCORES_LISTEN/vintor3"
+echo "3 servers (${servers[*]}) behind HAProxy on $VINTOR_SCORES_LISTEN, PostgreSQL $address"
+
+wrk -t1 -c8 -d1s -s "$work/results.lua" "$base/vintorik3.php" >/dev/null
+wrk -t1 -c"$connections" -d"${seconds}s" --latency "$base/index.php" >"$work/page.txt"
+summarise "page reads" "$work/page.txt"
+before=$(count_rows)
+wrk -t1 -c"$connections" -d"${seconds}s" --latency -s "$work/results.lua" "$base/vintorik3.php" \
+    >"$work/submit.txt"
+summarise "results stored" "$work/submit.txt"
+sleep 1
+answered=$(sed -nE 's/answered 200: ([0-9]+),.*/\1/p' "$work/submit.txt")
+rows=$(($(count_rows) - before))
+echo "  $(grep 'answered 200' "$work/submit.txt"); rows added: $rows"
+check_rows "$answered" "$rows"
+
+# One result sent through HAProxy, then the page from every server with the cookie it set.
+name="cluster$RANDOM"
+curl -sf -c "$work/cookies" -o /dev/null "$base/vintorik3.php?name=$name&score=99999&level=1000"
+for one in "${servers[@]}" "$VINTOR_SCORES_LISTEN"; do
+    page=$(curl -sf -b "$work/cookies" "http://$one/vintor3/index.php")
+    if ! grep -q "<tr class=\"yours\"[^>]*><td class=\"number\">[0-9]*</td><td>$name<span" \
+        <<<"$page"; then
+        echo "  $one does not mark $name as the sender's own" >&2
+        exit 1
+    fi
+done
+echo "  $name, sent through HAProxy, is marked as the sender's own by every server"

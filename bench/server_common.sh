@@ -1,0 +1,75 @@
+# Shared by the score server's load scripts (sourced, not run): wrk's request scripts, starting
+# and stopping servers, and wrk's summary. Expects $work (a scratch folder) and $server (the
+# vintor-scores program).
+
+server_pids=()
+
+# Plausible results: names of Latin letters and a Cyrillic one or two in Windows-1251, levels 1
+# to 30, scores a player of that level might have.
+write_results_script() { # FILE
+    cat >"$1" <<'LUA'
+local letters = {"a","b","c","d","e","k","m","o","r","s","t","v","x","%C8","%E3","%EE"}
+stored, other = 0, 0
+math.randomseed(os.time() + tonumber(tostring({}):sub(8), 16))
+request = function()
+    local name = ""
+    for i = 1, math.random(3, 12) do
+        name = name .. letters[math.random(#letters)]
+    end
+    local level = math.random(1, 30)
+    local score = math.random(0, level * 100)
+    return wrk.format("GET", "/vintor3/vintorik3.php?name=" .. name .. "&score=" .. score ..
+        "&level=" .. level)
+end
+response = function(status)
+    if status == 200 then stored = stored + 1 else other = other + 1 end
+end
+local threads = {}
+setup = function(thread) table.insert(threads, thread) end
+done = function()
+    local total, refused = 0, 0
+    for _, thread in ipairs(threads) do
+        total = total + thread:get("stored")
+        refused = refused + thread:get("other")
+    end
+    io.write(string.format("answered 200: %d, other: %d\n", total, refused))
+end
+LUA
+}
+
+# Starts a server on a free loopback port; sets $port to it.
+start_server() { # DATABASE LOG
+    "$server" --listen 127.0.0.1:0 --db "$1" --rate-limit 0 >"$2" 2>/dev/null &
+    server_pids+=($!)
+    until grep -q "listening on" "$2" 2>/dev/null; do
+        kill -0 "${server_pids[-1]}" || { echo "vintor-scores did not start" >&2; exit 1; }
+        sleep 0.1
+    done
+    port=$(sed -E 's/.*listening on [^ ]*:([0-9]+),.*/\1/' "$2")
+}
+
+stop_servers() {
+    local pid
+    for pid in "${server_pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    server_pids=()
+}
+
+# wrk's summary reduced to requests/s, the 99th percentile and requests left without an answer.
+summarise() { # LABEL WRK_OUTPUT
+    local rate p99 timeouts
+    rate=$(awk '/Requests\/sec/ {print $2}' "$2")
+    p99=$(awk '$1 == "99%" {print $2}' "$2")
+    timeouts=$(sed -nE 's/.*timeout ([0-9]+).*/\1/p' "$2")
+    printf '  %-22s %10s/s   p99 %s   timed out %s\n' "$1" "$rate" "$p99" "${timeouts:-0}"
+}
+
+# Fails when fewer rows were added than results answered with 200.
+check_rows() { # ANSWERED ROWS_ADDED
+    if [ "$2" -lt "$1" ]; then
+        echo "  LOST: $(($1 - $2)) results answered 200 are not in the database" >&2
+        exit 1
+    fi
+}

@@ -1,0 +1,73 @@
+#include "read_pool.h"
+
+#include "results_table.h"
+
+#include <cstdio>
+#include <exception>
+
+namespace vintor::server {
+
+ReadPool::ReadPool(const std::string& database, int threadCount) : database(database) {
+    for (int index = 0; index < threadCount; ++index) {
+        sessions.push_back(std::make_unique<soci::session>());
+        connectDatabase(*sessions.back(), database);
+    }
+    for (const std::unique_ptr<soci::session>& session : sessions) {
+        threads.emplace_back([this, connection = session.get()] { serve(*connection); });
+    }
+}
+
+ReadPool::~ReadPool() {
+    {
+        const std::lock_guard guard(lock);
+        stopping = true;
+    }
+    queued.notify_all();
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+}
+
+void ReadPool::run(Job job, Failed failed) {
+    {
+        const std::lock_guard guard(lock);
+        jobs.push_back({std::move(job), std::move(failed)});
+    }
+    queued.notify_one();
+}
+
+void ReadPool::serve(soci::session& session) {
+    bool broken = false;
+    while (true) {
+        Queued next;
+        {
+            std::unique_lock guard(lock);
+            queued.wait(guard, [this] { return stopping || !jobs.empty(); });
+            if (jobs.empty()) {
+                return;
+            }
+            next = std::move(jobs.front());
+            jobs.pop_front();
+        }
+        // A second try on a fresh connection rides out a database restart.
+        bool done = false;
+        for (int attempt = 0; attempt < 2 && !done; ++attempt) {
+            try {
+                if (broken) {
+                    connectDatabase(session, database);
+                    broken = false;
+                }
+                next.job(session);
+                done = true;
+            } catch (const std::exception& error) {
+                std::fprintf(stderr, "vintor-scores: could not read the table: %s\n", error.what());
+                broken = true;
+            }
+        }
+        if (!done) {
+            next.failed();
+        }
+    }
+}
+
+} // namespace vintor::server

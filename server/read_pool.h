@@ -1,0 +1,55 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <soci/soci.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vintor::server {
+
+/// A few threads with a database connection each, for reads, so that no thread that talks to
+/// clients ever waits on the database. A job that fails is tried once more on a connection
+/// opened afresh, with its settings.
+class ReadPool {
+public:
+    /// Runs on one of the pool's threads with that thread's connection; may throw, and may run
+    /// twice.
+    using Job = std::function<void(soci::session&)>;
+    /// Runs when the job threw on both tries, after the reasons went to standard error.
+    using Failed = std::function<void()>;
+
+    /// Opens `threadCount` connections; throws soci::soci_error when the database cannot be
+    /// reached.
+    ReadPool(const std::string& database, int threadCount);
+    /// Finishes the jobs queued so far, then stops the threads.
+    ~ReadPool();
+    ReadPool(const ReadPool&) = delete;
+    ReadPool& operator=(const ReadPool&) = delete;
+
+    /// Queues `job`. Callers keep the queue short: they share one job among the requests
+    /// that want the same read.
+    void run(Job job, Failed failed);
+
+private:
+    struct Queued {
+        Job job;
+        Failed failed;
+    };
+
+    void serve(soci::session& session);
+
+    const std::string database;
+    std::mutex lock;
+    std::condition_variable queued;
+    std::deque<Queued> jobs;
+    bool stopping = false;
+    std::vector<std::unique_ptr<soci::session>> sessions;
+    std::vector<std::thread> threads;
+};
+
+} // namespace vintor::server
