@@ -226,7 +226,7 @@ TEST_P(FailurePage, ShowsTheNoticeWithTheReason) {
 INSTANTIATE_TEST_SUITE_P(
     Failures, FailurePage,
     ::testing::Values(
-        FailureCase{"RefusedPort", std::nullopt, QStringLiteral("Connection refused")},
+        FailureCase{"RefusedPort", std::nullopt, QStringLiteral("соединение отвергнуто")},
         FailureCase{"NotFound",
                     Server::answer("HTTP/1.1 404 Not Found\r\nContent-Length: 3\r\n\r\nno!"),
                     QStringLiteral("HTTP 404 Not Found")},
@@ -234,7 +234,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Server::answer("HTTP/1.1 500 Internal Server Error\r\nContent-Length: "
                                    "0\r\n\r\n"),
                     QStringLiteral("HTTP 500 Internal Server Error")},
-        FailureCase{"ClosedBeforeStatusLine", Server::answer(""), QStringLiteral("closed")}),
+        FailureCase{"ClosedBeforeStatusLine", Server::answer(""),
+                    QStringLiteral("соединение закрыто")}),
     [](const auto& info) { return info.param.name; });
 
 // Catches a reload that shows an earlier copy, or that a cache on the way may answer.
