@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <initializer_list>
+#include <map>
 #include <vector>
 
 namespace vintor {
@@ -112,7 +113,7 @@ public:
             // A table straight inside a table, not in a cell, ends the outer one.
             closeNearest({"table"}, {});
         } else if ((name == "option" || name == "optgroup") && topIsOneOf({"option"})) {
-            names.pop_back();
+            closeFrom(names.size() - 1);
         }
     }
 
@@ -131,38 +132,59 @@ public:
     }
 
     void open(std::vector<std::string> parts) {
-        std::ranges::move(parts, std::back_inserter(names));
+        for (std::string& part : parts) {
+            ++openCount[part];
+            names.push_back(std::move(part));
+        }
     }
 
-    /// An end tag of `name`: closes up to its element, table parts not across a table.
-    void close(const std::string& name) {
+    /// An end tag of `name`: closes up to its element, table parts not across a table. False
+    /// when it closes nothing.
+    bool close(const std::string& name) {
         if (isOneOf(name, headings)) {
-            closeNearest(headings, {});
-        } else if (isOneOf(name, cells) || name == "tr" || isOneOf(name, tableSections)) {
-            closeNearest({name}, {"table"});
-        } else {
-            closeNearest({name}, {});
+            return closeNearest(headings, {});
         }
+        if (isOneOf(name, cells) || name == "tr" || isOneOf(name, tableSections)) {
+            return closeNearest({name}, {"table"});
+        }
+        return closeNearest({name}, {});
     }
 
 private:
     bool topIsOneOf(Names wanted) const { return !names.empty() && isOneOf(names.back(), wanted); }
 
     /// Closes the nearest element of `wanted` and all above it, unless an element of `edges`
-    /// lies nearer.
-    void closeNearest(Names wanted, Names edges) {
+    /// lies nearer; false when it closes nothing.
+    bool closeNearest(Names wanted, Names edges) {
+        // Most closings find nothing: the walk over a deep page is spared then.
+        if (std::ranges::none_of(wanted, [this](std::string_view name) {
+                const auto count = openCount.find(name);
+                return count != openCount.end() && count->second > 0;
+            })) {
+            return false;
+        }
         for (std::size_t at = names.size(); at-- > 0;) {
             if (isOneOf(names[at], wanted)) {
-                names.resize(at);
-                return;
+                closeFrom(at);
+                return true;
             }
             if (isOneOf(names[at], edges)) {
-                return;
+                return false;
             }
         }
+        return false;
+    }
+
+    void closeFrom(std::size_t at) {
+        for (std::size_t closed = at; closed < names.size(); ++closed) {
+            --openCount.find(names[closed])->second;
+        }
+        names.resize(at);
     }
 
     std::vector<std::string> names;
+    /// How many elements of each name are open.
+    std::map<std::string, int, std::less<>> openCount;
 };
 
 } // namespace
@@ -199,8 +221,11 @@ std::string limitNesting(std::string_view html, int deepest) {
         }
         const std::string name = tagName(tag.substr(endTag ? 2 : 1));
         if (endTag) {
-            open.close(name);
-            out.append(tag);
+            // An end tag of nothing open is ignored by the parser after a walk over all it holds,
+            // so it is left out here, unless it makes an element of its own.
+            if (open.close(name) || name == "p" || name == "br") {
+                out.append(tag);
+            }
             continue;
         }
         if (name == "plaintext") {
@@ -208,7 +233,9 @@ std::string limitNesting(std::string_view html, int deepest) {
             break;
         }
         if (isOneOf(name, rawTextElements)) {
-            at = rawTextEnd(html, end, name);
+            // Copied whole, its end tag included: it opens nothing.
+            const std::size_t closing = rawTextEnd(html, end, name);
+            at = closing == html.size() ? closing : std::min(tagEnd(html, closing), html.size());
             out.append(html.substr(start, at - start));
             continue;
         }

@@ -45,13 +45,21 @@ QString unavailableNotice(const QString& reason, const QUrl& address) {
            noticeEnd;
 }
 
-const QString tooLarge = QStringLiteral("страница больше 2 МБ");
-const QString tooSlow = QStringLiteral("сервер не ответил за 30 с");
+QString tooLarge(const PageLoadLimits& limits) {
+    constexpr qint64 megabyte = 1024 * 1024;
+    return QStringLiteral("страница больше %1 МБ").arg(limits.bytes / megabyte);
+}
+
+QString tooSlow(const PageLoadLimits& limits) {
+    return QStringLiteral("сервер не ответил за %1 с")
+        .arg(std::chrono::duration_cast<std::chrono::seconds>(limits.whole).count());
+}
+
 const QString tooComplex = QStringLiteral("страница слишком сложна для показа");
 
 /// What went wrong, for the player: the status line of an HTTP error as sent, else the
 /// network's failure in Russian.
-QString failureReason(const QNetworkReply& reply) {
+QString failureReason(const QNetworkReply& reply, const PageLoadLimits& limits) {
     const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status >= 400) {
         const QString phrase =
@@ -66,7 +74,7 @@ QString failureReason(const QNetworkReply& reply) {
     case QNetworkReply::HostNotFoundError:
         return QStringLiteral("сервер не найден");
     case QNetworkReply::TimeoutError:
-        return tooSlow;
+        return tooSlow(limits);
     case QNetworkReply::TooManyRedirectsError:
         return QStringLiteral("слишком много переадресаций");
     case QNetworkReply::InsecureRedirectError:
@@ -83,8 +91,8 @@ bool isWebScheme(const QUrl& address) {
 
 } // namespace
 
-ScorePageView::ScorePageView(QWidget* parent)
-    : QTextBrowser(parent), network(new QNetworkAccessManager(this)) {
+ScorePageView::ScorePageView(QWidget* parent, PageLoadLimits limits)
+    : QTextBrowser(parent), limits(limits), network(new QNetworkAccessManager(this)) {
     network->setAutoDeleteReplies(true);
     setOpenLinks(false);
     // A score table is taller than the view: with the bar always there a page is laid out once,
@@ -92,8 +100,8 @@ ScorePageView::ScorePageView(QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     connect(this, &QTextBrowser::anchorClicked, this, &ScorePageView::follow);
     loadTimeLimit.setSingleShot(true);
-    loadTimeLimit.setInterval(loadTimeLimitMs);
-    connect(&loadTimeLimit, &QTimer::timeout, this, [this] { abandon(tooSlow); });
+    loadTimeLimit.setInterval(limits.whole);
+    connect(&loadTimeLimit, &QTimer::timeout, this, [this] { abandon(tooSlow(this->limits)); });
 }
 
 void ScorePageView::navigate(const QUrl& address) {
@@ -134,8 +142,8 @@ void ScorePageView::fetch() {
     pending = reply;
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
         if (reply == pending &&
-            reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > largestPage) {
-            abandon(tooLarge);
+            reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > limits.bytes) {
+            abandon(tooLarge(limits));
         }
     });
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
@@ -152,15 +160,15 @@ void ScorePageView::fetch() {
 }
 
 void ScorePageView::take(QNetworkReply* reply) {
-    body += reply->read(largestPage + 1 - body.size());
-    if (body.size() > largestPage) {
-        abandon(tooLarge);
+    body += reply->read(limits.bytes + 1 - body.size());
+    if (body.size() > limits.bytes) {
+        abandon(tooLarge(limits));
     }
 }
 
 void ScorePageView::finish(QNetworkReply* reply) {
     if (reply->error() != QNetworkReply::NoError) {
-        abandon(failureReason(*reply));
+        abandon(failureReason(*reply, limits));
         return;
     }
     take(reply);

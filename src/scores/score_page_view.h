@@ -5,6 +5,7 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QUrl>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 
@@ -13,6 +14,12 @@ class QNetworkCookieJar;
 class QNetworkReply;
 
 namespace vintor {
+
+/// How much of a page is read and how long its load may take, from connecting to the last byte.
+struct PageLoadLimits {
+    qint64 bytes = 2 * 1024 * 1024;
+    std::chrono::milliseconds whole{30'000};
+};
 
 /// The high-score table as the score server renders it: a page fetched in the background,
 /// cleaned on a worker thread and shown as rich text. Links inside it are followed (http and
@@ -25,12 +32,7 @@ namespace vintor {
 class ScorePageView : public QTextBrowser {
     Q_OBJECT
 public:
-    /// The most of a page that is read.
-    static constexpr qint64 largestPage = 2 * 1024 * 1024;
-    /// The most a whole load may take, from connecting to the last byte.
-    static constexpr int loadTimeLimitMs = 30'000;
-
-    explicit ScorePageView(QWidget* parent = nullptr);
+    explicit ScorePageView(QWidget* parent = nullptr, PageLoadLimits limits = {});
 
     /// Fetches `address` in the background and shows it once it has arrived.
     void navigate(const QUrl& address);
@@ -62,6 +64,7 @@ private:
     void showCleaned(std::uint64_t load, const std::optional<QString>& page);
     void follow(const QUrl& link);
 
+    PageLoadLimits limits;
     QNetworkAccessManager* network;
     /// The fetch still under way, if any; replies of earlier fetches are ignored.
     QPointer<QNetworkReply> pending;

@@ -1,4 +1,5 @@
 #include "scores/page_cleaner.h"
+#include "support/hostile_pages.h"
 
 #include <QByteArray>
 #include <gtest/gtest.h>
@@ -7,27 +8,8 @@
 namespace vintor {
 namespace {
 
-/// `open` repeated `count` times, then `middle`, then `close` repeated as often.
-std::string nested(const std::string& open, const std::string& middle, const std::string& close,
-                   int count) {
-    std::string page;
-    for (int i = 0; i < count; ++i) {
-        page += open;
-    }
-    page += middle;
-    for (int i = 0; i < count; ++i) {
-        page += close;
-    }
-    return page;
-}
-
-std::string rows(int count) {
-    std::string page = "<table>";
-    for (int row = 1; row <= count; ++row) {
-        page += "<tr><td>" + std::to_string(row) + "</td></tr>";
-    }
-    return page + "</table>";
-}
+using testing::longTable;
+using testing::nestedPage;
 
 int occurrences(const QString& text, const QString& part) {
     return static_cast<int>(text.count(part));
@@ -111,7 +93,7 @@ class DeepNesting : public ::testing::TestWithParam<NestingCase> {};
 TEST_P(DeepNesting, IsCutAndKeepsItsText) {
     const CleanPageLimits limits;
     const std::optional<QString> page = cleanPage(
-        QByteArray::fromStdString(nested(GetParam().open, "на дне", GetParam().close, 10'000)),
+        QByteArray::fromStdString(nestedPage(GetParam().open, "на дне", GetParam().close, 10'000)),
         "text/html; charset=utf-8", limits);
     ASSERT_TRUE(page.has_value());
     EXPECT_TRUE(page->contains(QStringLiteral("на дне")));
@@ -132,8 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
 // out without a word.
 TEST(PageCleaning, CapsTableRowsAndSaysSo) {
     const CleanPageLimits limits;
-    const std::optional<QString> page =
-        cleanPage(QByteArray::fromStdString(rows(100'000)), "text/html; charset=utf-8", limits);
+    const std::optional<QString> page = cleanPage(QByteArray::fromStdString(longTable(100'000)),
+                                                  "text/html; charset=utf-8", limits);
     ASSERT_TRUE(page.has_value());
     EXPECT_EQ(occurrences(*page, QStringLiteral("<tr>")), limits.rows);
     EXPECT_TRUE(page->contains(QStringLiteral("Показаны первые 200 строк; ещё 99800 не показано.")))
@@ -145,7 +127,7 @@ TEST(PageCleaning, PageThatTakesTooLongIsGivenUp) {
     CleanPageLimits limits;
     limits.parseTime = std::chrono::milliseconds(0);
     EXPECT_FALSE(
-        cleanPage(QByteArray::fromStdString(rows(1'000)), "text/html; charset=utf-8", limits));
+        cleanPage(QByteArray::fromStdString(longTable(1'000)), "text/html; charset=utf-8", limits));
 }
 
 } // namespace
