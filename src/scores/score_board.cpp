@@ -70,14 +70,18 @@ ScoreBoard::ScoreBoard(QWidget& window)
 }
 
 void ScoreBoard::loadScorePage() {
+    const std::string configured = configuredScoreServerBase();
     try {
-        const ScoreServerAddress server = parseScoreServerBase(configuredScoreServerBase());
+        const ScoreServerAddress server = parseScoreServerBase(configured);
         page->navigate(
             QUrl(QString::fromStdString(server.base() + std::string(score_protocol::pagePath))));
     } catch (const std::invalid_argument& refused) {
         // The game plays on without its table; the same message comes back at a send.
         std::fprintf(stderr, "vintor: %s\n", refused.what());
-        page->showUnavailable(QString::fromUtf8(refused.what()));
+        page->showUnavailable(
+            QStringLiteral("адрес сервера «%1» не подходит: нужен вид http://хост или "
+                           "http://хост:порт")
+                .arg(QString::fromStdString(configured)));
     }
 }
 

@@ -23,9 +23,12 @@ const QString noticeStart =
     QStringLiteral("<html><body bgcolor=\"#ffa904\" style=\"font-family: Tahoma, 'DejaVu Sans', "
                    "sans-serif; font-size: 16px; font-weight: bold; color: #000000\">");
 const QString noticeEnd = QStringLiteral("</body></html>");
+/// Room above a notice, so that it sits in the upper middle of the view.
+const QString noticeSpace = QStringLiteral("<p>&nbsp;</p><p>&nbsp;</p><p>&nbsp;</p>");
 
 QString loadingNotice() {
-    return noticeStart + QStringLiteral("<p>&nbsp;</p><h2 align=\"center\">Загрузка…</h2>") +
+    return noticeStart + noticeSpace +
+           QStringLiteral("<h2 align=\"center\" style=\"font-size: 24px\">Загрузка…</h2>") +
            noticeEnd;
 }
 
@@ -34,9 +37,9 @@ QString unavailableNotice(const QString& reason, const QUrl& address) {
                                             : QStringLiteral("<p align=\"center\">Адрес: %1</p>")
                                                   .arg(address.toString().toHtmlEscaped());
     const QString settingsFile = QString::fromStdString(scoreSettingsFile()).toHtmlEscaped();
-    return noticeStart +
-           QStringLiteral("<h2 align=\"center\" style=\"color: #ff0000\">Таблица рекордов "
-                          "недоступна</h2><p align=\"center\">%1</p>%2"
+    return noticeStart + noticeSpace +
+           QStringLiteral("<h2 align=\"center\" style=\"color: #ff0000; font-size: 24px\">Таблица "
+                          "рекордов недоступна</h2><p align=\"center\">%1</p>%2"
                           "<p align=\"center\" style=\"font-weight: normal\">Адрес сервера "
                           "рекордов задаёт переменная окружения VINTOR_SCORE_SERVER, например "
                           "VINTOR_SCORE_SERVER=http://scores.example:8077, или ключ "
