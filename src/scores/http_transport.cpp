@@ -184,8 +184,10 @@ public:
 
 private:
     net::awaitable<bool> connect(const std::string& host, std::uint16_t port) {
-        // The resolver has no deadline of its own: a timer cancels it.
-        net::steady_timer resolveLimit(resolver.get_executor(), limits.connect);
+        // One limit for resolving and connecting together. The resolver has no deadline of its
+        // own: a timer cancels it.
+        const Clock::time_point connectDeadline = Clock::now() + limits.connect;
+        net::steady_timer resolveLimit(resolver.get_executor(), connectDeadline);
         resolveLimit.async_wait([this](beast::error_code error) {
             if (!error) {
                 resolver.cancel();
@@ -199,7 +201,7 @@ private:
             error = timedOut();
         }
         if (!error) {
-            stream.expires_after(limits.connect);
+            stream.expires_at(connectDeadline);
             co_await stream.async_connect(endpoints,
                                           net::redirect_error(net::use_awaitable, error));
         }

@@ -2,6 +2,7 @@
 
 #include "loopback_http_server.h"
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,10 @@ struct HostilePage {
     LoopbackHttpServer::Reply reply;
     std::string shown;
 };
+
+inline void PrintTo(const HostilePage& page, std::ostream* out) {
+    *out << page.name;
+}
 
 /// Every way of serving a page that once froze, crashed or exhausted the game.
 inline std::vector<HostilePage> hostilePages() {
