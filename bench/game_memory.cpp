@@ -1,9 +1,11 @@
 // Resident memory of the whole game on its title screen, with the high-score table loaded into
-// its view and with the view left empty (an address the game refuses, so nothing is fetched or
-// laid out). Run under an X server from the release build:
+// its view, with the view left empty (an address the game refuses, so nothing is fetched or
+// laid out), and after each hostile page a server may serve. Run under an X server from the
+// release build:
 //     xvfb-run -a build/release/bench/bench_game_memory
 
 #include "score_table.h"
+#include "support/hostile_pages.h"
 #include "support/loopback_http_server.h"
 #include "support/x_harness.h"
 
@@ -22,6 +24,8 @@ using vintor::testing::LoopbackHttpServer;
 constexpr auto windowTimeout = 30s;
 /// Long enough for the page to arrive, be laid out and the first frames to be drawn.
 constexpr auto settleTime = 3s;
+/// Long enough for the page view to give up on any page: its load limit and some.
+constexpr auto hostileSettleTime = 35s;
 
 /// VmRSS of the process, in KiB.
 long residentKiB(pid_t process) {
@@ -34,14 +38,15 @@ long residentKiB(pid_t process) {
     return -1;
 }
 
-/// Starts the game with `scoreServer` as its table's address and measures it on the title screen.
-long gameResidentKiB(const std::string& scoreServer) {
+/// Starts the game with `scoreServer` as its table's address and measures it on the title screen
+/// after `settle`.
+long gameResidentKiB(const std::string& scoreServer, std::chrono::seconds settle = settleTime) {
     Program game(VINTOR_PROGRAM, {"ALSOFT_DRIVERS=null", "VINTOR_SCORE_SERVER=" + scoreServer});
     Screen screen;
     if (!screen.findWindow("Vintor 3.0", windowTimeout)) {
         return -1;
     }
-    std::this_thread::sleep_for(settleTime);
+    std::this_thread::sleep_for(settle);
     return residentKiB(game.pid());
 }
 
@@ -57,5 +62,14 @@ int main() {
                 withTable, tableFetched ? "" : " (the table was never fetched!)");
     std::printf("title screen, table view empty:    %ld KiB\n", emptyView);
     std::printf("the table costs:                   %ld KiB\n", withTable - emptyView);
-    return withTable > 0 && emptyView > 0 && tableFetched ? 0 : 1;
+    bool measured = withTable > 0 && emptyView > 0 && tableFetched;
+    for (const vintor::testing::HostilePage& hostile : vintor::testing::hostilePages()) {
+        LoopbackHttpServer hostileServer;
+        hostileServer.queue(hostile.reply);
+        const long afterPage = gameResidentKiB(hostileServer.base(), hostileSettleTime);
+        std::printf("title screen after %-24s %ld KiB (%+ld KiB against the table)\n",
+                    (std::string(hostile.name) + ":").c_str(), afterPage, afterPage - withTable);
+        measured = measured && afterPage > 0;
+    }
+    return measured ? 0 : 1;
 }

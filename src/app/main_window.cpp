@@ -28,8 +28,7 @@ MainWindow::MainWindow()
       playfield(
           new Playfield(this, [this](const FrameTarget& target) { frameComposer.paint(target); })),
       platform(waveList, imageList, *playfield, {&mainSpawner, &extraSpawner, &lateSpawner}),
-      game(platform), scores(*this, game.vars), overlay(imageList),
-      frameComposer(imageList, overlay),
+      game(platform), scores(*this), overlay(imageList), frameComposer(imageList, overlay),
       frameTicker([this] { runHandler(this, [this] { frameTick(); }); }) {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(applicationTitle);
@@ -48,6 +47,9 @@ MainWindow::MainWindow()
     });
     connect(&scores, &ScoreBoard::sendRequested, this,
             [this] { runHandler(this, [this] { scores.sendResult(); }); });
+    connect(&scores, &ScoreBoard::resultSent, this, [this] { game.vars.resultSent = true; });
+    connect(&scores, &ScoreBoard::sendFailed, this,
+            [this](const QString& text) { showErrorReport(this, text); });
     setUpTimer(mainSpawner, mainSpawnerStartMs, &Game::onMainSpawner);
     setUpTimer(extraSpawner, extraSpawnerStartMs, &Game::onExtraSpawner);
     setUpTimer(lateSpawner, lateSpawnerStartMs, &Game::onLateSpawner);
@@ -136,7 +138,7 @@ void MainWindow::openScorePage() {
 }
 
 void MainWindow::openSendForm() {
-    scores.openSendForm();
+    scores.openSendForm(game.vars.score, game.vars.level);
 }
 
 void MainWindow::toggleSound() {

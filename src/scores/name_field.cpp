@@ -5,6 +5,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QValidator>
+#include <algorithm>
 
 namespace vintor {
 
@@ -21,22 +22,40 @@ bool acceptsTyped(QChar character) {
     return code && nameFieldAccepts(*code);
 }
 
-/// Drops whatever the code page cannot hold, from pasted or dropped text too.
-class CodePageValidator : public QValidator {
+/// Keeps the name to what the field may hold, however it got in (typed, pasted, dropped or set):
+/// of what was added since the last accepted text, characters without a Windows-1251 code are
+/// dropped first, then the rest is cut to the room left, so a paste fills all 36 places.
+class NameValidator : public QValidator {
 public:
-    using QValidator::QValidator;
+    NameValidator(const QString& text, QObject* parent) : QValidator(parent), accepted(text) {}
 
     State validate(QString& input, int& position) const override {
-        for (qsizetype i = input.size() - 1; i >= 0; --i) {
-            if (!fitsCodePage(input[i])) {
-                input.remove(i, 1);
-                if (position > i) {
-                    --position;
-                }
-            }
+        if (input == accepted) {
+            return Acceptable;
         }
+        // The text kept at both ends; what lies between them is what was added.
+        const qsizetype shorter = std::min(input.size(), accepted.size());
+        qsizetype kept = 0;
+        while (kept < shorter && input[kept] == accepted[kept]) {
+            ++kept;
+        }
+        qsizetype keptAtEnd = 0;
+        while (keptAtEnd < shorter - kept &&
+               input[input.size() - 1 - keptAtEnd] == accepted[accepted.size() - 1 - keptAtEnd]) {
+            ++keptAtEnd;
+        }
+        QString added = input.mid(kept, input.size() - kept - keptAtEnd);
+        added.removeIf([](QChar character) { return !fitsCodePage(character); });
+        added.truncate(std::max<qsizetype>(NameField::maxNameLength - kept - keptAtEnd, 0));
+        input = input.left(kept) + added + input.right(keptAtEnd);
+        position = static_cast<int>(kept + added.size());
+        accepted = input;
         return Acceptable;
     }
+
+private:
+    /// The field's text as last accepted.
+    mutable QString accepted;
 };
 
 /// Whether focus arriving for this reason came from another control of the window, rather than
@@ -58,8 +77,9 @@ bool fromAnotherControl(Qt::FocusReason reason) {
 
 NameField::NameField(QWidget* parent) : QLineEdit(prompt, parent) {
     setObjectName(QStringLiteral("nameField"));
-    setMaxLength(maxNameLength);
-    setValidator(new CodePageValidator(this));
+    // The validator cuts to the longest name; a length limit of the line edit would cut a paste
+    // before its foreign characters are dropped.
+    setValidator(new NameValidator(text(), this));
 }
 
 void NameField::keyPressEvent(QKeyEvent* event) {

@@ -41,10 +41,11 @@ QPushButton* makeButton(QWidget& window, const QString& caption, const QString& 
 
 } // namespace
 
-ScoreBoard::ScoreBoard(QWidget& window, GameVariables& vars)
-    : vars(vars), page(new ScorePageView(&window)), name(new NameField(&window)),
+ScoreBoard::ScoreBoard(QWidget& window)
+    : page(new ScorePageView(&window)), name(new NameField(&window)),
       send(makeButton(window, QStringLiteral("Отправить"), QStringLiteral("sendButton"), sendArea)),
-      ok(makeButton(window, QStringLiteral("ОК"), QStringLiteral("okButton"), okArea)) {
+      ok(makeButton(window, QStringLiteral("ОК"), QStringLiteral("okButton"), okArea)),
+      scoreClient(page->cookieJar()) {
     page->setObjectName(QStringLiteral("scorePage"));
     page->setGeometry(pageArea);
     page->hide();
@@ -64,17 +65,23 @@ ScoreBoard::ScoreBoard(QWidget& window, GameVariables& vars)
     connect(send, &QPushButton::clicked, this, &ScoreBoard::sendRequested);
     connect(name, &QLineEdit::returnPressed, this, &ScoreBoard::sendRequested);
     connect(ok, &QPushButton::clicked, this, &ScoreBoard::closePanel);
+    connect(&scoreClient, &ScoreClient::succeeded, this, &ScoreBoard::sendSucceeded);
+    connect(&scoreClient, &ScoreClient::failed, this, &ScoreBoard::sendFailedWith);
 }
 
 void ScoreBoard::loadScorePage() {
+    const std::string configured = configuredScoreServerBase();
     try {
-        const ScoreServerAddress server = parseScoreServerBase(configuredScoreServerBase());
+        const ScoreServerAddress server = parseScoreServerBase(configured);
         page->navigate(
             QUrl(QString::fromStdString(server.base() + std::string(score_protocol::pagePath))));
     } catch (const std::invalid_argument& refused) {
         // The game plays on without its table; the same message comes back at a send.
         std::fprintf(stderr, "vintor: %s\n", refused.what());
-        page->showUnavailable(QString::fromUtf8(refused.what()));
+        page->showUnavailable(
+            QStringLiteral("адрес сервера «%1» не подходит: нужен вид http://хост или "
+                           "http://хост:порт")
+                .arg(QString::fromStdString(configured)));
     }
 }
 
@@ -84,7 +91,9 @@ void ScoreBoard::openScorePage() {
     page->reload();
 }
 
-void ScoreBoard::openSendForm() {
+void ScoreBoard::openSendForm(std::int32_t score, std::int32_t level) {
+    this->score = score;
+    this->level = level;
     send->show();
     ok->hide();
     name->show();
@@ -100,17 +109,46 @@ void ScoreBoard::closePanel() {
 
 void ScoreBoard::sendResult() {
     const QString text = name->text();
-    if (text.isEmpty() || text == NameField::prompt) {
+    if (sending || text.isEmpty() || text == NameField::prompt) {
         return;
     }
-    // An unusable address throws here, before anything is sent, and reaches the error box.
-    const ScoreServerAddress server = parseScoreServerBase(configuredScoreServerBase());
-    scoreClient.get(server, resultTarget(text, vars.score, vars.level));
+    ScoreServerAddress server;
+    try {
+        server = parseScoreServerBase(configuredScoreServerBase());
+    } catch (const std::invalid_argument& refused) {
+        // Nothing is sent to an unusable address; the player reads why in the error box.
+        emit sendFailed(QString::fromUtf8(refused.what()));
+        return;
+    }
+    setSending(true);
+    scoreClient.get(server, resultTarget(text, score, level));
+}
+
+void ScoreBoard::setSending(bool sending) {
+    this->sending = sending;
+    if (sending) {
+        nameHadFocus = name->hasFocus();
+    }
+    name->setEnabled(!sending);
+    send->setEnabled(!sending);
+}
+
+void ScoreBoard::sendSucceeded() {
+    setSending(false);
     name->hide();
     send->hide();
     ok->show();
     page->reload();
-    vars.resultSent = true;
+    emit resultSent();
+}
+
+void ScoreBoard::sendFailedWith(const QString& text) {
+    setSending(false);
+    // Given back, not entered from another control: the name stays for the next try.
+    if (nameHadFocus) {
+        name->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    emit sendFailed(text);
 }
 
 } // namespace vintor

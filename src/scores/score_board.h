@@ -1,9 +1,9 @@
 #pragma once
 
-#include "game/game_variables.h"
 #include "score_client.h"
 
 #include <QObject>
+#include <cstdint>
 
 class QPushButton;
 class QWidget;
@@ -15,13 +15,14 @@ class ScorePageView;
 
 /// The online high-score table inside the main window: the page view over the top of the
 /// playfield, and below it either the OK button (reading) or the name field with the send
-/// button (sending a finished game's result).
+/// button (sending a finished game's result). It announces what happened; the window decides
+/// what that means for the game.
 class ScoreBoard : public QObject {
     Q_OBJECT
 public:
     /// Makes the hidden page view, name field and buttons as children of `window`, above every
-    /// child made before. `vars` is the game whose result is sent.
-    ScoreBoard(QWidget& window, GameVariables& vars);
+    /// child made before.
+    explicit ScoreBoard(QWidget& window);
 
     /// At start-up: reads the score server's address and loads its table into the hidden view.
     /// An unusable address is reported on standard error and in the view.
@@ -29,11 +30,12 @@ public:
     /// The Records item: the table with the OK button, fetched afresh.
     void openScorePage();
     /// The send item at game over: the table as last loaded, with the name field and the send
-    /// button.
-    void openSendForm();
-    /// Sends the name, score and level, blocking until the server has answered. On success the
-    /// table is fetched again and the form turns into the reading view; on failure throws with
-    /// the text for the error box and changes nothing.
+    /// button; `score` and `level` are the result a send will carry.
+    void openSendForm(std::int32_t score, std::int32_t level);
+    /// Starts sending the name, score and level and returns at once; the form stays disabled
+    /// until the server has answered. On success the table is fetched again, the form turns into
+    /// the reading view and resultSent() follows; on failure sendFailed() follows and the form
+    /// is as it was. Does nothing for the prompt, an empty name or while a send is under way.
     void sendResult();
     /// The OK button: hides the whole panel.
     void closePanel();
@@ -45,16 +47,28 @@ public:
 
 signals:
     /// The send button was clicked or Enter typed in the name field; the window runs
-    /// sendResult() under its error report.
+    /// sendResult().
     void sendRequested();
+    /// The server has stored the result: the table is on its way and the OK button shows.
+    void resultSent();
+    /// The send failed; `text` is what the error box shows.
+    void sendFailed(const QString& text);
 
 private:
-    GameVariables& vars;
+    void setSending(bool sending);
+    void sendSucceeded();
+    void sendFailedWith(const QString& text);
+
     ScorePageView* page;
     NameField* name;
     QPushButton* send;
     QPushButton* ok;
     ScoreClient scoreClient;
+    std::int32_t score = 0;
+    std::int32_t level = 0;
+    bool sending = false;
+    /// Whether the name field had the focus when the send began, to give it back after a failure.
+    bool nameHadFocus = false;
 };
 
 } // namespace vintor

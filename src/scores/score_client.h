@@ -1,48 +1,50 @@
 #pragma once
 
+#include "http_transport.h"
 #include "score_server_address.h"
 
-#include <chrono>
-#include <memory>
-#include <stdexcept>
+#include <QObject>
+#include <QString>
 #include <string>
+
+class QNetworkCookieJar;
+class QUrl;
 
 namespace vintor {
 
-/// How long a request may wait before it gives up.
-struct RequestLimits {
-    /// Connecting; running out is reported as the socket layer's "timed out" error.
-    std::chrono::milliseconds connect{10'000};
-    /// Reading any reply without a single byte arriving: "Read Timeout".
-    std::chrono::milliseconds replyProgress{15'000};
-    /// Each piece of the body of a failure reply, before its status line is reported.
-    std::chrono::milliseconds failureBody{2'000};
-};
-
-/// A request that failed; what() is the text the error box shows (a status line, "Read Timeout",
-/// "Socket Error # <n>" and a description on the next line, or "Connection Closed Gracefully.").
-class ScoreRequestError : public std::runtime_error {
+/// The HTTP client that sends results: it writes the request lines, turns how an exchange ended
+/// into the text the error box shows, and keeps the cookies servers set, in memory for the run.
+///
+/// The result goes out through Beast, not through Qt's network access manager like the page:
+/// the server must receive exactly the request line, Host, Accept, User-Agent and (once cookies
+/// apply) Cookie, in that order and nothing else, and the reply must be judged by its status line
+/// even when the rest of it is broken. The access manager adds headers of its own and refuses
+/// such replies. Both share one cookie jar, so the page sees what a send was told.
+class ScoreClient : public QObject {
+    Q_OBJECT
 public:
-    using std::runtime_error::runtime_error;
-};
+    /// `cookies` is shared with the page view and must outlive the client.
+    explicit ScoreClient(QNetworkCookieJar& cookies, ExchangeLimits limits = {},
+                         QObject* parent = nullptr);
 
-/// The HTTP client that sends results: one blocking GET at a time on the calling thread, with
-/// the cookies of the servers it has talked to kept in memory for the rest of the run.
-class ScoreClient {
-public:
-    explicit ScoreClient(RequestLimits limits = {});
-    ~ScoreClient();
-    ScoreClient(const ScoreClient&) = delete;
-    ScoreClient& operator=(const ScoreClient&) = delete;
-
-    /// GETs `target` (path and query) from `server`. Returns once a 2xx reply has been read;
-    /// throws ScoreRequestError for anything else, redirects included.
+    /// Starts the GET of `target` (path and query) from `server` and returns at once; exactly
+    /// one of succeeded() or failed() follows on this object's thread.
     void get(const ScoreServerAddress& server, const std::string& target);
 
+signals:
+    /// A 2xx reply arrived; its body is not waited for.
+    void succeeded();
+    /// Anything else, redirects included; `text` is what the error box shows (a status line,
+    /// "Read Timeout", "Socket Error # <n>" and a description on the next line, or
+    /// "Connection Closed Gracefully.").
+    void failed(const QString& text);
+
 private:
-    class Cookies;
-    RequestLimits limits;
-    std::unique_ptr<Cookies> cookies;
+    void finish(const QUrl& url, const ExchangeOutcome& outcome);
+
+    QNetworkCookieJar& cookies;
+    ExchangeLimits limits;
+    HttpTransport transport;
 };
 
 } // namespace vintor

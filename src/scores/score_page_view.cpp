@@ -1,59 +1,91 @@
 #include "score_page_view.h"
 
+#include "page_cleaner.h"
+#include "score_server_address.h"
+
+#include <QFutureWatcher>
 #include <QNetworkAccessManager>
+#include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QStringDecoder>
+#include <QtConcurrent/QtConcurrentRun>
 #include <utility>
 
 namespace vintor {
 
 namespace {
 
-/// A server that stops sending for this long gets the failure notice instead of an empty view.
-constexpr int transferTimeoutMs = 15'000;
+/// What Qt keeps of a page between our reads; it stops reading the socket beyond that.
+constexpr qint64 readPiece = 64 * 1024;
 
-/// The charset parameter of a Content-Type value ("text/html; charset=windows-1251"), or empty.
-QByteArray charsetOf(const QByteArray& contentType) {
-    static const QByteArray key = "charset=";
-    for (const QByteArray& parameter : contentType.split(';')) {
-        const QByteArray trimmed = parameter.trimmed();
-        if (trimmed.toLower().startsWith(key)) {
-            QByteArray charset = trimmed.mid(key.size()).trimmed();
-            charset.replace('"', QByteArray());
-            return charset;
-        }
-    }
-    return {};
+/// The look of our own pages: the playfield's orange, the game's face, black text.
+const QString noticeStart =
+    QStringLiteral("<html><body bgcolor=\"#ffa904\" style=\"font-family: Tahoma, 'DejaVu Sans', "
+                   "sans-serif; font-size: 16px; font-weight: bold; color: #000000\">");
+const QString noticeEnd = QStringLiteral("</body></html>");
+/// Room above a notice, so that it sits in the upper middle of the view.
+const QString noticeSpace = QStringLiteral("<p>&nbsp;</p><p>&nbsp;</p><p>&nbsp;</p>");
+
+QString loadingNotice() {
+    return noticeStart + noticeSpace +
+           QStringLiteral("<h2 align=\"center\" style=\"font-size: 24px\">Загрузка…</h2>") +
+           noticeEnd;
 }
 
-/// The page's text: by the charset its header names, else by its <meta> (or byte order mark),
-/// else as UTF-8.
-QString decodePage(const QByteArray& body, const QByteArray& contentType) {
-    const QByteArray charset = charsetOf(contentType);
-    QStringDecoder decoder(charset.constData());
-    if (charset.isEmpty() || !decoder.isValid()) {
-        decoder = QStringDecoder::decoderForHtml(body);
-    }
-    if (!decoder.isValid()) {
-        decoder = QStringDecoder(QStringDecoder::Utf8);
-    }
-    return decoder.decode(body);
+QString unavailableNotice(const QString& reason, const QUrl& address) {
+    const QString tried = address.isEmpty() ? QString()
+                                            : QStringLiteral("<p align=\"center\">Адрес: %1</p>")
+                                                  .arg(address.toString().toHtmlEscaped());
+    const QString settingsFile = QString::fromStdString(scoreSettingsFile()).toHtmlEscaped();
+    return noticeStart + noticeSpace +
+           QStringLiteral("<h2 align=\"center\" style=\"color: #ff0000; font-size: 24px\">Таблица "
+                          "рекордов недоступна</h2><p align=\"center\">%1</p>%2"
+                          "<p align=\"center\" style=\"font-weight: normal\">Адрес сервера "
+                          "рекордов задаёт переменная окружения VINTOR_SCORE_SERVER, например "
+                          "VINTOR_SCORE_SERVER=http://scores.example:8077, или ключ "
+                          "scoreServerBase в разделе [General] файла настроек %3</p>")
+               .arg(reason.toHtmlEscaped(), tried, settingsFile) +
+           noticeEnd;
 }
 
-/// What went wrong, for the player: the status line of an HTTP error, else the network's text.
-QString failureReason(const QNetworkReply& reply) {
+QString tooLarge(const PageLoadLimits& limits) {
+    constexpr qint64 megabyte = 1024 * 1024;
+    return QStringLiteral("страница больше %1 МБ").arg(limits.bytes / megabyte);
+}
+
+QString tooSlow(const PageLoadLimits& limits) {
+    return QStringLiteral("сервер не ответил за %1 с")
+        .arg(std::chrono::duration_cast<std::chrono::seconds>(limits.whole).count());
+}
+
+const QString tooComplex = QStringLiteral("страница слишком сложна для показа");
+
+/// What went wrong, for the player: the status line of an HTTP error as sent, else the
+/// network's failure in Russian.
+QString failureReason(const QNetworkReply& reply, const PageLoadLimits& limits) {
     const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status >= 400) {
         const QString phrase =
             reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
         return QStringLiteral("HTTP %1 %2").arg(status).arg(phrase);
     }
-    // Only the transfer timeout cancels a fetch that is still awaited.
-    if (reply.error() == QNetworkReply::OperationCanceledError) {
-        return QStringLiteral("Сервер не ответил за %1 с").arg(transferTimeoutMs / 1000);
+    switch (reply.error()) {
+    case QNetworkReply::ConnectionRefusedError:
+        return QStringLiteral("соединение отвергнуто");
+    case QNetworkReply::RemoteHostClosedError:
+        return QStringLiteral("соединение закрыто");
+    case QNetworkReply::HostNotFoundError:
+        return QStringLiteral("сервер не найден");
+    case QNetworkReply::TimeoutError:
+        return tooSlow(limits);
+    case QNetworkReply::TooManyRedirectsError:
+        return QStringLiteral("слишком много переадресаций");
+    case QNetworkReply::InsecureRedirectError:
+    case QNetworkReply::ProtocolUnknownError:
+        return QStringLiteral("переадресация на недопустимый адрес");
+    default:
+        return QStringLiteral("ошибка сети (код %1)").arg(static_cast<int>(reply.error()));
     }
-    return reply.errorString();
 }
 
 bool isWebScheme(const QUrl& address) {
@@ -62,14 +94,17 @@ bool isWebScheme(const QUrl& address) {
 
 } // namespace
 
-ScorePageView::ScorePageView(QWidget* parent)
-    : QTextBrowser(parent), network(new QNetworkAccessManager(this)) {
+ScorePageView::ScorePageView(QWidget* parent, PageLoadLimits limits)
+    : QTextBrowser(parent), limits(limits), network(new QNetworkAccessManager(this)) {
     network->setAutoDeleteReplies(true);
     setOpenLinks(false);
     // A score table is taller than the view: with the bar always there a page is laid out once,
     // not again at the narrower width when the bar appears (half the time a reload takes).
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     connect(this, &QTextBrowser::anchorClicked, this, &ScorePageView::follow);
+    loadTimeLimit.setSingleShot(true);
+    loadTimeLimit.setInterval(limits.whole);
+    connect(&loadTimeLimit, &QTimer::timeout, this, [this] { abandon(tooSlow(this->limits)); });
 }
 
 void ScorePageView::navigate(const QUrl& address) {
@@ -85,45 +120,104 @@ QUrl ScorePageView::address() const {
     return pageAddress;
 }
 
+QNetworkCookieJar& ScorePageView::cookieJar() const {
+    return *network->cookieJar();
+}
+
 QVariant ScorePageView::loadResource(int /*type*/, const QUrl& /*name*/) {
     // A null variant would let QTextDocument fall back to reading the name as a local file.
     return QByteArray("");
 }
 
 void ScorePageView::fetch() {
+    ++load;
     // Cleared first: aborting finishes the earlier reply at once, and it must not be shown.
     if (const QPointer<QNetworkReply> earlier = std::exchange(pending, nullptr)) {
         earlier->abort();
     }
+    body = QByteArray();
+    setHtml(loadingNotice());
     QNetworkRequest request(pageAddress);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                          QNetworkRequest::AlwaysNetwork);
-    request.setTransferTimeout(transferTimeoutMs);
     QNetworkReply* reply = network->get(request);
+    reply->setReadBufferSize(readPiece);
     pending = reply;
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        if (reply == pending) {
-            showReply(reply);
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
+        if (reply == pending &&
+            reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > limits.bytes) {
+            abandon(tooLarge(limits));
         }
     });
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
+        if (reply == pending) {
+            take(reply);
+        }
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+        if (reply == pending) {
+            finish(reply);
+        }
+    });
+    loadTimeLimit.start();
 }
 
-void ScorePageView::showReply(QNetworkReply* reply) {
-    pending = nullptr;
+void ScorePageView::take(QNetworkReply* reply) {
+    body += reply->read(limits.bytes + 1 - body.size());
+    if (body.size() > limits.bytes) {
+        abandon(tooLarge(limits));
+    }
+}
+
+void ScorePageView::finish(QNetworkReply* reply) {
     if (reply->error() != QNetworkReply::NoError) {
-        showUnavailable(failureReason(*reply));
+        abandon(failureReason(*reply, limits));
         return;
     }
+    take(reply);
+    if (reply != pending) {
+        return;
+    }
+    pending = nullptr;
+    loadTimeLimit.stop();
     // After a redirect the page lives at its final address, which a reload must fetch.
     pageAddress = reply->url();
-    setHtml(decodePage(reply->readAll(), reply->rawHeader("Content-Type")));
+    auto* cleaning = new QFutureWatcher<std::optional<QString>>(this);
+    connect(cleaning, &QFutureWatcherBase::finished, this, [this, cleaning, load = load] {
+        showCleaned(load, cleaning->result());
+        cleaning->deleteLater();
+    });
+    cleaning->setFuture(QtConcurrent::run(
+        [page = std::exchange(body, QByteArray()), contentType = reply->rawHeader("Content-Type")] {
+            return cleanPage(page, contentType);
+        }));
+}
+
+void ScorePageView::abandon(const QString& reason) {
+    ++load;
+    if (const QPointer<QNetworkReply> reply = std::exchange(pending, nullptr)) {
+        reply->abort();
+    }
+    loadTimeLimit.stop();
+    body = QByteArray();
+    showUnavailable(reason);
+}
+
+void ScorePageView::showCleaned(std::uint64_t cleanedLoad, const std::optional<QString>& page) {
+    if (cleanedLoad != load) {
+        return;
+    }
+    if (!page) {
+        showUnavailable(tooComplex);
+        return;
+    }
+    setHtml(*page);
     scrollToAnchor(pageAddress.fragment());
     emit pageShown();
 }
 
 void ScorePageView::showUnavailable(const QString& reason) {
-    setHtml(QStringLiteral("<h3>Таблица рекордов недоступна</h3><p>%1</p>")
-                .arg(reason.toHtmlEscaped()));
+    setHtml(unavailableNotice(reason, pageAddress));
     emit pageShown();
 }
 

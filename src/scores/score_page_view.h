@@ -1,21 +1,38 @@
 #pragma once
 
+#include <QByteArray>
 #include <QPointer>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QUrl>
+#include <chrono>
+#include <cstdint>
+#include <optional>
 
 class QNetworkAccessManager;
+class QNetworkCookieJar;
 class QNetworkReply;
 
 namespace vintor {
 
-/// The high-score table as the score server renders it: a page fetched in the background and
-/// shown as rich text. Links inside it are followed (http and https only); a page that cannot
-/// be fetched is replaced by a short notice of our own.
+/// How much of a page is read and how long its load may take, from connecting to the last byte.
+struct PageLoadLimits {
+    qint64 bytes = 2 * 1024 * 1024;
+    std::chrono::milliseconds whole{30'000};
+};
+
+/// The high-score table as the score server renders it: a page fetched in the background,
+/// cleaned on a worker thread and shown as rich text. Links inside it are followed (http and
+/// https only). While a page loads, and when it cannot be shown, the view shows a notice of our
+/// own in the game's look. The page is bounded in bytes and in time, and what reaches the text
+/// view in depth and size, so no server can freeze or exhaust the game.
+///
+/// The page comes through Qt's network access manager: a browser-like fetch with redirects,
+/// caches bypassed and decompression, of which the exact bytes on the wire do not matter.
 class ScorePageView : public QTextBrowser {
     Q_OBJECT
 public:
-    explicit ScorePageView(QWidget* parent = nullptr);
+    explicit ScorePageView(QWidget* parent = nullptr, PageLoadLimits limits = {});
 
     /// Fetches `address` in the background and shows it once it has arrived.
     void navigate(const QUrl& address);
@@ -23,6 +40,9 @@ public:
     void reload() override;
     /// The address of the page on show, or of the one being fetched.
     QUrl address() const;
+
+    /// The cookies of the page's requests; the send of a result keeps its cookies here too.
+    QNetworkCookieJar& cookieJar() const;
 
     /// Pictures and style sheets of a page are never loaded: an empty resource for every name,
     /// so that nothing a remote page names is read from the local disk either.
@@ -37,12 +57,22 @@ signals:
 
 private:
     void fetch();
-    void showReply(QNetworkReply* reply);
+    void take(QNetworkReply* reply);
+    void finish(QNetworkReply* reply);
+    /// Ends the load under way with the notice and `reason`.
+    void abandon(const QString& reason);
+    void showCleaned(std::uint64_t load, const std::optional<QString>& page);
     void follow(const QUrl& link);
 
+    PageLoadLimits limits;
     QNetworkAccessManager* network;
     /// The fetch still under way, if any; replies of earlier fetches are ignored.
     QPointer<QNetworkReply> pending;
+    /// What the pending fetch has brought so far.
+    QByteArray body;
+    QTimer loadTimeLimit;
+    /// Counts loads, so that a page cleaned for an earlier load is not shown.
+    std::uint64_t load = 0;
     QUrl pageAddress;
 };
 

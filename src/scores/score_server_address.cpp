@@ -11,6 +11,9 @@ namespace vintor {
 namespace {
 
 constexpr int defaultHttpPort = 80;
+/// The settings file is vintor/vintor.conf in the user's configuration folder.
+const QString settingsOwner = QStringLiteral("vintor");
+const QString settingsName = QStringLiteral("vintor");
 
 [[noreturn]] void refuse(std::string_view text, std::string_view problem) {
     std::string message = "The score server address \"";
@@ -32,13 +35,17 @@ std::string ScoreServerAddress::base() const {
     return text;
 }
 
+std::string scoreSettingsFile() {
+    return QSettings(settingsOwner, settingsName).fileName().toStdString();
+}
+
 std::string configuredScoreServerBase() {
     if (const QByteArray fromEnvironment = qgetenv("VINTOR_SCORE_SERVER");
         !fromEnvironment.isNull()) {
         return fromEnvironment.toStdString();
     }
-    const QSettings settings(QStringLiteral("vintor"), QStringLiteral("vintor"));
-    const QVariant fromSettings = settings.value(QStringLiteral("scoreServerBase"));
+    const QVariant fromSettings =
+        QSettings(settingsOwner, settingsName).value(QStringLiteral("scoreServerBase"));
     if (fromSettings.isValid()) {
         return fromSettings.toString().toStdString();
     }

@@ -21,6 +21,9 @@ struct ScoreServerAddress {
 /// Not yet checked: parse it with parseScoreServerBase before use.
 std::string configuredScoreServerBase();
 
+/// The game's settings file, where the key scoreServerBase names the score server.
+std::string scoreSettingsFile();
+
 /// Reads "http://host" or "http://host:port" with no path, query or trailing slash; throws
 /// std::invalid_argument saying what is wrong with anything else.
 ScoreServerAddress parseScoreServerBase(std::string_view text);

@@ -51,10 +51,14 @@ bool playToResultPanel(Screen& screen, WindowId window) {
 
 void closeTableAndExit(Screen& screen, WindowId window, Program& game,
                        const std::function<bool()>& tableShown) {
+    // A table being fetched shows the loading notice, in the playfield's colours, first.
+    EXPECT_TRUE(waitUntil(tableShown, panelTimeout)) << "the table is not on show";
     click(screen, window, okButton);
     EXPECT_TRUE(waitUntil([&] { return !tableShown(); }, panelTimeout))
         << "OK did not close the table";
-    EXPECT_TRUE(hasInk(screen, window, resultTitle)) << "the result panel is not back";
+    // The playfield under the table is painted again by the next frame.
+    EXPECT_TRUE(waitUntil([&] { return hasInk(screen, window, resultTitle); }, panelTimeout))
+        << "the result panel is not back";
     click(screen, window, exitPress);
     EXPECT_EQ(game.waitForExit(exitTimeout), std::optional<int>(0));
 }

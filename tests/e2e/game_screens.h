@@ -46,8 +46,9 @@ void click(Screen& screen, WindowId window, std::pair<int, int> at);
 /// never does.
 bool playToResultPanel(Screen& screen, WindowId window);
 
-/// Closes the high-score table with OK, expects the result panel back, then leaves by the Exit
-/// item and expects a clean end; `tableShown` tells whether the table is still on screen.
+/// Waits for the high-score table to show, closes it with OK, expects the result panel back, then
+/// leaves by the Exit item and expects a clean end; `tableShown` tells whether the table is still
+/// on screen.
 void closeTableAndExit(Screen& screen, WindowId window, Program& game,
                        const std::function<bool()>& tableShown);
 

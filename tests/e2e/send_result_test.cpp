@@ -51,5 +51,50 @@ TEST(WholeProgram, SendsTheResultByNameAndShowsTheTableAgain) {
     closeTableAndExit(screen, *window, vintor, [&] { return tableShown(screen, *window); });
 }
 
+/// The loudspeaker icon in the strip below the table, which the pointer still reaches.
+constexpr std::pair soundIcon{45, 580};
+
+/// The icon's pixels, every other one, row by row.
+std::vector<Rgb> soundIconPixels(Screen& screen, WindowId window) {
+    std::vector<Rgb> pixels;
+    for (int y = 566; y < 596; y += 2) {
+        for (int x = 20; x < 71; x += 2) {
+            pixels.push_back(screen.grabPixel(window, x, y));
+        }
+    }
+    return pixels;
+}
+
+// Catches a send that holds the window thread: while the server takes seconds over its status
+// line, the window must still answer the pointer and paint (the loudspeaker icon changes), and
+// the send must still end in the table.
+TEST(WholeProgram, WindowStaysAliveWhileTheServerTricklesItsAnswer) {
+    LoopbackHttpServer server;
+    server.queue(LoopbackHttpServer::page(greenPage));
+    server.queue({LoopbackHttpServer::Trickle{"HTTP/1.1 200 OK\r\n\r\n", milliseconds(400)}});
+    server.queue(LoopbackHttpServer::page(greenPage));
+    Program vintor(VINTOR_PROGRAM, {"QT_QPA_PLATFORM=xcb", "VINTOR_SCORE_SERVER=" + server.base()});
+    Screen screen;
+    const std::optional<WindowId> window = screen.findWindow("Vintor 3.0", windowTimeout);
+    ASSERT_TRUE(window.has_value()) << "no window titled Vintor 3.0";
+    ASSERT_TRUE(waitUntil([&] { return firstFrameShown(screen, *window); }, menuTimeout));
+    ASSERT_TRUE(playToResultPanel(screen, *window)) << "the game did not end in a result panel";
+    click(screen, *window, sendPress);
+    ASSERT_TRUE(waitUntil([&] { return tableShown(screen, *window); }, panelTimeout));
+    click(screen, *window, nameField);
+    screen.typeText("player7");
+    screen.pressKey("Return");
+    ASSERT_TRUE(server.waitForRequests(2, requestTimeout)) << "no send";
+
+    const std::vector<Rgb> before = soundIconPixels(screen, *window);
+    click(screen, *window, soundIcon);
+    EXPECT_TRUE(waitUntil([&] { return soundIconPixels(screen, *window) != before; }, panelTimeout))
+        << "the window did not repaint while the send was under way";
+    EXPECT_EQ(server.requests().size(), 2u) << "the answer came before the window was tried";
+
+    ASSERT_TRUE(server.waitForRequests(3, requestTimeout)) << "no fresh table after the send";
+    closeTableAndExit(screen, *window, vintor, [&] { return tableShown(screen, *window); });
+}
+
 } // namespace
 } // namespace vintor::e2e

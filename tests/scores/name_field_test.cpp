@@ -30,12 +30,14 @@ struct EmptyField : testing::Test {
     NameField field;
 };
 
-// Catches a field that starts empty or greyed out instead of with the prompt as its text.
+// Catches a field that starts empty or greyed out instead of with the prompt as its text, and
+// one that can be given more than 36 characters.
 TEST(NameField, StartsWithThePromptAsItsText) {
     NameField field;
     EXPECT_EQ(field.text(), QStringLiteral("Введите ваше имя"));
     EXPECT_TRUE(field.placeholderText().isEmpty());
-    EXPECT_EQ(field.maxLength(), 36);
+    field.setText(QString(40, u'x'));
+    EXPECT_EQ(field.text(), QString(36, u'x'));
 }
 
 // Catches a prompt that survives a click or Tab into the field, a typed name that survives
@@ -82,6 +84,40 @@ TEST_F(EmptyField, HoldsAtMost36CharactersAndTakesPastedDelimiters) {
     QTest::keyClick(&field, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(field.text(), (QStringLiteral("a&b#c%d e+f?") + QString(40, u'y')).left(36));
 }
+
+struct PasteCase {
+    const char* name;
+    QString before;
+    /// Where the paste goes in `before`.
+    int cursor;
+    QString pasted;
+    QString after;
+};
+
+class NamePaste : public ::testing::TestWithParam<PasteCase> {};
+
+// Catches characters without a Windows-1251 code that count toward the 36 places before they
+// are dropped (the name comes out short), and a paste that pushes the end of the name out.
+TEST_P(NamePaste, DropsForeignCharactersBeforeCuttingTo36) {
+    NameField field;
+    field.setText(GetParam().before);
+    field.setCursorPosition(GetParam().cursor);
+    QApplication::clipboard()->setText(GetParam().pasted);
+    field.paste();
+    EXPECT_EQ(field.text(), GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pastes, NamePaste,
+    ::testing::Values(
+        PasteCase{"IntoEmptyField", "", 0, QString(20, u'中') + QString(40, u'a'),
+                  QString(36, u'a')},
+        PasteCase{"Interleaved", "", 0, QString("中a").repeated(40), QString(36, u'a')},
+        PasteCase{"IntoTheMiddle", "abcd", 2, QStringLiteral("x中") + QString(40, u'y'),
+                  QStringLiteral("abx") + QString(31, u'y') + QStringLiteral("cd")},
+        PasteCase{"IntoAFullField", QString(36, u'a'), 10, QStringLiteral("xyz"),
+                  QString(36, u'a')}),
+    [](const auto& info) { return info.param.name; });
 
 // Catches Enter that does not ask for the send, and Backspace blocked as a control character.
 TEST_F(EmptyField, EnterAsksForTheSendAndBackspaceEdits) {

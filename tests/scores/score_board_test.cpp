@@ -5,6 +5,7 @@
 
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QWidget>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -44,6 +45,17 @@ protected:
     }
     ~ScoreBoardTest() override { qunsetenv("VINTOR_SCORE_SERVER"); }
 
+    /// Opens the send form with the board's result, types `name` and sends it.
+    void sendAs(const QString& name) {
+        board.openSendForm(1234, 7);
+        board.nameField().setText(name);
+        board.sendResult();
+    }
+    /// Waits until the send has ended one way or the other.
+    bool sendEnded() {
+        return QTest::qWaitFor([&] { return sent.count() + failed.count() > 0; }, 10'000);
+    }
+
     PanelState state() {
         return {!board.scorePage().isHidden(), !board.nameField().isHidden(),
                 !board.sendButton().isHidden(), !board.okButton().isHidden()};
@@ -52,9 +64,10 @@ protected:
 
     LoopbackHttpServer server;
     QWidget window;
-    GameVariables vars{.score = 1234, .level = 7};
-    ScoreBoard board{window, vars};
+    ScoreBoard board{window};
     QSignalSpy pageShown{&board.scorePage(), &ScorePageView::pageShown};
+    QSignalSpy sent{&board, &ScoreBoard::resultSent};
+    QSignalSpy failed{&board, &ScoreBoard::sendFailed};
 };
 
 // Catches a start-up that shows the panel or fetches anything but the table's page.
@@ -80,7 +93,7 @@ TEST_F(ScoreBoardTest, RecordsShowsTheTableWithOkAndFetchesItEveryTime) {
 // Catches a send form that fetches the page, loses the name or is shown with the OK button.
 TEST_F(ScoreBoardTest, SendFormShowsTheTableAsLastLoadedWithTheNameKept) {
     board.nameField().setText(QStringLiteral("Player"));
-    board.openSendForm();
+    board.openSendForm(1234, 7);
     EXPECT_EQ(state(), sending);
     EXPECT_EQ(board.nameField().text(), QStringLiteral("Player"));
     EXPECT_FALSE(server.waitForRequests(2, 300ms));
@@ -88,13 +101,13 @@ TEST_F(ScoreBoardTest, SendFormShowsTheTableAsLastLoadedWithTheNameKept) {
 
 // Catches the prompt or an empty name being sent.
 TEST_F(ScoreBoardTest, PromptOrEmptyNameSendsNothing) {
-    board.openSendForm();
+    board.openSendForm(1234, 7);
     board.sendResult();
     board.nameField().clear();
     board.sendResult();
     EXPECT_FALSE(server.waitForRequests(2, 300ms));
     EXPECT_EQ(state(), sending);
-    EXPECT_FALSE(vars.resultSent);
+    EXPECT_EQ(sent.count() + failed.count(), 0);
 }
 
 // Catches a request with other bytes than the agreed ones, a backslash or delimiter that
@@ -102,45 +115,44 @@ TEST_F(ScoreBoardTest, PromptOrEmptyNameSendsNothing) {
 TEST_F(ScoreBoardTest, SuccessfulSendReloadsTheTableAndMarksTheResultSent) {
     server.queue(LoopbackHttpServer::answer("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"));
     server.queue(LoopbackHttpServer::page("<p>Новая таблица</p>"));
-    board.openSendForm();
-    board.nameField().setText(QStringLiteral("A\\b&c"));
-    board.sendResult();
+    sendAs(QStringLiteral("A\\b&c"));
 
+    ASSERT_TRUE(sendEnded());
+    EXPECT_EQ(sent.count(), 1);
+    EXPECT_EQ(state(), reading);
     ASSERT_TRUE(pageShown.wait(5000));
     const std::vector<std::string> requests = server.requests();
     ASSERT_EQ(requests.size(), 3u);
     EXPECT_EQ(requests[1],
               server.resultRequest("/vintor3/vintorik3.php?name=A%2Fb%26c&score=1234&level=7"));
     EXPECT_EQ(server.requestLines()[2], "GET /vintor3/index.php HTTP/1.1");
-    EXPECT_EQ(state(), reading);
-    EXPECT_TRUE(vars.resultSent);
     EXPECT_TRUE(board.scorePage().toPlainText().contains(QStringLiteral("Новая таблица")));
 }
 
 // Catches a failed send that closes the form, reloads the page or marks the result sent.
 TEST_F(ScoreBoardTest, FailedSendReportsTheStatusLineAndChangesNothing) {
     server.queue(LoopbackHttpServer::answer("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"));
-    board.openSendForm();
-    board.nameField().setText(QStringLiteral("Player"));
-    try {
-        board.sendResult();
-        FAIL() << "a 404 counted as success";
-    } catch (const ScoreRequestError& failure) {
-        EXPECT_STREQ(failure.what(), "HTTP/1.1 404 Not Found");
-    }
+    sendAs(QStringLiteral("Player"));
+    ASSERT_TRUE(sendEnded());
+    EXPECT_EQ(sent.count(), 0);
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_EQ(failed.front().front().toString(), QStringLiteral("HTTP/1.1 404 Not Found"));
     EXPECT_EQ(state(), sending);
+    EXPECT_TRUE(board.nameField().isEnabled());
+    EXPECT_TRUE(board.sendButton().isEnabled());
     EXPECT_EQ(board.nameField().text(), QStringLiteral("Player"));
-    EXPECT_FALSE(vars.resultSent);
     EXPECT_FALSE(server.waitForRequests(3, 300ms)) << "the page was fetched after a failure";
 }
 
 // Catches an unusable address that reaches a request instead of the error box.
 TEST_F(ScoreBoardTest, UnusableAddressIsRefusedAtSendTime) {
     qputenv("VINTOR_SCORE_SERVER", "http://127.0.0.1/somewhere");
-    board.openSendForm();
-    board.nameField().setText(QStringLiteral("Player"));
-    EXPECT_THROW(board.sendResult(), std::invalid_argument);
+    sendAs(QStringLiteral("Player"));
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_TRUE(
+        failed.front().front().toString().contains(QStringLiteral("http://127.0.0.1/somewhere")));
     EXPECT_EQ(state(), sending);
+    EXPECT_TRUE(board.sendButton().isEnabled());
     EXPECT_FALSE(server.waitForRequests(2, 300ms));
 }
 
@@ -148,8 +160,7 @@ TEST_F(ScoreBoardTest, UnusableAddressIsRefusedAtSendTime) {
 TEST(ScoreBoardStartUp, UnusableAddressShowsWhyTheTableIsMissing) {
     qputenv("VINTOR_SCORE_SERVER", "ftp://127.0.0.1");
     QWidget window;
-    GameVariables vars;
-    ScoreBoard board(window, vars);
+    ScoreBoard board(window);
     board.loadScorePage();
     qunsetenv("VINTOR_SCORE_SERVER");
     const QString shown = board.scorePage().toPlainText();
@@ -157,6 +168,42 @@ TEST(ScoreBoardStartUp, UnusableAddressShowsWhyTheTableIsMissing) {
         << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("ftp://127.0.0.1"))) << shown.toStdString();
     EXPECT_TRUE(board.scorePage().address().isEmpty());
+}
+
+// Catches a form that can be used again while a send is under way (a second press sends the
+// result twice), and a send that leaves the form disabled once the server has answered.
+TEST_F(ScoreBoardTest, FormIsDisabledWhileTheSendIsUnderWay) {
+    server.queue({LoopbackHttpServer::Pause{300ms},
+                  LoopbackHttpServer::Send{"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"}});
+    server.queue(LoopbackHttpServer::page("<p>Новая таблица</p>"));
+    sendAs(QStringLiteral("Player"));
+    EXPECT_FALSE(board.nameField().isEnabled());
+    EXPECT_FALSE(board.sendButton().isEnabled());
+    board.sendResult();
+    emit board.nameField().returnPressed();
+
+    ASSERT_TRUE(sendEnded());
+    ASSERT_TRUE(pageShown.wait(5000));
+    EXPECT_EQ(sent.count(), 1);
+    EXPECT_EQ(server.requests().size(), 3u) << "the result went out more than once";
+    EXPECT_TRUE(board.nameField().isEnabled());
+    EXPECT_TRUE(board.sendButton().isEnabled());
+}
+
+// Catches a page view with a cookie jar of its own: the table must see the cookie that names
+// the result just stored, so it can show it.
+TEST_F(ScoreBoardTest, TableReloadCarriesTheCookieTheSendReceived) {
+    server.queue(LoopbackHttpServer::answer(
+        "HTTP/1.1 200 OK\r\nSet-Cookie: vintor_result=42; Path=/vintor3; HttpOnly; "
+        "SameSite=Lax\r\nContent-Length: 0\r\n\r\n"));
+    server.queue(LoopbackHttpServer::page("<p>Новая таблица</p>"));
+    sendAs(QStringLiteral("Player"));
+    ASSERT_TRUE(sendEnded());
+    ASSERT_TRUE(pageShown.wait(5000));
+    const std::vector<std::string> requests = server.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_NE(requests[2].find("\r\nCookie: vintor_result=42\r\n"), std::string::npos)
+        << requests[2];
 }
 
 // Catches a send signal that is not raised by the button and by Enter in the field.
@@ -170,8 +217,7 @@ TEST_F(ScoreBoardTest, ButtonAndEnterAskForTheSend) {
 // Catches controls in the wrong place, with the wrong captions, font, colour or tab order.
 TEST(ScoreBoardLayout, ControlsSitWhereThePlayerExpectsThem) {
     QWidget window;
-    GameVariables vars;
-    ScoreBoard board(window, vars);
+    ScoreBoard board(window);
     EXPECT_EQ(board.scorePage().geometry(), QRect(0, 0, 801, 473));
     EXPECT_EQ(board.nameField().geometry(), QRect(152, 488, 297, 27));
     EXPECT_EQ(board.sendButton().geometry(), QRect(456, 488, 177, 27));

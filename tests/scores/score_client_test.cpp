@@ -1,6 +1,10 @@
 #include "scores/score_client.h"
 #include "support/loopback_http_server.h"
 
+#include <QNetworkCookieJar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
 #include <arpa/inet.h>
 #include <cctype>
 #include <gtest/gtest.h>
@@ -20,20 +24,32 @@ using Reply = LoopbackHttpServer::Reply;
 using Send = LoopbackHttpServer::Send;
 using Pause = LoopbackHttpServer::Pause;
 using Hang = LoopbackHttpServer::Hang;
+using Trickle = LoopbackHttpServer::Trickle;
+using Repeat = LoopbackHttpServer::Repeat;
 
 const std::string target = "/vintor3/vintorik3.php?name=Ab%2F&score=125&level=4";
 
 /// Short limits, so that every reply that must time out does so quickly.
-constexpr RequestLimits testLimits{1000ms, 800ms, 200ms};
+constexpr ExchangeLimits testLimits{1000ms, 1500ms, 200ms};
+/// Far beyond every limit above: an exchange still going by then never ends.
+constexpr int exchangeEndMs = 10'000;
 
-/// The failure text of one GET, or nothing when it succeeded.
-std::optional<std::string> failureOf(ScoreClient& client, std::uint16_t port) {
-    try {
-        client.get({"127.0.0.1", port}, target);
-        return std::nullopt;
-    } catch (const ScoreRequestError& error) {
-        return error.what();
+/// The failure text of one GET, or nothing when it succeeded, waiting on the event loop.
+std::optional<std::string> failureOf(ScoreClient& client, const ScoreServerAddress& server) {
+    QSignalSpy succeeded(&client, &ScoreClient::succeeded);
+    QSignalSpy failed(&client, &ScoreClient::failed);
+    client.get(server, target);
+    if (!QTest::qWaitFor([&] { return succeeded.count() + failed.count() > 0; }, exchangeEndMs)) {
+        return "the exchange never ended";
     }
+    if (!succeeded.isEmpty()) {
+        return std::nullopt;
+    }
+    return failed.front().front().toString().toStdString();
+}
+
+std::optional<std::string> failureOf(ScoreClient& client, std::uint16_t port) {
+    return failureOf(client, {"127.0.0.1", port});
 }
 
 /// An IPv4 socket on a free loopback port, closed with the object.
@@ -167,17 +183,47 @@ const ReplyCase replyCases[] = {
      "Read Timeout"},
     {"200 that stops mid-body",
      {Send{okHead + "Content-Length: 100\r\n\r\nonly a part"}},
-     "Connection Closed Gracefully."},
+     std::nullopt},
     {"chunked 200 that stops mid-body",
      {Send{okHead + "Transfer-Encoding: chunked\r\n\r\n10\r\nshort"}},
-     "Connection Closed Gracefully."},
+     std::nullopt},
     {"200 that stalls mid-body",
      {Send{okHead + "Content-Length: 100\r\n\r\nonly a part"}, Hang{}},
-     "Read Timeout"},
+     std::nullopt},
+    {"200 whose body never ends",
+     {Send{okHead + "Transfer-Encoding: chunked\r\n\r\n"}, Repeat{"5\r\nhello\r\n", 1ms}},
+     std::nullopt},
+    {"200 whose header trickles past the time limit",
+     {Send{okHead}, Repeat{"X-Drip: a\r\n", 50ms}},
+     std::nullopt},
+    {"200 whose header never ends",
+     {Send{okHead}, Repeat{"X-Filler: " + std::string(1000, 'x') + "\r\n"}},
+     std::nullopt},
+    {"200 with LF-only line ends", {Send{"HTTP/1.1 200 OK\nContent-Length: 0\n\n"}}, std::nullopt},
+    {"200 with a NUL in its reason",
+     {Send{std::string("HTTP/1.1 200 O\0K\r\nContent-Length: 0\r\n\r\n", 39)}},
+     std::nullopt},
+    {"200 with a broken Content-Length",
+     {Send{okHead + "Content-Length: many\r\n\r\n"}},
+     std::nullopt},
+    {"403 with a Windows-1251 reason",
+     {Send{"HTTP/1.1 403 \xC4\xEE\xF1\xF2\xF3\xEF \xE7\xE0\xEF\xF0\xE5\xF9\xB8\xED\r\n"
+           "Content-Length: 0\r\n\r\n"}},
+     "HTTP/1.1 403 Доступ запрещён"},
+    {"403 with a UTF-8 reason",
+     {Send{"HTTP/1.1 403 Доступ запрещён\r\nContent-Length: 0\r\n\r\n"}},
+     "HTTP/1.1 403 Доступ запрещён"},
+    {"404 with a NUL in its reason",
+     {Send{std::string("HTTP/1.1 404 Not\0Found\r\nContent-Length: 0\r\n\r\n", 45)}},
+     "HTTP/1.1 404 Not Found"},
     {"server that closes before the status line", {Send{""}}, "Connection Closed Gracefully."},
-    {"server that closes inside the header",
-     {Send{okHead + "Content-Len"}},
+    {"server that closes inside the status line",
+     {Send{"HTTP/1.1 20"}},
      "Connection Closed Gracefully."},
+    {"server that closes inside the header of a 200", {Send{okHead + "Content-Len"}}, std::nullopt},
+    {"server that trickles its status line past the time limit",
+     {Trickle{"HTTP/1.1 200 OK\r\n", 200ms}},
+     "Read Timeout"},
     {"server that accepts and never answers", {Hang{}}, "Read Timeout"},
     {"reply that is not HTTP",
      {Send{"SSH-2.0-OpenSSH_9.2\r\n\r\n"}},
@@ -190,13 +236,15 @@ void PrintTo(const ReplyCase& test, std::ostream* out) {
 
 class ReplyHandling : public ::testing::TestWithParam<ReplyCase> {};
 
-// Catches a reply form the client cannot end (it would hang or time out), a redirect or a
-// Location header taken as success, failure texts other than the raw status line, a failure body
-// waited for without limit, and a retry or a followed redirect (a second request).
+// Catches a reply form the client cannot end (it would hang or time out), a stored result
+// reported as failed because of what follows a 2xx status line, a redirect or a Location header
+// taken as success, failure texts other than the status line as the player can read it, a
+// failure body waited for without limit, and a retry or a followed redirect (a second request).
 TEST_P(ReplyHandling, EndsWithTheExpectedOutcome) {
     LoopbackHttpServer server;
     server.queue(GetParam().reply);
-    ScoreClient client(testLimits);
+    QNetworkCookieJar cookies;
+    ScoreClient client(cookies, testLimits);
     EXPECT_EQ(failureOf(client, server.port()), GetParam().failure);
     EXPECT_EQ(server.requests().size(), 1u);
 }
@@ -215,7 +263,8 @@ INSTANTIATE_TEST_SUITE_P(Replies, ReplyHandling, ::testing::ValuesIn(replyCases)
 TEST(ScoreRequest, FirstRequestHasExactlyTheFourLinesAndTheEmptyLine) {
     LoopbackHttpServer server;
     server.queue(LoopbackHttpServer::page("thanks"));
-    ScoreClient client(testLimits);
+    QNetworkCookieJar cookies;
+    ScoreClient client(cookies, testLimits);
     ASSERT_EQ(failureOf(client, server.port()), std::nullopt);
     ASSERT_EQ(server.requests().size(), 1u);
     EXPECT_EQ(server.requests()[0],
@@ -237,7 +286,8 @@ TEST(ScoreRequest, HostLineLeavesOutTheStandardPort) {
         GTEST_SKIP() << "port 80 of 127.0.0.1 cannot be listened on here";
     }
     server->queue(LoopbackHttpServer::page("thanks"));
-    ScoreClient client(testLimits);
+    QNetworkCookieJar cookies;
+    ScoreClient client(cookies, testLimits);
     ASSERT_EQ(failureOf(client, 80), std::nullopt);
     ASSERT_EQ(server->requests().size(), 1u);
     EXPECT_NE(server->requests()[0].find("\r\nHost: 127.0.0.1\r\n"), std::string::npos)
@@ -259,12 +309,14 @@ TEST(ScoreRequest, SendsBackTheCookiesThatApply) {
     server.queue(LoopbackHttpServer::answer(
         okHead + "Set-Cookie: fromFailure=gone; Expires=Thu, 01 Jan 1970 00:00:00 GMT\r\n"
                  "Content-Length: 0\r\n\r\n"));
-    ScoreClient client(testLimits);
+    QNetworkCookieJar cookies;
+    ScoreClient client(cookies, testLimits);
     EXPECT_EQ(failureOf(client, server.port()), "HTTP/1.1 404 Not Found");
     EXPECT_EQ(failureOf(client, server.port()), std::nullopt);
     EXPECT_EQ(failureOf(client, server.port()), std::nullopt);
     EXPECT_EQ(failureOf(client, server.port()), std::nullopt);
-    ScoreClient nextRun(testLimits);
+    QNetworkCookieJar nextRunCookies;
+    ScoreClient nextRun(nextRunCookies, testLimits);
     EXPECT_EQ(failureOf(nextRun, server.port()), std::nullopt);
 
     const std::vector<std::string> requests = server.requests();
@@ -281,7 +333,8 @@ TEST(ScoreRequest, SendsBackTheCookiesThatApply) {
 // Catches a refused connection reported without the system's error number and description.
 TEST(ScoreRequest, RefusedPortIsASocketError) {
     const LoopbackSocket boundButNotListening;
-    ScoreClient client(testLimits);
+    QNetworkCookieJar cookies;
+    ScoreClient client(cookies, testLimits);
     EXPECT_EQ(failureOf(client, boundButNotListening.port),
               "Socket Error # 111\nConnection refused");
 }
@@ -289,23 +342,97 @@ TEST(ScoreRequest, RefusedPortIsASocketError) {
 // Catches a connect that waits for as long as the system tries instead of the client's limit.
 TEST(ScoreRequest, ConnectThatHangsTimesOut) {
     const FullListener listener;
-    ScoreClient client(testLimits);
+    QNetworkCookieJar cookies;
+    ScoreClient client(cookies, testLimits);
     EXPECT_EQ(failureOf(client, listener.port()), "Socket Error # 110\nConnection timed out");
 }
 
 // Catches a host name that cannot be resolved escaping as some other kind of error.
 TEST(ScoreRequest, UnknownHostIsASocketError) {
-    ScoreClient client(testLimits);
-    try {
-        client.get({"no-such-host.invalid", 80}, target);
-        FAIL() << "the request succeeded";
-    } catch (const ScoreRequestError& error) {
-        const std::string text = error.what();
-        EXPECT_TRUE(text.starts_with("Socket Error # ")) << text;
-        const std::size_t lineEnd = text.find('\n');
-        ASSERT_NE(lineEnd, std::string::npos) << text;
-        EXPECT_GT(text.size(), lineEnd + 1) << "no description: " << text;
+    QNetworkCookieJar cookies;
+    ScoreClient client(cookies, testLimits);
+    const std::optional<std::string> text = failureOf(client, {"no-such-host.invalid", 80});
+    ASSERT_TRUE(text.has_value());
+    EXPECT_TRUE(text->starts_with("Socket Error # ")) << *text;
+    const std::size_t lineEnd = text->find('\n');
+    ASSERT_NE(lineEnd, std::string::npos) << *text;
+    EXPECT_GT(text->size(), lineEnd + 1) << "no description: " << *text;
+}
+
+struct CookieCase {
+    const char* behaviour;
+    std::string reply;
+    /// The Cookie line of the next request.
+    std::string cookies;
+};
+
+/// "c0=v; c1=v; …" for `count` cookies, and the Set-Cookie lines that set them.
+std::string manyCookies(int count, bool asHeaderLines) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        const std::string pair = "c" + std::to_string(i) + "=v";
+        text += asHeaderLines ? "Set-Cookie: " + pair + "\r\n" : (i > 0 ? "; " : "") + pair;
     }
+    return text;
+}
+
+const CookieCase cookieCases[] = {
+    {"1000 Set-Cookie lines", okHead + manyCookies(1000, true) + "\r\n", manyCookies(1000, false)},
+    {"a 1 MB cookie after a small one",
+     okHead + "Set-Cookie: first=1\r\nSet-Cookie: huge=" + std::string(1 << 20, 'x') + "\r\n\r\n",
+     "first=1"},
+    {"LF-only line ends", "HTTP/1.1 200 OK\nSet-Cookie: bare=1\n\n", "bare=1"},
+    {"a NUL in the reason", std::string("HTTP/1.1 200 O\0K\r\n", 18) + "Set-Cookie: nul=1\r\n\r\n",
+     "nul=1"},
+    {"the cookie the score server sets on a stored result",
+     okHead + "Set-Cookie: vintor_result=42; Path=/vintor3; HttpOnly; SameSite=Lax\r\n"
+              "Content-Length: 0\r\n\r\n",
+     "vintor_result=42"},
+};
+
+void PrintTo(const CookieCase& test, std::ostream* out) {
+    *out << test.behaviour;
+}
+
+class CookieKeeping : public ::testing::TestWithParam<CookieCase> {};
+
+// Catches a 2xx reply with headers a strict parser refuses that loses its cookies (or is taken
+// for a failure), and cookies cut off before the header limit.
+TEST_P(CookieKeeping, TwoHundredKeepsTheCookiesItsHeaderCouldBeReadFor) {
+    LoopbackHttpServer server;
+    server.queue({Send{GetParam().reply}});
+    server.queue(LoopbackHttpServer::page("thanks"));
+    QNetworkCookieJar cookies;
+    ScoreClient client(cookies, testLimits);
+    ASSERT_EQ(failureOf(client, server.port()), std::nullopt);
+    ASSERT_EQ(failureOf(client, server.port()), std::nullopt);
+    ASSERT_EQ(server.requests().size(), 2u);
+    EXPECT_EQ(server.requests()[1], server.resultRequest(target, GetParam().cookies));
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, CookieKeeping, ::testing::ValuesIn(cookieCases),
+                         [](const auto& info) {
+                             std::string name;
+                             for (const char* c = info.param.behaviour; *c; ++c) {
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             }
+                             return name;
+                         });
+
+// Catches a send that holds the calling thread: a timer on the same event loop must keep
+// firing while the reply trickles in, and the exchange must still end in time, as a success.
+TEST(ScoreRequest, TrickledReplyLeavesTheEventLoopTurning) {
+    LoopbackHttpServer server;
+    server.queue({Trickle{okHead, 20ms}, Repeat{"X-Drip: a\r\n", 50ms}});
+    QNetworkCookieJar cookies;
+    ScoreClient client(cookies, testLimits);
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(10);
+    EXPECT_EQ(failureOf(client, server.port()), std::nullopt);
+    // The exchange lasts the whole time limit of 1.5 s: a turning loop ticks many times.
+    EXPECT_GT(ticks, 20);
 }
 
 } // namespace

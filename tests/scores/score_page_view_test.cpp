@@ -1,4 +1,5 @@
 #include "scores/score_page_view.h"
+#include "support/hostile_pages.h"
 #include "support/loopback_http_server.h"
 
 #include <QFile>
@@ -226,7 +227,7 @@ TEST_P(FailurePage, ShowsTheNoticeWithTheReason) {
 INSTANTIATE_TEST_SUITE_P(
     Failures, FailurePage,
     ::testing::Values(
-        FailureCase{"RefusedPort", std::nullopt, QStringLiteral("Connection refused")},
+        FailureCase{"RefusedPort", std::nullopt, QStringLiteral("соединение отвергнуто")},
         FailureCase{"NotFound",
                     Server::answer("HTTP/1.1 404 Not Found\r\nContent-Length: 3\r\n\r\nno!"),
                     QStringLiteral("HTTP 404 Not Found")},
@@ -234,7 +235,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Server::answer("HTTP/1.1 500 Internal Server Error\r\nContent-Length: "
                                    "0\r\n\r\n"),
                     QStringLiteral("HTTP 500 Internal Server Error")},
-        FailureCase{"ClosedBeforeStatusLine", Server::answer(""), QStringLiteral("closed")}),
+        FailureCase{"ClosedBeforeStatusLine", Server::answer(""),
+                    QStringLiteral("соединение закрыто")}),
     [](const auto& info) { return info.param.name; });
 
 // Catches a reload that shows an earlier copy, or that a cache on the way may answer.
@@ -346,6 +348,67 @@ INSTANTIATE_TEST_SUITE_P(
         LocalResourceCase{"StyleSheetByPath", QTextDocument::StyleSheetResource, "secret.css",
                           false}),
     [](const auto& info) { return info.param.name; });
+
+/// Limits of a view that gives up on a stalled load in two seconds.
+constexpr PageLoadLimits quickLimits{.whole = std::chrono::milliseconds(2'000)};
+/// Cleaning a page of 2 MB takes some seconds under the sanitizers.
+constexpr int hostilePageWaitMs = 60'000;
+
+class HostilePageView : public ::testing::TestWithParam<testing::HostilePage> {
+protected:
+    Server server;
+    ScorePageView view{nullptr, quickLimits};
+};
+
+// Catches a page that the view reads without bound (memory), waits for without end (a blank
+// panel), or hands to the text view whole (a frozen window or a crash in its layout).
+TEST_P(HostilePageView, EndsInAPageOrANoticeWithinBounds) {
+    server.queue(GetParam().reply);
+    view.resize(801, 473);
+    view.show();
+    QSignalSpy shown(&view, &ScorePageView::pageShown);
+    view.navigate(QUrl(QString::fromStdString(server.base() + "/vintor3/index.php")));
+
+    ASSERT_TRUE(shown.wait(hostilePageWaitMs));
+    const QString text = view.toPlainText();
+    EXPECT_TRUE(text.contains(QString::fromStdString(GetParam().shown))) << text.toStdString();
+    view.viewport()->repaint();
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, HostilePageView, ::testing::ValuesIn(testing::hostilePages()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Catches a blank panel while a page loads, and a load that ends without the notice.
+TEST(PageViewLoading, ShowsTheLoadingNoticeUntilThePageCanBeShown) {
+    Server server;
+    server.queue({Server::Send{"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n"},
+                  Server::Trickle{"0123456789", std::chrono::milliseconds(400)}});
+    ScorePageView view(nullptr, quickLimits);
+    QSignalSpy shown(&view, &ScorePageView::pageShown);
+    view.navigate(QUrl(QString::fromStdString(server.base() + "/vintor3/index.php")));
+    EXPECT_EQ(view.toPlainText().trimmed(), QStringLiteral("Загрузка…"));
+    ASSERT_TRUE(server.waitForRequests(1, std::chrono::milliseconds(pageWaitMs)));
+    QTest::qWait(500);
+    EXPECT_EQ(view.toPlainText().trimmed(), QStringLiteral("Загрузка…"));
+
+    ASSERT_TRUE(shown.wait(pageWaitMs));
+    const QString text = view.toPlainText();
+    EXPECT_TRUE(text.contains(QStringLiteral("Таблица рекордов недоступна"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("сервер не ответил за 2 с"))) << text.toStdString();
+}
+
+// Catches a failure notice that leaves the player without a way to point the game at a server.
+TEST_F(PageView, FailureNoticeNamesTheAddressAndHowToChangeIt) {
+    server.queue(Server::answer("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"));
+    ASSERT_TRUE(open("/vintor3/index.php"));
+    const QString text = view.toPlainText();
+    for (const QString& part :
+         {address("/vintor3/index.php").toString(), QStringLiteral("VINTOR_SCORE_SERVER"),
+          QStringLiteral("scoreServerBase"), QStringLiteral("vintor.conf")}) {
+        EXPECT_TRUE(text.contains(part))
+            << part.toStdString() << " missing in " << text.toStdString();
+    }
+}
 
 } // namespace
 } // namespace vintor::test

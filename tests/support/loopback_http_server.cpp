@@ -1,10 +1,13 @@
 #include "loopback_http_server.h"
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <netinet/in.h>
 #include <poll.h>
 #include <stdexcept>
+#include <string_view>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace vintor::testing {
@@ -107,6 +110,8 @@ void LoopbackHttpServer::serve() {
         }
         const int connection = ::accept(listener, nullptr, nullptr);
         if (connection >= 0) {
+            const timeval sendTimeout{0, static_cast<suseconds_t>(pollStep.count() * 1000)};
+            ::setsockopt(connection, SOL_SOCKET, SO_SNDTIMEO, &sendTimeout, sizeof sendTimeout);
             connections.emplace_back([this, connection] { answerConnection(connection); });
         }
     }
@@ -155,20 +160,56 @@ void LoopbackHttpServer::answerConnection(int connection) {
     }
     arrived.notify_all();
     for (const Step& step : reply) {
-        if (const auto* send = std::get_if<Send>(&step)) {
-            ::send(connection, send->bytes.data(), send->bytes.size(), MSG_NOSIGNAL);
-        } else if (const auto* pause = std::get_if<Pause>(&step)) {
-            std::this_thread::sleep_for(pause->duration);
-        } else {
-            std::unique_lock lock(mutex);
-            while (!stopping) {
-                lock.unlock();
-                std::this_thread::sleep_for(pollStep);
-                lock.lock();
-            }
+        if (!play(connection, step)) {
+            break;
         }
     }
     ::close(connection);
+}
+
+bool LoopbackHttpServer::isStopping() const {
+    std::lock_guard lock(mutex);
+    return stopping;
+}
+
+bool LoopbackHttpServer::play(int connection, const Step& step) {
+    // A client that stops reading must not keep the server from stopping: sends time out
+    // (SO_SNDTIMEO) and are tried again until the server stops.
+    const auto sent = [this, connection](std::string_view bytes) {
+        while (!bytes.empty()) {
+            const ssize_t count = ::send(connection, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+            if (count > 0) {
+                bytes.remove_prefix(static_cast<std::size_t>(count));
+            } else if ((errno != EAGAIN && errno != EWOULDBLOCK) || isStopping()) {
+                return false;
+            }
+        }
+        return true;
+    };
+    if (const auto* send = std::get_if<Send>(&step)) {
+        sent(send->bytes);
+    } else if (const auto* pause = std::get_if<Pause>(&step)) {
+        std::this_thread::sleep_for(pause->duration);
+    } else if (const auto* trickle = std::get_if<Trickle>(&step)) {
+        for (std::size_t at = 0; at < trickle->bytes.size() && !isStopping(); ++at) {
+            if (!sent(std::string_view(trickle->bytes).substr(at, 1))) {
+                return false;
+            }
+            std::this_thread::sleep_for(trickle->interval);
+        }
+    } else if (const auto* repeat = std::get_if<Repeat>(&step)) {
+        while (!isStopping()) {
+            if (!sent(repeat->bytes)) {
+                return false;
+            }
+            std::this_thread::sleep_for(repeat->interval);
+        }
+    } else {
+        while (!isStopping()) {
+            std::this_thread::sleep_for(pollStep);
+        }
+    }
+    return true;
 }
 
 } // namespace vintor::testing

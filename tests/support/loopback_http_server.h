@@ -26,7 +26,18 @@ public:
     };
     /// Keeps the connection open and silent until the server is destroyed.
     struct Hang {};
-    using Step = std::variant<Send, Pause, Hang>;
+    /// Sends these bytes one at a time, `interval` apart.
+    struct Trickle {
+        std::string bytes;
+        std::chrono::milliseconds interval;
+    };
+    /// Sends these bytes again and again, `interval` apart, until the client goes away or the
+    /// server is destroyed.
+    struct Repeat {
+        std::string bytes;
+        std::chrono::milliseconds interval{0};
+    };
+    using Step = std::variant<Send, Pause, Hang, Trickle, Repeat>;
     /// One reply; the connection is closed after its last step.
     using Reply = std::vector<Step>;
 
@@ -64,6 +75,9 @@ private:
     void serve();
     void answerConnection(int connection);
     Reply nextReply();
+    /// Plays one step on `connection`; false once the client has gone away.
+    bool play(int connection, const Step& step);
+    bool isStopping() const;
 
     int listener = -1;
     std::uint16_t listeningPort = 0;

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/beast/http/message.hpp>
+#include <boost/beast/http/string_body.hpp>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vintor {
+
+/// How long one exchange with a server may take, whatever the server does.
+struct ExchangeLimits {
+    /// Resolving and connecting; running out is the socket layer's "timed out" error.
+    std::chrono::milliseconds connect{10'000};
+    /// From the start to the end of the reply, however slowly it trickles in.
+    std::chrono::milliseconds whole{30'000};
+    /// Each piece of the body of a failure reply, before its status line is reported.
+    std::chrono::milliseconds failureBodyPiece{2'000};
+};
+
+/// A request exactly as it goes on the wire: only the header lines it holds, in its order, and
+/// its body when it has one.
+using HttpRequest = boost::beast::http::request<boost::beast::http::string_body>;
+
+/// How an exchange ended.
+struct ExchangeOutcome {
+    enum class End {
+        /// A final reply whose status line is 2xx and that names no other place (Location).
+        success,
+        /// A final reply of any other status, or a 2xx reply that points elsewhere.
+        failureReply,
+        /// A failure reply whose body did not come in time.
+        failureBodyTimedOut,
+        /// The peer closed before a whole status line had arrived.
+        closedBeforeStatus,
+        /// No whole status line within the time limit.
+        replyTimedOut,
+        /// The first line is not an HTTP status line; `parseError` says why.
+        notHttp,
+        /// Resolving, connecting, sending or receiving failed; `socketError` says how.
+        socketFailure,
+    };
+    End end = End::success;
+    /// The reply's first line as it came, without its line end; empty when none arrived.
+    std::string statusLine;
+    /// The system's error when `end` is socketFailure (a connect timeout is ETIMEDOUT).
+    int socketError = 0;
+    std::string socketErrorText;
+    /// What is wrong with the first line when `end` is notHttp.
+    std::string parseError;
+    /// Every Set-Cookie and Set-Cookie2 value of every reply header, interim ones included, as
+    /// far as the headers could be read.
+    std::vector<std::string> cookieLines;
+};
+
+/// The exchanges of one client with score servers, each on a fresh connection, driven by Beast
+/// on a thread of its own so that the caller never waits on a peer. A reply is read leniently:
+/// a 2xx status line is a success whatever follows it (headers cut at 64 KiB, bare LF line ends,
+/// control bytes), because the server stored the result once it wrote that line.
+class HttpTransport {
+public:
+    using Done = std::function<void(ExchangeOutcome)>;
+
+    HttpTransport();
+    /// Abandons an exchange under way; its `done` is never called.
+    ~HttpTransport();
+    HttpTransport(const HttpTransport&) = delete;
+    HttpTransport& operator=(const HttpTransport&) = delete;
+
+    /// Sends `request` to `host`:`port` and calls `done` on the transport's thread once the
+    /// exchange has ended, at the latest when `limits.whole` has passed.
+    void exchange(std::string host, std::uint16_t port, HttpRequest request, ExchangeLimits limits,
+                  Done done);
+
+private:
+    boost::asio::io_context io;
+    boost::asio::executor_work_guard<boost::asio::io_context::executor_type> keepRunning;
+    std::thread worker;
+};
+
+} // namespace vintor

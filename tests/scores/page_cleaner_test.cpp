@@ -1,0 +1,134 @@
+#include "scores/page_cleaner.h"
+#include "support/hostile_pages.h"
+
+#include <QByteArray>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace vintor {
+namespace {
+
+using testing::longTable;
+using testing::nestedPage;
+
+int occurrences(const QString& text, const QString& part) {
+    return static_cast<int>(text.count(part));
+}
+
+struct CleaningCase {
+    const char* name;
+    std::string page;
+    /// Texts the cleaned page must hold, and texts it must not.
+    std::vector<QString> kept;
+    std::vector<QString> dropped;
+};
+
+const CleaningCase cleaningCases[] = {
+    {"ScriptsAndStyleSheets",
+     "<head><link rel=\"stylesheet\" href=\"x.css\"><style>p{color:red}</style></head>"
+     "<p>до<script>alert(1)</script>после",
+     {"<p>допосле</p>"},
+     {"script", "alert", "link", "x.css", "color:red"}},
+    {"Pictures", "<p>x<img src=\"file:///etc/passwd\">", {"<p>x</p>"}, {"img", "passwd"}},
+    {"AttributesTheViewDoesNotDraw",
+     "<p onclick=\"steal()\" align=\"center\" id=\"a\" style=\"color: red\">x",
+     {"<p align=\"center\" style=\"color: red\">x</p>"},
+     {"onclick", "steal", "id="}},
+    {"LinksAndAnchors",
+     "<a href=\"week.php?a=1&amp;b=2\">Неделя</a><a name=\"last\">Конец</a>",
+     {"<a href=\"week.php?a=1&amp;b=2\">Неделя</a>", "<a name=\"last\">Конец</a>"},
+     {}},
+    {"TextThatLooksLikeTags",
+     "<p>&lt;b&gt; &amp; \"x\"",
+     {"<p>&lt;b&gt; &amp; &quot;x&quot;</p>"},
+     {}},
+    {"TableWithBodyColour",
+     "<body bgcolor=\"#00c000\"><table border=\"1\"><tr><th>Имя<td colspan=\"2\">Очки</table>",
+     {"<body bgcolor=\"#00c000\">", "<table border=\"1\"><tbody><tr><th>Имя</th><td "
+                                    "colspan=\"2\">Очки</td></tr></tbody></table>"},
+     {}},
+    {"FormsAndFrames",
+     "<form action=\"/x\"><input name=\"q\"><select><option>a</select></form><iframe "
+     "src=\"/\"></iframe><p>x",
+     {"<p>x</p>"},
+     {"form", "input", "option", "iframe"}},
+};
+
+void PrintTo(const CleaningCase& test, std::ostream* out) {
+    *out << test.name;
+}
+
+class PageCleaning : public ::testing::TestWithParam<CleaningCase> {};
+
+// Catches anything the view must not draw or read reaching it (scripts, style sheets, pictures,
+// event attributes, forms), and drawn parts lost or garbled on the way.
+TEST_P(PageCleaning, KeepsOnlyWhatTheViewDraws) {
+    const std::optional<QString> page =
+        cleanPage(QByteArray::fromStdString(GetParam().page), "text/html; charset=utf-8");
+    ASSERT_TRUE(page.has_value());
+    for (const QString& part : GetParam().kept) {
+        EXPECT_TRUE(page->contains(part)) << part.toStdString() << " missing in\n"
+                                          << page->toStdString();
+    }
+    for (const QString& part : GetParam().dropped) {
+        EXPECT_FALSE(page->contains(part)) << part.toStdString() << " kept in\n"
+                                           << page->toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, PageCleaning, ::testing::ValuesIn(cleaningCases),
+                         [](const auto& info) { return info.param.name; });
+
+struct NestingCase {
+    const char* name;
+    std::string open;
+    std::string close;
+    QString tag;
+};
+
+class DeepNesting : public ::testing::TestWithParam<NestingCase> {};
+
+// Catches nesting handed to the view as it came (its HTML reader runs out of stack) or to the
+// parser unbounded (it takes minutes), and the text inside the nesting lost.
+TEST_P(DeepNesting, IsCutAndKeepsItsText) {
+    const CleanPageLimits limits;
+    const std::optional<QString> page = cleanPage(
+        QByteArray::fromStdString(nestedPage(GetParam().open, "на дне", GetParam().close, 10'000)),
+        "text/html; charset=utf-8", limits);
+    ASSERT_TRUE(page.has_value());
+    EXPECT_TRUE(page->contains(QStringLiteral("на дне")));
+    EXPECT_GT(occurrences(*page, GetParam().tag), 1);
+    EXPECT_LE(occurrences(*page, GetParam().tag), limits.depth);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, DeepNesting,
+    ::testing::Values(NestingCase{"Tables", "<table><tr><td>", "</td></tr></table>", "<table"},
+                      NestingCase{"UnclosedTables", "<table><tr><td>", "", "<table"},
+                      NestingCase{"Lists", "<ul><li>", "</li></ul>", "<ul"},
+                      NestingCase{"Divisions", "<div>", "</div>", "<div"},
+                      NestingCase{"Bold", "<b>", "", "<b>"}),
+    [](const auto& info) { return info.param.name; });
+
+// Catches a huge table handed to the view whole (its layout freezes the window), and rows left
+// out without a word.
+TEST(PageCleaning, CapsTableRowsAndSaysSo) {
+    const CleanPageLimits limits;
+    const std::optional<QString> page = cleanPage(QByteArray::fromStdString(longTable(100'000)),
+                                                  "text/html; charset=utf-8", limits);
+    ASSERT_TRUE(page.has_value());
+    EXPECT_EQ(occurrences(*page, QStringLiteral("<tr>")), limits.rows);
+    EXPECT_TRUE(page->contains(QStringLiteral("Показаны первые 200 строк; ещё 99800 не показано.")))
+        << page->right(300).toStdString();
+}
+
+// Catches a page the parser may work on without end.
+TEST(PageCleaning, PageThatTakesTooLongIsGivenUp) {
+    CleanPageLimits limits;
+    limits.parseTime = std::chrono::milliseconds(0);
+    EXPECT_FALSE(
+        cleanPage(QByteArray::fromStdString(longTable(1'000)), "text/html; charset=utf-8", limits));
+}
+
+} // namespace
+} // namespace vintor
