@@ -1,5 +1,6 @@
 #include "media/image_list.h"
 
+#include <QRegion>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -140,6 +141,34 @@ TEST_F(ImageListDraw, AClipKeepsExactlyThePixelsInsideIt) {
     }
 }
 
+// Catches a band of a region left out or drawn twice into, a part of a band cutting its
+// neighbour's pixels, or a pixel let through between parts: balls and popups drawn through a
+// region of two bands, the lower one in two parts, both across the frame.
+TEST_F(ImageListDraw, ARegionKeepsExactlyThePixelsInsideItsParts) {
+    constexpr QPoint at{100, 100};
+    const QRegion clip =
+        QRegion(90, 110, 120, 20) + QRegion(95, 150, 30, 40) + QRegion(140, 150, 17, 40);
+    for (const char* name : {"shar", "life", "miss", "result5"}) {
+        const ImageEntry& entry = list.entryByName(name);
+        for (int frame = 0; frame < entry.frameCount(); ++frame) {
+            surface.fill(untouched);
+            const QImage whole = expectedAfterDraw(entry, frame, at.x(), at.y());
+            list.draw(entry, surface, at.x(), at.y(), frame,
+                      std::span<const QRect>(clip.begin(), clip.end()));
+            QImage expected(surface.size(), surface.format());
+            expected.fill(untouched);
+            for (const QRect& part : clip) {
+                for (int y = part.top(); y <= part.bottom(); ++y) {
+                    for (int x = part.left(); x <= part.right(); ++x) {
+                        expected.setPixel(x, y, whole.pixel(x, y));
+                    }
+                }
+            }
+            EXPECT_EQ(surface, expected) << name << " frame " << frame;
+        }
+    }
+}
+
 // Catches the cut taking columns from the wrong side: at (750, 550) the frame's top-left
 // 50 x 50 lands in the surface's bottom-right corner and nothing else changes.
 TEST_F(ImageListDraw, TheBottomRightCornerShowsTheFramesTopLeft) {
@@ -173,6 +202,37 @@ TEST_F(ImageListDraw, AnUnboundListDrawsNothing) {
     list.unbind();
     list.draw(list.entryByName("fon"), surface, 0, 0, 0);
     EXPECT_EQ(surface, before);
+}
+
+/// The smallest rectangle holding every pixel where `after` differs from `before`.
+QRect changedBounds(const QImage& before, const QImage& after) {
+    QRect changed;
+    for (int y = 0; y < before.height(); ++y) {
+        for (int x = 0; x < before.width(); ++x) {
+            if (before.pixel(x, y) != after.pixel(x, y)) {
+                changed |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return changed;
+}
+
+// Catches a shown area that leaves out a pixel the frame draws (the screen would keep a stale
+// pixel there) or holds a row or column where the frame shows nothing: every frame of every
+// entry, and frames out of range, which show nothing.
+TEST_F(ImageListDraw, AFramesShownAreaIsTheBoundsOfThePixelsItDraws) {
+    constexpr QPoint at{100, 50};
+    for (int index = 0; index < list.count(); ++index) {
+        const ImageEntry& entry = list.entryAt(index);
+        for (int frame = -1; frame <= entry.frameCount(); ++frame) {
+            surface.fill(untouched);
+            const QImage before = surface.copy();
+            list.draw(entry, surface, at.x(), at.y(), frame);
+            EXPECT_EQ(list.shownArea(entry, frame).translated(at).intersected(surface.rect()),
+                      changedBounds(before, surface))
+                << entry.name.toStdString() << " frame " << frame;
+        }
+    }
 }
 
 struct NameCase {
