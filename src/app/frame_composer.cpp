@@ -99,10 +99,8 @@ QRegion FrameComposer::changedArea(const FrameContent& next) const {
 }
 
 QRect FrameComposer::areaOf(const SpriteDraw& sprite) const {
-    // Only the pixels a frame shows can change with it: a swelling ball's early frames and a
-    // popup's digit are small in their frames, and the rest costs nothing to leave as it was.
     const ImageEntry& entry = images.entryAt(sprite.imageIndex);
-    return images.shownArea(entry, sprite.frame).translated(sprite.x, sprite.y).intersected(whole);
+    return QRect(sprite.x, sprite.y, entry.frameWidth(), entry.frameHeight()).intersected(whole);
 }
 
 bool FrameComposer::covers(const SpriteDraw& sprite) const {

@@ -133,29 +133,16 @@ TEST(FrameComposer, ShowsTheSameFramesAsDrawingEveryFrameWhole) {
     EXPECT_LT(presented, runTicks / 2);
 }
 
-/// Takes down the one frame a sprite draws.
-class OneFrameCanvas : public SpriteCanvas {
-public:
-    void drawFrame(int imageIndex, int frame, int x, int y) override {
-        drawn = {imageIndex, frame, x, y};
-    }
-
-    SpriteDraw drawn;
-};
-
-/// The playfield pixels that the sprite's picture shows in.
-QRect areaOf(const Sprite& sprite, const ImageList& images) {
-    OneFrameCanvas canvas;
-    sprite.drawFrame(canvas);
-    const SpriteDraw& drawn = canvas.drawn;
-    return images.shownArea(images.entryAt(drawn.imageIndex), drawn.frame)
-        .translated(drawn.x, drawn.y);
+/// The playfield pixels of a sprite's rectangle.
+QRect areaOf(const Sprite& sprite) {
+    const SpriteRect box = sprite.bounds();
+    return QRect(QPoint(box.left, box.top), QPoint(box.right - 1, box.bottom - 1));
 }
 
 struct ChangeCase {
     const char* what;
     /// Changes the game between two frames; returns where the picture may differ.
-    QRegion (*change)(Game& game, Ball& ball, const ImageList& images);
+    QRegion (*change)(Game& game, Ball& ball);
     /// The frame tick's rate at the second frame (the first has 99).
     int frameRate;
 };
@@ -176,52 +163,44 @@ class ChangedArea : public testing::TestWithParam<std::tuple<ChangeCase, GameMod
 const QRegion whole(0, 0, Playfield::surfaceWidth, Playfield::surfaceHeight);
 
 const ChangeCase changeCases[] = {
-    {"nothing", [](Game&, Ball&, const ImageList&) { return QRegion(); }, 99},
+    {"nothing", [](Game&, Ball&) { return QRegion(); }, 99},
     {"the ball's next frame",
-     [](Game&, Ball& ball, const ImageList& images) {
-         const QRect before = areaOf(ball, images);
+     [](Game&, Ball& ball) {
+         const QRect before = areaOf(ball);
          ball.framePos += 1;
-         return QRegion(before).united(areaOf(ball, images));
+         return QRegion(before).united(areaOf(ball));
      },
      99},
     {"the ball moved",
-     [](Game&, Ball& ball, const ImageList& images) {
-         const QRect before = areaOf(ball, images);
+     [](Game&, Ball& ball) {
+         const QRect before = areaOf(ball);
          ball.x += 30;
-         return QRegion(before).united(areaOf(ball, images));
+         return QRegion(before).united(areaOf(ball));
      },
      99},
     {"the ball gone",
-     [](Game& game, Ball& ball, const ImageList& images) {
-         const QRect before = areaOf(ball, images);
+     [](Game& game, Ball& ball) {
+         const QRect before = areaOf(ball);
          ball.markDead();
          game.sprites.purgeDead();
          return QRegion(before);
      },
      99},
     {"a second ball",
-     [](Game& game, Ball&, const ImageList& images) {
-         Ball& second = makeBall(game, 500, 200, 0);
-         second.framePos = 10;
-         return QRegion(areaOf(second, images));
-     },
-     99},
+     [](Game& game, Ball&) { return QRegion(areaOf(makeBall(game, 500, 200, 0))); }, 99},
     {"a lit menu item",
-     [](Game& game, Ball&, const ImageList&) {
+     [](Game& game, Ball&) {
          game.vars.startColour = red;
          return whole;
      },
      99},
     {"a new frame rate",
-     [](Game& game, Ball&, const ImageList&) {
-         return Overlay::showsHud(game.vars) ? whole : QRegion();
-     },
-     100},
+     [](Game& game, Ball&) { return Overlay::showsHud(game.vars) ? whole : QRegion(); }, 100},
 };
 
 // Catches a change left out of the changed area (the old place of a sprite that moved or went,
 // a text), a still frame drawn again, a frame rate redrawn where the picture does not show it,
-// or a sprite's change spread far beyond the pixels its frames show.
+// or a sprite's change spread far beyond its rectangle.
 TEST_P(ChangedArea, IsWhereThePictureChangedAndNothingElse) {
     const auto& [change, mode] = GetParam();
     ComposedGame composed(FrameSaving::SkipUnchanged);
@@ -231,7 +210,7 @@ TEST_P(ChangedArea, IsWhereThePictureChangedAndNothingElse) {
     ball.framePos = 10;
     composed.show(99);
 
-    const QRegion expected = change.change(game, ball, composed.images);
+    const QRegion expected = change.change(game, ball);
     const QRegion changed = composed.show(change.frameRate);
     EXPECT_EQ(expected - changed, QRegion());
     EXPECT_EQ(changed - widened(expected), QRegion());
