@@ -33,8 +33,6 @@ private:
     QImage& image;
     QPoint origin;
     QRegion drawArea;
-    /// The same area in the image's pixels.
-    QRegion imageArea;
 };
 
 } // namespace vintor

@@ -220,16 +220,12 @@ void ImageList::draw(const ImageEntry& entry, QImage& surface, int x, int y, int
 
 void ImageList::draw(const ImageEntry& entry, QImage& surface, int x, int y, int frame,
                      const QRect& clip) const {
-    draw(entry, surface, x, y, frame, std::span(&clip, 1));
-}
-
-void ImageList::draw(const ImageEntry& entry, QImage& surface, int x, int y, int frame,
-                     std::span<const QRect> clip) const {
     if (!isBound()) {
         return;
     }
     // Rows and columns where the frame shows nothing are never visited.
-    const QRect visible = shownArea(entry, frame).translated(x, y).intersected(surface.rect());
+    const QRect visible =
+        shownArea(entry, frame).translated(x, y).intersected(clip).intersected(surface.rect());
     if (visible.isEmpty()) {
         return;
     }
@@ -238,56 +234,33 @@ void ImageList::draw(const ImageEntry& entry, QImage& surface, int x, int y, int
     const CutPicture& cutPicture = cutPictures[index];
     const QImage& picture = bound[index];
     const QPoint origin = frameOrigin(entry, frame);
-    const std::size_t firstRowOfFrame =
-        static_cast<std::size_t>(frame) * static_cast<std::size_t>(entry.frameHeight());
-    uchar* const target = surface.bits();
     const qsizetype targetStride = surface.bytesPerLine();
-    const uchar* const source = picture.constBits();
     const qsizetype sourceStride = picture.bytesPerLine();
-    // Copies the runs of surface row `row` that fall within the parts of one band.
-    const auto copyRow = [&](int row, std::span<const QRect> parts) {
-        auto* const targetLine = reinterpret_cast<QRgb*>(target + row * targetStride);
-        const auto* const sourceLine =
-            reinterpret_cast<const QRgb*>(source + (origin.y() + row - y) * sourceStride) +
-            origin.x();
-        const std::size_t runsOfRow = firstRowOfFrame + static_cast<std::size_t>(row - y);
-        const int end = cutPicture.rowRuns[runsOfRow + 1];
-        for (int i = cutPicture.rowRuns[runsOfRow]; i < end; ++i) {
+    uchar* targetLine = surface.bits() + visible.top() * targetStride;
+    const uchar* sourceLine = picture.constBits() +
+                              (origin.y() + visible.top() - y) * sourceStride +
+                              static_cast<qsizetype>(sizeof(QRgb)) * origin.x();
+    const int* rowRuns = cutPicture.rowRuns.data() +
+                         static_cast<std::ptrdiff_t>(frame) * entry.frameHeight() +
+                         (visible.top() - y);
+    // Columns counted from the frame's left edge.
+    const int left = visible.left() - x;
+    const int right = visible.right() + 1 - x;
+    for (int row = visible.top(); row <= visible.bottom(); ++row) {
+        auto* const target = reinterpret_cast<QRgb*>(targetLine) + x;
+        const auto* const source = reinterpret_cast<const QRgb*>(sourceLine);
+        for (int i = rowRuns[0]; i < rowRuns[1]; ++i) {
             const OpaqueRun run = cutPicture.runs[static_cast<std::size_t>(i)];
-            const int runFrom = std::max(x + run.start, visible.left());
-            const int runTo = std::min(x + run.start + run.length, visible.right() + 1);
-            // The parts run left to right: those past the run's end have nothing of it.
-            for (auto part = parts.begin(); part != parts.end() && part->left() < runTo; ++part) {
-                const int from = std::max(runFrom, part->left());
-                const int to = std::min(runTo, part->right() + 1);
-                if (from < to) {
-                    std::memcpy(targetLine + from, sourceLine + (from - x),
-                                sizeof(QRgb) * static_cast<std::size_t>(to - from));
-                }
+            const int from = std::max(run.start, left);
+            const int to = std::min(run.start + run.length, right);
+            if (from < to) {
+                std::memcpy(target + from, source + from,
+                            sizeof(QRgb) * static_cast<std::size_t>(to - from));
             }
         }
-    };
-
-    // The first band that reaches down to the frame is found by halving; bands below its bottom
-    // are never looked at, nor parts of a band left or right of it.
-    auto part = std::lower_bound(clip.begin(), clip.end(), visible.top(),
-                                 [](const QRect& rect, int top) { return rect.bottom() < top; });
-    while (part != clip.end() && part->top() <= visible.bottom()) {
-        const int bandTop = part->top();
-        const auto bandEnd = std::find_if(part, clip.end(),
-                                          [&](const QRect& rect) { return rect.top() != bandTop; });
-        const auto first = std::find_if(
-            part, bandEnd, [&](const QRect& rect) { return rect.right() >= visible.left(); });
-        const auto last = std::find_if(
-            first, bandEnd, [&](const QRect& rect) { return rect.left() > visible.right(); });
-        if (first != last) {
-            const std::span<const QRect> parts(first, last);
-            const int bottom = std::min(part->bottom(), visible.bottom());
-            for (int row = std::max(bandTop, visible.top()); row <= bottom; ++row) {
-                copyRow(row, parts);
-            }
-        }
-        part = bandEnd;
+        targetLine += targetStride;
+        sourceLine += sourceStride;
+        ++rowRuns;
     }
 }
 

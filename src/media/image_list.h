@@ -5,7 +5,6 @@
 #include <QString>
 #include <array>
 #include <cstdint>
-#include <span>
 #include <string_view>
 #include <vector>
 
@@ -50,10 +49,6 @@ public:
     /// The same, with no pixel touched outside `clip`.
     void draw(const ImageEntry& entry, QImage& surface, int x, int y, int frame,
               const QRect& clip) const;
-    /// The same, with no pixel touched outside the rectangles of `clip`, kept as a region keeps
-    /// them: in bands from top to bottom, each band's rectangles of one height, left to right.
-    void draw(const ImageEntry& entry, QImage& surface, int x, int y, int frame,
-              std::span<const QRect> clip) const;
 
     /// The smallest rectangle of the frame, counted from its top-left corner, that holds every
     /// pixel it draws: nothing outside it changes when the frame is drawn. Empty for a frame
@@ -81,6 +76,7 @@ private:
     };
 
     static CutPicture cut(const ImageEntry& entry);
+
     /// The entry's picture in the surface's format.
     static QImage convert(const ImageEntry& entry, QImage::Format surfaceFormat);
 

@@ -1,6 +1,5 @@
 #include "media/image_list.h"
 
-#include <QRegion>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -137,34 +136,6 @@ TEST_F(ImageListDraw, AClipKeepsExactlyThePixelsInsideIt) {
                 }
             }
             EXPECT_EQ(surface, expected) << entry.name.toStdString() << " frame " << frame;
-        }
-    }
-}
-
-// Catches a band of a region left out or drawn twice into, a part of a band cutting its
-// neighbour's pixels, or a pixel let through between parts: balls and popups drawn through a
-// region of two bands, the lower one in two parts, both across the frame.
-TEST_F(ImageListDraw, ARegionKeepsExactlyThePixelsInsideItsParts) {
-    constexpr QPoint at{100, 100};
-    const QRegion clip =
-        QRegion(90, 110, 120, 20) + QRegion(95, 150, 30, 40) + QRegion(140, 150, 17, 40);
-    for (const char* name : {"shar", "life", "miss", "result5"}) {
-        const ImageEntry& entry = list.entryByName(name);
-        for (int frame = 0; frame < entry.frameCount(); ++frame) {
-            surface.fill(untouched);
-            const QImage whole = expectedAfterDraw(entry, frame, at.x(), at.y());
-            list.draw(entry, surface, at.x(), at.y(), frame,
-                      std::span<const QRect>(clip.begin(), clip.end()));
-            QImage expected(surface.size(), surface.format());
-            expected.fill(untouched);
-            for (const QRect& part : clip) {
-                for (int y = part.top(); y <= part.bottom(); ++y) {
-                    for (int x = part.left(); x <= part.right(); ++x) {
-                        expected.setPixel(x, y, whole.pixel(x, y));
-                    }
-                }
-            }
-            EXPECT_EQ(surface, expected) << name << " frame " << frame;
         }
     }
 }
