@@ -12,7 +12,7 @@ FrameTarget::FrameTarget(QImage& image, QPoint origin, const QRegion& area)
 
 void FrameTarget::drawPicture(const ImageList& images, const ImageEntry& entry, int x, int y,
                               int frame) const {
-    const QRect bounds(x, y, entry.frameWidth(), entry.frameHeight());
+    const QRect bounds = images.shownArea(entry, frame).translated(x, y);
     // A region keeps its rectangles in bands from top to bottom, so the first one that reaches
     // down to the picture is found by halving, and the last lies above the picture's bottom.
     const auto* part =

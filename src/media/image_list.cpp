@@ -128,8 +128,10 @@ int ImageEntry::frameCount() const {
 
 ImageList::ImageList(const QString& pictureFolder) {
     entries.reserve(std::size(layouts));
+    cutPictures.reserve(std::size(layouts));
     for (const EntryLayout& layout : layouts) {
         entries.push_back(loadEntry(static_cast<int>(entries.size()), layout, pictureFolder));
+        cutPictures.push_back(cut(entries.back()));
     }
 }
 
@@ -152,47 +154,51 @@ int ImageList::count() const {
     return static_cast<int>(entries.size());
 }
 
-ImageList::BoundPicture ImageList::convert(const ImageEntry& entry, QImage::Format surfaceFormat) {
-    BoundPicture result;
-    result.pixels = entry.picture.convertToFormat(surfaceFormat);
-    if (result.pixels.depth() != 32) {
-        throw std::invalid_argument("The playfield surface must have 32 bits a pixel");
-    }
-    if (!entry.transparent) {
-        return result;
-    }
-
+ImageList::CutPicture ImageList::cut(const ImageEntry& entry) {
+    CutPicture result;
     // The key is compared with the stored 24-bit colours, so the format of the surface
     // cannot change which pixels are left out.
     const QImage source = entry.picture.convertToFormat(QImage::Format_RGB32);
-    const QRgb key = entry.transparentColour | 0xff000000u;
+    const auto isKey = [key = entry.transparentColour | 0xff000000u,
+                        keyed = entry.transparent](QRgb pixel) { return keyed && pixel == key; };
     const int width = entry.frameWidth();
     const int height = entry.frameHeight();
     for (int frame = 0; frame < entry.frameCount(); ++frame) {
         const QPoint origin = frameOrigin(entry, frame);
+        QRect shown;
         for (int row = 0; row < height; ++row) {
             result.rowRuns.push_back(static_cast<int>(result.runs.size()));
             const auto* line =
                 reinterpret_cast<const QRgb*>(source.constScanLine(origin.y() + row)) + origin.x();
             for (int column = 0; column < width;) {
-                if (line[column] == key) {
+                if (isKey(line[column])) {
                     ++column;
                     continue;
                 }
                 const int start = column;
-                while (column < width && line[column] != key) {
+                while (column < width && !isKey(line[column])) {
                     ++column;
                 }
                 result.runs.push_back({start, column - start});
+                shown |= QRect(start, row, column - start, 1);
             }
         }
+        result.shown.push_back(shown);
     }
     result.rowRuns.push_back(static_cast<int>(result.runs.size()));
     return result;
 }
 
+QImage ImageList::convert(const ImageEntry& entry, QImage::Format surfaceFormat) {
+    QImage pixels = entry.picture.convertToFormat(surfaceFormat);
+    if (pixels.depth() != 32) {
+        throw std::invalid_argument("The playfield surface must have 32 bits a pixel");
+    }
+    return pixels;
+}
+
 void ImageList::bind(QImage::Format surfaceFormat) {
-    std::vector<BoundPicture> converted;
+    std::vector<QImage> converted;
     converted.reserve(entries.size());
     for (const ImageEntry& entry : entries) {
         converted.push_back(convert(entry, surfaceFormat));
@@ -214,46 +220,56 @@ void ImageList::draw(const ImageEntry& entry, QImage& surface, int x, int y, int
 
 void ImageList::draw(const ImageEntry& entry, QImage& surface, int x, int y, int frame,
                      const QRect& clip) const {
-    if (!isBound() || frame < 0 || frame >= entry.frameCount()) {
+    if (!isBound()) {
         return;
     }
-    const int width = entry.frameWidth();
-    const int height = entry.frameHeight();
-    const QRect visible = clip.intersected(surface.rect());
-    const int left = std::max(x, visible.left());
-    const int right = std::min(x + width, visible.right() + 1);
-    const int top = std::max(y, visible.top());
-    const int bottom = std::min(y + height, visible.bottom() + 1);
-    if (left >= right || top >= bottom) {
+    // Rows and columns where the frame shows nothing are never visited.
+    const QRect visible =
+        shownArea(entry, frame).translated(x, y).intersected(clip).intersected(surface.rect());
+    if (visible.isEmpty()) {
         return;
     }
 
-    const BoundPicture& picture = bound[static_cast<std::size_t>(entry.index)];
+    const auto index = static_cast<std::size_t>(entry.index);
+    const CutPicture& cutPicture = cutPictures[index];
+    const QImage& picture = bound[index];
     const QPoint origin = frameOrigin(entry, frame);
-    uchar* const target = surface.bits();
     const qsizetype targetStride = surface.bytesPerLine();
-    const uchar* const source = picture.pixels.constBits();
-    const qsizetype sourceStride = picture.pixels.bytesPerLine();
-    for (int row = top - y; row < bottom - y; ++row) {
-        auto* targetLine = reinterpret_cast<QRgb*>(target + (y + row) * targetStride) + x;
-        const auto* sourceLine =
-            reinterpret_cast<const QRgb*>(source + (origin.y() + row) * sourceStride) + origin.x();
-        if (!entry.transparent) {
-            std::memcpy(targetLine + (left - x), sourceLine + (left - x),
-                        sizeof(QRgb) * static_cast<std::size_t>(right - left));
-            continue;
-        }
-        const std::size_t runsOfRow = static_cast<std::size_t>(frame) * height + row;
-        for (int i = picture.rowRuns[runsOfRow]; i < picture.rowRuns[runsOfRow + 1]; ++i) {
-            const OpaqueRun run = picture.runs[static_cast<std::size_t>(i)];
-            const int from = std::max(run.start, left - x);
-            const int to = std::min(run.start + run.length, right - x);
+    const qsizetype sourceStride = picture.bytesPerLine();
+    uchar* targetLine = surface.bits() + visible.top() * targetStride;
+    const uchar* sourceLine = picture.constBits() +
+                              (origin.y() + visible.top() - y) * sourceStride +
+                              static_cast<qsizetype>(sizeof(QRgb)) * origin.x();
+    const int* rowRuns = cutPicture.rowRuns.data() +
+                         static_cast<std::ptrdiff_t>(frame) * entry.frameHeight() +
+                         (visible.top() - y);
+    // Columns counted from the frame's left edge.
+    const int left = visible.left() - x;
+    const int right = visible.right() + 1 - x;
+    for (int row = visible.top(); row <= visible.bottom(); ++row) {
+        auto* const target = reinterpret_cast<QRgb*>(targetLine) + x;
+        const auto* const source = reinterpret_cast<const QRgb*>(sourceLine);
+        for (int i = rowRuns[0]; i < rowRuns[1]; ++i) {
+            const OpaqueRun run = cutPicture.runs[static_cast<std::size_t>(i)];
+            const int from = std::max(run.start, left);
+            const int to = std::min(run.start + run.length, right);
             if (from < to) {
-                std::memcpy(targetLine + from, sourceLine + from,
+                std::memcpy(target + from, source + from,
                             sizeof(QRgb) * static_cast<std::size_t>(to - from));
             }
         }
+        targetLine += targetStride;
+        sourceLine += sourceStride;
+        ++rowRuns;
     }
+}
+
+QRect ImageList::shownArea(const ImageEntry& entry, int frame) const {
+    if (frame < 0 || frame >= entry.frameCount()) {
+        return {};
+    }
+    return cutPictures[static_cast<std::size_t>(entry.index)]
+        .shown[static_cast<std::size_t>(frame)];
 }
 
 std::array<std::uint32_t, 256> ImageList::buildPalette() const {

@@ -50,6 +50,11 @@ public:
     void draw(const ImageEntry& entry, QImage& surface, int x, int y, int frame,
               const QRect& clip) const;
 
+    /// The smallest rectangle of the frame, counted from its top-left corner, that holds every
+    /// pixel it draws: nothing outside it changes when the frame is drawn. Empty for a frame
+    /// that is wholly transparent or out of range.
+    QRect shownArea(const ImageEntry& entry, int frame) const;
+
     /// The 256-colour display palette: four bytes a slot, blue, green, red, 0.
     std::array<std::uint32_t, 256> buildPalette() const;
 
@@ -60,19 +65,24 @@ private:
         int length = 0;
     };
 
-    /// An entry's picture in the surface's format and, for keyed entries, the runs of pixels
-    /// to copy in every row of every frame (starts counted from the frame's left edge).
-    struct BoundPicture {
-        QImage pixels;
+    /// An entry's frames cut into the runs of pixels to copy in every row (starts counted from
+    /// the frame's left edge; an opaque row is one run), so that drawing never tests the key.
+    struct CutPicture {
         std::vector<OpaqueRun> runs;
         /// row r of frame k owns runs[rowRuns[i]] .. runs[rowRuns[i + 1] - 1], i = k * height + r
         std::vector<int> rowRuns;
+        /// Frame by frame, the bounds of its runs.
+        std::vector<QRect> shown;
     };
 
-    static BoundPicture convert(const ImageEntry& entry, QImage::Format surfaceFormat);
+    static CutPicture cut(const ImageEntry& entry);
+
+    /// The entry's picture in the surface's format.
+    static QImage convert(const ImageEntry& entry, QImage::Format surfaceFormat);
 
     std::vector<ImageEntry> entries;
-    std::vector<BoundPicture> bound; ///< empty while unbound
+    std::vector<CutPicture> cutPictures; ///< one for each entry, made at load
+    std::vector<QImage> bound;           ///< empty while unbound
 };
 
 } // namespace vintor

@@ -216,6 +216,37 @@ TEST_F(ImageListDraw, AnUnboundListDrawsNothing) {
     EXPECT_EQ(surface, before);
 }
 
+/// The smallest rectangle holding every pixel where `after` differs from `before`.
+QRect changedBounds(const QImage& before, const QImage& after) {
+    QRect changed;
+    for (int y = 0; y < before.height(); ++y) {
+        for (int x = 0; x < before.width(); ++x) {
+            if (before.pixel(x, y) != after.pixel(x, y)) {
+                changed |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return changed;
+}
+
+// Catches a shown area that leaves out a pixel the frame draws (the screen would keep a stale
+// pixel there) or holds a row or column where the frame shows nothing: every frame of every
+// entry, and frames out of range, which show nothing.
+TEST_F(ImageListDraw, AFramesShownAreaIsTheBoundsOfThePixelsItDraws) {
+    constexpr QPoint at{100, 50};
+    for (int index = 0; index < list.count(); ++index) {
+        const ImageEntry& entry = list.entryAt(index);
+        for (int frame = -1; frame <= entry.frameCount(); ++frame) {
+            surface.fill(untouched);
+            const QImage before = surface.copy();
+            list.draw(entry, surface, at.x(), at.y(), frame);
+            EXPECT_EQ(list.shownArea(entry, frame).translated(at).intersected(surface.rect()),
+                      changedBounds(before, surface))
+                << entry.name.toStdString() << " frame " << frame;
+        }
+    }
+}
+
 struct NameCase {
     const char* asked;
     int index;
