@@ -30,7 +30,12 @@ FrameComposer::FrameComposer(const ImageList& images, Overlay& overlay, FrameSav
     : images(images), overlay(overlay), saving(saving) {}
 
 QRegion FrameComposer::update(const Game& game, int frameRate) {
-    FrameContent next = contentOf(game, frameRate);
+    return update(game, game.vars, frameRate, {});
+}
+
+QRegion FrameComposer::update(const Game& game, const GameVariables& shown, int frameRate,
+                              const QString& caption) {
+    FrameContent next = contentOf(game, shown, frameRate, caption);
     const QRegion changed = changedArea(next);
     if (!changed.isEmpty()) {
         current = std::move(next);
@@ -52,21 +57,23 @@ void FrameComposer::paint(const FrameTarget& target) {
         target.drawPicture(images, images.entryAt(sprite.imageIndex), sprite.x, sprite.y,
                            sprite.frame);
     }
-    overlay.draw(target, current->vars, current->shownFrameRate);
+    overlay.draw(target, current->vars, current->shownFrameRate, current->caption);
 }
 
-FrameContent FrameComposer::contentOf(const Game& game, int frameRate) {
+FrameContent FrameComposer::contentOf(const Game& game, const GameVariables& shown, int frameRate,
+                                      const QString& caption) {
     FrameContent content;
     RecordingCanvas canvas(content.sprites);
     game.drawSprites(canvas);
-    content.vars = game.vars;
+    content.vars = shown;
     content.shownFrameRate = Overlay::showsHud(content.vars) ? frameRate : 0;
+    content.caption = caption;
     return content;
 }
 
 QRegion FrameComposer::changedArea(const FrameContent& next) const {
     if (saving == FrameSaving::DrawEvery || !current || current->vars != next.vars ||
-        current->shownFrameRate != next.shownFrameRate) {
+        current->shownFrameRate != next.shownFrameRate || current->caption != next.caption) {
         return whole;
     }
     const std::vector<SpriteDraw>& before = current->sprites;

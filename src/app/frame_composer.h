@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QRect>
 #include <QRegion>
+#include <QString>
 #include <optional>
 #include <vector>
 
@@ -40,6 +41,8 @@ struct FrameContent {
     GameVariables vars;
     /// The frame tick's rate where the picture shows it, else 0.
     int shownFrameRate = 0;
+    /// Over a watched game, whose it is; else empty.
+    QString caption;
     bool operator==(const FrameContent&) const = default;
 };
 
@@ -57,11 +60,16 @@ public:
     /// Takes the game's current picture as the frame to show and returns where it can differ
     /// from the frame before: empty when the picture is the same.
     QRegion update(const Game& game, int frameRate);
+    /// The same for a game watched from its record: its sprites under the overlay of `shown`
+    /// and a caption naming whose game it is.
+    QRegion update(const Game& game, const GameVariables& shown, int frameRate,
+                   const QString& caption);
     /// Draws the current frame within the target's area; black before the first frame.
     void paint(const FrameTarget& target);
 
 private:
-    static FrameContent contentOf(const Game& game, int frameRate);
+    static FrameContent contentOf(const Game& game, const GameVariables& shown, int frameRate,
+                                  const QString& caption);
     /// Where `next` can differ from the current frame.
     QRegion changedArea(const FrameContent& next) const;
     QRect areaOf(const SpriteDraw& sprite) const;

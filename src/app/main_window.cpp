@@ -1,13 +1,18 @@
 #include "main_window.h"
 
 #include "error_report.h"
+#include "game/assets.h"
 #include "media/sound_switch.h"
 #include "screen/game_fonts.h"
 
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QScreen>
+#include <QShortcut>
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <utility>
 
 namespace vintor {
 
@@ -21,6 +26,12 @@ constexpr Qt::WindowFlags fixedWindowFlags =
     Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
     Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
 
+/// A record from the table that cannot be watched is no error of the player's: a line on
+/// standard error, and the game goes on.
+void reportUnplayable(const std::string& reason) {
+    std::fprintf(stderr, "vintor: the game record cannot be played back: %s\n", reason.c_str());
+}
+
 } // namespace
 
 MainWindow::MainWindow()
@@ -29,7 +40,8 @@ MainWindow::MainWindow()
           new Playfield(this, [this](const FrameTarget& target) { frameComposer.paint(target); })),
       platform(waveList, imageList, *playfield, {&mainSpawner, &extraSpawner, &lateSpawner}),
       game(platform), scores(*this), overlay(imageList), frameComposer(imageList, overlay),
-      frameTicker([this] { runHandler(this, [this] { frameTick(); }); }) {
+      frameTicker([this] { runHandler(this, [this] { frameTick(); }); }),
+      stopWatchingKey(new QShortcut(QKeySequence(Qt::Key_Escape), this)) {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(applicationTitle);
     setFont(windowFont());
@@ -39,12 +51,22 @@ MainWindow::MainWindow()
         move(placeInside(desktop->availableGeometry(), size()));
     }
 
+    // While a record plays, a press anywhere ends it and does nothing else, and the pointer
+    // lights up nothing of the game underneath.
     connect(playfield, &Playfield::pressed, this, [this](QPoint at) {
+        if (watching) {
+            stopWatching();
+            return;
+        }
         runHandler(this, [&] { pointerPressed(game, *this, at.x(), at.y()); });
     });
     connect(playfield, &Playfield::moved, this, [this](QPoint at) {
-        runHandler(this, [&] { pointerMoved(game.vars, at.x(), at.y()); });
+        if (!watching) {
+            runHandler(this, [&] { pointerMoved(game.vars, at.x(), at.y()); });
+        }
     });
+    stopWatchingKey->setEnabled(false);
+    connect(stopWatchingKey, &QShortcut::activated, this, [this] { stopWatching(); });
     connect(&scores, &ScoreBoard::sendRequested, this,
             [this] { runHandler(this, [this] { scores.sendResult(); }); });
     connect(&scores, &ScoreBoard::resultSent, this, [this] { game.vars.resultSent = true; });
@@ -76,8 +98,12 @@ void MainWindow::setUpTimer(QTimer& timer, int milliseconds, void (Game::*handle
     // quicken the spawns.
     timer.setTimerType(Qt::PreciseTimer);
     timer.setInterval(milliseconds);
-    connect(&timer, &QTimer::timeout, this,
-            [this, handler] { runHandler(this, [&] { (game.*handler)(); }); });
+    // The window's own game stands still while a record plays: nothing of it spawns or turns.
+    connect(&timer, &QTimer::timeout, this, [this, handler] {
+        if (!watching) {
+            runHandler(this, [&] { (game.*handler)(); });
+        }
+    });
 }
 
 void MainWindow::startUp() {
@@ -125,8 +151,58 @@ void MainWindow::frameTick() {
     if (!playfield->canDraw()) {
         return;
     }
+    if (watching) {
+        showReplayFrame();
+        return;
+    }
     game.moveSprites();
     playfield->present(frameComposer.update(game, frameTicker.frameRate()));
+}
+
+void MainWindow::watchReplay(std::vector<std::uint8_t> record, QString playerName) {
+    stopWatching();
+    // Taken before the re-played game starts and sets a pointer shape of its own.
+    const QCursor cursorBefore = playfield->cursor();
+    auto viewing = std::make_unique<ReplayViewing>(std::move(record), platform,
+                                                   overlay.replayCaption(playerName));
+    // A record unreadable from its start starts no game: nothing was heard or changed.
+    if (!viewing->failure().empty()) {
+        reportUnplayable(viewing->failure());
+        return;
+    }
+    cursorBeforeWatching = cursorBefore;
+    watching = std::move(viewing);
+    stopWatchingKey->setEnabled(true);
+}
+
+void MainWindow::showReplayFrame() {
+    if (!watching->advance()) {
+        stopWatching();
+        return;
+    }
+    const GameVariables shown = watchedVariables(watching->game().vars, game.vars.soundOn);
+    playfield->present(frameComposer.update(watching->game(), shown, frameTicker.frameRate(),
+                                            watching->caption()));
+}
+
+void MainWindow::stopWatching() {
+    if (!watching) {
+        return;
+    }
+    if (!watching->failure().empty()) {
+        reportUnplayable(watching->failure());
+    }
+    watching.reset();
+    stopWatchingKey->setEnabled(false);
+    playfield->setCursor(cursorBeforeWatching);
+    // The re-played game's sounds end with it. Its start silenced the title music, which the
+    // title and about screens play.
+    for (int i = 0; i < waveList.count(); ++i) {
+        waveList.stopPlayback(waveList.entryAt(i));
+    }
+    if (game.vars.gameMode >= GameMode::title) {
+        platform.startPlayback(sounds::titleMusic);
+    }
 }
 
 void MainWindow::closeMainWindow() {

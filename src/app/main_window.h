@@ -8,12 +8,20 @@
 #include "media/wave_list.h"
 #include "playfield.h"
 #include "qt_platform.h"
+#include "replay_viewing.h"
 #include "scores/score_board.h"
 #include "screen/overlay.h"
 #include "screen/pointer_input.h"
 
+#include <QCursor>
+#include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QShortcut;
 
 namespace vintor {
 
@@ -34,10 +42,20 @@ public:
     const SoundOutput& sound() const { return soundOutput; }
     ScoreBoard& scoreBoard() { return scores; }
     int frameRate() const { return frameTicker.frameRate(); }
+    /// The game record being played back on the playfield; none while the window's own game
+    /// shows.
+    const ReplayViewing* replayViewing() const { return watching.get(); }
 
     /// The frame tick's body: the sprites move, then the frame is composed and shown where it
     /// changed.
     void frameTick();
+
+public slots:
+    /// Plays a game record on the playfield at the pace it was played, with its sounds, its HUD
+    /// and "Повтор: <name>", until it has ended and its last frame has stayed a moment, or a
+    /// click or Esc ends it. Meanwhile the window's own game stands still, untouched, and comes
+    /// back as it was. An unreadable record is reported on standard error and shows nothing.
+    void watchReplay(std::vector<std::uint8_t> record, QString playerName);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -51,6 +69,10 @@ private:
     void muteUnlessActive(Qt::ApplicationState state);
     /// Makes `timer` run `handler` of the game every `milliseconds`.
     void setUpTimer(QTimer& timer, int milliseconds, void (Game::*handler)());
+    /// A frame of the watched record, or the end of watching when the record is over.
+    void showReplayFrame();
+    /// Back to the window's own game, as it was left.
+    void stopWatching();
 
     void closeMainWindow() override;
     void openScorePage() override;
@@ -72,6 +94,12 @@ private:
     Overlay overlay;
     FrameComposer frameComposer;
     FrameTicker frameTicker;
+    /// The record being watched; none while the window's own game runs.
+    std::unique_ptr<ReplayViewing> watching;
+    /// The pointer shape before watching; the re-played game sets its own meanwhile.
+    QCursor cursorBeforeWatching;
+    /// Esc ends watching, wherever the keyboard focus is.
+    QShortcut* stopWatchingKey;
 };
 
 } // namespace vintor

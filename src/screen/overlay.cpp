@@ -41,6 +41,11 @@ constexpr QPoint aboutItemAt{367, 330};
 constexpr QPoint recordsAt{363, 360};
 constexpr QPoint exitAt{372, 390};
 constexpr QPoint lifesAt{730, 20};
+/// A watched game's caption: centred on the field, on the HUD's top line, and never wider than
+/// the room between the level on the left and the lives on the right.
+constexpr int captionCentreX = 400;
+constexpr int captionTop = 20;
+constexpr int captionMaxWidth = 440;
 
 const QString creditText = QStringLiteral("© 2026 команда Vintor");
 const QString bannerLabel = QStringLiteral("уровень ");
@@ -58,6 +63,7 @@ const QString startText = QStringLiteral("Начать игру");
 const QString aboutText = QStringLiteral("Об игре");
 const QString recordsText = QStringLiteral("Рекорды");
 const QString exitText = QStringLiteral("Выход");
+const QString replayLabel = QStringLiteral("Повтор: ");
 
 /// Room for the soft edge that antialiasing adds around a text's glyph box.
 constexpr int renderMargin = 2;
@@ -82,12 +88,13 @@ Overlay::Overlay(const ImageList& images, TextRendering rendering)
       about3(images.entryByName(pictures::aboutContacts.name)), rendering(rendering),
       font(overlayFont()), metrics(font), ascent(windowsAscent(font)), textCache(textCacheSize) {}
 
-void Overlay::draw(const FrameTarget& target, const GameVariables& vars, int frameRate) {
+void Overlay::draw(const FrameTarget& target, const GameVariables& vars, int frameRate,
+                   const QString& caption) {
     drawSoundIcon(target, vars);
     if (vars.gameMode == GameMode::about) {
         drawAboutPage(target, vars.aboutPage);
     }
-    drawTexts(target, vars, frameRate);
+    drawTexts(target, vars, frameRate, caption);
     if (vars.gameMode < GameMode::title) {
         target.drawPicture(images, lifes, lifesAt.x(), lifesAt.y(), 0);
     }
@@ -114,11 +121,22 @@ void Overlay::drawAboutPage(const FrameTarget& target, int aboutPage) const {
     }
 }
 
-void Overlay::drawTexts(const FrameTarget& target, const GameVariables& vars, int frameRate) {
+QString Overlay::replayCaption(const QString& playerName) const {
+    // A name from the table may hold line breaks or runs of blanks; the caption is one line.
+    return metrics.elidedText(replayLabel + playerName.simplified(), Qt::ElideRight,
+                              captionMaxWidth);
+}
+
+void Overlay::drawTexts(const FrameTarget& target, const GameVariables& vars, int frameRate,
+                        const QString& caption) {
     QPainter painter;
     target.beginPainting(painter);
     painter.setFont(font);
     drawText(painter, creditAt, creditText, black);
+    if (!caption.isEmpty()) {
+        const int left = captionCentreX - metrics.horizontalAdvance(caption) / 2;
+        drawText(painter, QPoint(left, captionTop), caption, black);
+    }
     if (vars.gameMode == GameMode::playing && vars.levelSpawns < bannerSpawns) {
         drawText(painter, bannerAt, labelled(bannerLabel, vars.level), black);
     }
@@ -194,6 +212,17 @@ Overlay::RenderedText Overlay::render(const QString& text, Colour colour) const 
     painter.drawText(-box.left(), -box.top(), text);
     painter.end();
     return {image, QPoint(box.left(), ascent + box.top())};
+}
+
+GameVariables watchedVariables(GameVariables replayed, bool watcherSoundOn) {
+    replayed.soundOn = watcherSoundOn;
+    replayed.soundHover = false;
+    for (Colour* colour : {&replayed.startColour, &replayed.aboutColour, &replayed.recordsColour,
+                           &replayed.exitColour, &replayed.sendColour}) {
+        *colour = black;
+    }
+    replayed.resultSent = true;
+    return replayed;
 }
 
 } // namespace vintor

@@ -30,8 +30,14 @@ public:
     explicit Overlay(const ImageList& images, TextRendering rendering = TextRendering::PreRendered);
 
     /// Draws the overlay for the current game state onto the target, over whatever the sprites
-    /// left there. `frameRate` is the frame tick's measured rate.
-    void draw(const FrameTarget& target, const GameVariables& vars, int frameRate);
+    /// left there. `frameRate` is the frame tick's measured rate; a `caption` (a watched game's
+    /// player) shows at the top, centred between the level and the lives.
+    void draw(const FrameTarget& target, const GameVariables& vars, int frameRate,
+              const QString& caption = {});
+
+    /// The caption over a watched game: "Повтор: " and the player's name on one line, cut short
+    /// with an ellipsis where it would reach the HUD.
+    QString replayCaption(const QString& playerName) const;
 
     /// The HUD, and with it the frame rate, shows in play and on the result panel.
     static bool showsHud(const GameVariables& vars) { return vars.gameMode < GameMode::title; }
@@ -54,7 +60,8 @@ private:
 
     void drawSoundIcon(const FrameTarget& target, const GameVariables& vars) const;
     void drawAboutPage(const FrameTarget& target, int aboutPage) const;
-    void drawTexts(const FrameTarget& target, const GameVariables& vars, int frameRate);
+    void drawTexts(const FrameTarget& target, const GameVariables& vars, int frameRate,
+                   const QString& caption);
     void drawHud(QPainter& painter, const GameVariables& vars, int frameRate);
     void drawResultPanel(QPainter& painter, const GameVariables& vars);
     void drawMenu(QPainter& painter, const GameVariables& vars);
@@ -75,5 +82,10 @@ private:
     int ascent;
     QCache<TextKey, RenderedText> textCache;
 };
+
+/// What a watcher sees of a re-played game's variables: the play as it went, the loudspeaker as
+/// the watcher's own switch stands, a menu that nothing lights up, and no send item, since the
+/// result was sent long ago.
+GameVariables watchedVariables(GameVariables replayed, bool watcherSoundOn);
 
 } // namespace vintor

@@ -11,6 +11,7 @@
 #include <QRect>
 #include <QRegion>
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
@@ -377,6 +378,45 @@ TEST_F(Overlays, OverlayLiesOverTheSprites) {
     EXPECT_GE(countColour(surface, hudOverBall, qRgb(0, 0, 0)), minimumInk);
     const QRect livesIcon(730, 20, 20, 16);
     EXPECT_TRUE(sameRegion(surface, withPicture(sprites, "lifes", livesIcon.topLeft()), livesIcon));
+}
+
+// Catches a watched game's caption drawn over the HUD's level or lives, off centre, on more
+// than one line, or a long name running into the HUD.
+TEST_F(Overlays, ReplayCaptionStaysCentredBetweenLevelAndLives) {
+    Overlay overlay(*images);
+    const GameVariables vars = inMode(GameMode::playing);
+    const QImage plain = render(vars);
+    const QString longName(36, QChar(u'Ж'));
+    for (const QString& name : {QStringLiteral("Тестер"), QStringLiteral("Тес\n  тер"), longName}) {
+        const QString caption = overlay.replayCaption(name);
+        QImage surface = backdropSurface();
+        overlay.draw(surface, vars, 60, caption);
+        const QRect drawn = differences(plain, surface);
+        ASSERT_FALSE(drawn.isEmpty()) << caption.toStdString();
+        EXPECT_TRUE(QRect(160, 18, 560, 24).contains(drawn)) << caption.toStdString();
+        EXPECT_LE(std::abs(drawn.center().x() - 400), 3) << caption.toStdString();
+    }
+    EXPECT_EQ(overlay.replayCaption(QStringLiteral("Тес\n  тер")),
+              QStringLiteral("Повтор: Тес тер"));
+    EXPECT_TRUE(overlay.replayCaption(longName).endsWith(QChar(0x2026)));
+}
+
+// Catches a watched game that offers its result for sending, lights its menu as it was left,
+// or shows the loudspeaker of the re-played game instead of the watcher's own switch.
+TEST_F(Overlays, AWatchedGameShowsTheWatchersLoudspeakerAndNoSendItem) {
+    GameVariables replayed = inMode(GameMode::gameOver);
+    replayed.startColour = white;
+    replayed.sendColour = red;
+    replayed.soundHover = true;
+    for (const bool soundOn : {false, true}) {
+        const GameVariables shown = watchedVariables(replayed, soundOn);
+        GameVariables expected = inMode(GameMode::gameOver);
+        expected.soundOn = soundOn;
+        expected.resultSent = true;
+        EXPECT_EQ(shown, expected) << soundOn;
+        const QImage frame = render(shown);
+        EXPECT_EQ(countInk(frame, QRect(300, 200, 220, 20)), 0) << soundOn;
+    }
 }
 
 // Catches texts placed by their baseline instead of their top-left corner, and texts too wide

@@ -1,0 +1,171 @@
+#include "app/frame_composer.h"
+#include "app/main_window.h"
+#include "app/replay_viewing.h"
+#include "screen/overlay.h"
+#include "support/played_game.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QScreen>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace vintor {
+namespace {
+
+/// Long enough into a watched game for its first balls, shots and miss popups to show.
+constexpr int intoTheGameMs = 1300;
+/// The start of a watched game, before anyone ends it.
+constexpr int aMomentMs = 300;
+/// A watched game plays out in a few seconds; past this it never ends.
+constexpr int longestWatchMs = 20000;
+
+class ReplayWatching : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // A game lost in a couple of seconds by pressing empty playfield ten times a second.
+        test::PlayStyle style;
+        style.seed = 7;
+        style.missEveryMs = 100;
+        played = test::playGames({style}).front();
+    }
+
+    /// The window shown, drawing its title screen.
+    static void showTitle(MainWindow& form) {
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        QTest::qWait(50);
+    }
+
+    /// What the window shows after its last frame tick.
+    static QImage shown(MainWindow& form) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        return form.screen()
+            ->grabWindow(form.winId())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+
+    /// A watched game's frame drawn from scratch, with `caption` over it.
+    static QImage composed(MainWindow& form, const ReplayViewing& viewing, const QString& caption) {
+        Overlay overlay(form.images());
+        FrameComposer composer(form.images(), overlay, FrameSaving::DrawEvery);
+        composer.update(viewing.game(), watchedVariables(viewing.game().vars, true),
+                        form.frameRate(), caption);
+        QImage frame(800, 600, QImage::Format_RGB32);
+        composer.paint(frame);
+        return frame;
+    }
+
+    static inline test::PlayedGame played;
+};
+
+// Catches a window that draws its own game, or the watched game's sprites without its HUD or
+// without the name of whose game it is.
+TEST_F(ReplayWatching, ShowsTheReplayedGameWithItsHudAndTheName) {
+    MainWindow form;
+    showTitle(form);
+    const QImage title = shown(form);
+    form.watchReplay(played.record, QStringLiteral("Тестер"));
+    QTest::qWait(intoTheGameMs);
+
+    const ReplayViewing* viewing = form.replayViewing();
+    ASSERT_NE(viewing, nullptr);
+    EXPECT_EQ(viewing->game().vars.gameMode, GameMode::playing);
+    EXPECT_GT(viewing->game().sprites.count(), 1u);
+    EXPECT_EQ(viewing->caption(), QStringLiteral("Повтор: Тестер"));
+    const QImage frame = shown(form);
+    EXPECT_NE(frame, title);
+    EXPECT_EQ(frame, composed(form, *viewing, viewing->caption()));
+    EXPECT_NE(frame, composed(form, *viewing, {}));
+}
+
+struct EndingCase {
+    const char* name;
+    void (*end)(MainWindow& form);
+};
+
+// Catches a click or Esc that leaves the record playing, a click that also acts on the menu
+// underneath (here "Начать игру"), and pointer moves that light up the window's own menu.
+TEST_F(ReplayWatching, AClickOrEscReturnsToTheOwnGameAsItWas) {
+    const EndingCase cases[] = {
+        {"Esc", [](MainWindow& form) { QTest::keyClick(&form, Qt::Key_Escape); }},
+        {"click on the start item",
+         [](MainWindow& form) {
+             QTest::mouseClick(&form.playfieldWidget(), Qt::LeftButton, {}, QPoint(400, 307));
+         }},
+    };
+    for (const EndingCase& c : cases) {
+        MainWindow form;
+        showTitle(form);
+        const QImage title = shown(form);
+        const GameVariables before = form.runningGame().vars;
+        const std::size_t spritesBefore = form.runningGame().sprites.count();
+        form.watchReplay(played.record, QStringLiteral("Тестер"));
+        QTest::mouseMove(&form.playfieldWidget(), QPoint(400, 307));
+        QTest::qWait(aMomentMs);
+        ASSERT_NE(form.replayViewing(), nullptr) << c.name;
+
+        c.end(form);
+        EXPECT_EQ(form.replayViewing(), nullptr) << c.name;
+        EXPECT_EQ(form.runningGame().vars, before) << c.name;
+        EXPECT_EQ(form.runningGame().sprites.count(), spritesBefore) << c.name;
+        QTest::qWait(50);
+        EXPECT_EQ(shown(form), title) << c.name;
+    }
+}
+
+// Catches a watched game cut off before its last frame has stayed, one that never ends, and the
+// window's own timers turning its about pages while another game plays.
+TEST_F(ReplayWatching, EndsAfterHoldingTheLastFrameWithTheOwnGameUntouched) {
+    MainWindow form;
+    showTitle(form);
+    QTest::mouseClick(&form.playfieldWidget(), Qt::LeftButton, {}, QPoint(400, 335));
+    ASSERT_EQ(form.runningGame().vars.gameMode, GameMode::about);
+    const GameVariables before = form.runningGame().vars;
+    QElapsedTimer watched;
+    watched.start();
+    form.watchReplay(played.record, QStringLiteral("Тестер"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.replayViewing() == nullptr; }, longestWatchMs));
+    EXPECT_GE(watched.elapsed(), played.durationMs + ReplayViewing::lastFrameHoldMs);
+    EXPECT_EQ(form.runningGame().vars, before);
+}
+
+struct GarbledCase {
+    const char* name;
+    std::vector<std::uint8_t> (*garble)(std::vector<std::uint8_t> record);
+};
+
+// Catches an unreadable record that shows anything, changes the window's own game, or goes
+// unreported.
+TEST_F(ReplayWatching, AnUnreadableRecordReturnsAtOnceAndSaysWhy) {
+    const GarbledCase cases[] = {
+        {"another format version",
+         [](std::vector<std::uint8_t> record) {
+             record.front() ^= 0x7F;
+             return record;
+         }},
+        {"cut short in its header",
+         [](std::vector<std::uint8_t> record) {
+             record.resize(5);
+             return record;
+         }},
+        {"empty", [](std::vector<std::uint8_t>) { return std::vector<std::uint8_t>(); }},
+    };
+    MainWindow form;
+    showTitle(form);
+    const GameVariables before = form.runningGame().vars;
+    for (const GarbledCase& c : cases) {
+        testing::internal::CaptureStderr();
+        form.watchReplay(c.garble(played.record), QStringLiteral("Тестер"));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(form.replayViewing(), nullptr) << c.name;
+        EXPECT_NE(said.find("cannot be played back"), std::string::npos) << c.name << ": " << said;
+        EXPECT_EQ(form.runningGame().vars, before) << c.name;
+    }
+}
+
+} // namespace
+} // namespace vintor
