@@ -98,7 +98,7 @@ void appendRow(std::string& html, int rank, const StoredResult& result, Highligh
     html += "<td class=\"number\">" + std::to_string(rank) + "</td>";
     html += "<td>" + escapeHtml(result.name);
     if (marked && highlight.yours) {
-        html += "<span class=\"yours\"> &mdash; your result</span>";
+        html += "<span class=\"yours\"> &mdash; ваш результат</span>";
     }
     html += "</td>";
     html += "<td class=\"number\">" + std::to_string(result.score) + "</td>";

@@ -386,7 +386,7 @@ TEST_P(ScoreServerTest, ShowsTheSendersResultFromAnotherServer) {
     const std::string page = otherPage("theme=dark; " + cookie);
     const std::size_t row = page.rfind("<tr", page.find(">mine<"));
     EXPECT_EQ(page.find("<tr class=\"yours\""), row);
-    EXPECT_NE(page.find("your result", row), std::string::npos);
+    EXPECT_NE(page.find("ваш результат", row), std::string::npos);
     EXPECT_EQ(page.find("<tr class=\"newest\""), std::string::npos);
 }
 
