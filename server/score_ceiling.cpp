@@ -73,20 +73,6 @@ private:
     std::int64_t nowMs = 0;
 };
 
-void runTimer(Game& game, SpawnTimer timer) {
-    switch (timer) {
-    case SpawnTimer::main:
-        game.onMainSpawner();
-        break;
-    case SpawnTimer::extra:
-        game.onExtraSpawner();
-        break;
-    case SpawnTimer::late:
-        game.onLateSpawner();
-        break;
-    }
-}
-
 /// Sprites left on the playfield before they are counted and cleared away: clearing after
 /// every tick would cost more than the ticks themselves.
 constexpr std::size_t spritesBeforeClearing = 16;
@@ -114,7 +100,7 @@ void playSchedule(int lastLevel, const RandomDraw& draw, const LevelOver& levelO
     std::int64_t created = 0;
     while (game.vars.level <= lastLevel) {
         const int levelBefore = game.vars.level;
-        runTimer(game, schedule.fireNext());
+        game.onSpawnTimer(schedule.fireNext());
         const bool levelEnded = game.vars.level != levelBefore;
         if (levelEnded || game.sprites.count() >= spritesBeforeClearing) {
             created += takeBalls(game.sprites);

@@ -188,6 +188,20 @@ void Game::onLateSpawner() {
 // The watchdog may only ever raise unfairPlay; this game trusts its players, so it never does.
 void Game::onFairPlayWatchdog() {}
 
+void Game::onSpawnTimer(SpawnTimer timer) {
+    switch (timer) {
+    case SpawnTimer::main:
+        onMainSpawner();
+        break;
+    case SpawnTimer::extra:
+        onExtraSpawner();
+        break;
+    case SpawnTimer::late:
+        onLateSpawner();
+        break;
+    }
+}
+
 void Game::fireShot(int x, int y) {
     record(ReplayEventKind::shot, x, y);
     vars.shotPending = true;

@@ -69,6 +69,8 @@ public:
     void onExtraSpawner();
     void onLateSpawner();
     void onFairPlayWatchdog();
+    /// The handler of a spawn timer, for those that drive the game without window timers.
+    void onSpawnTimer(SpawnTimer timer);
 
     /// A shot centred on the pressed pixel (x, y).
     void fireShot(int x, int y);

@@ -117,20 +117,6 @@ private:
         }
     }
 
-    void fire(SpawnTimer timer) {
-        switch (timer) {
-        case SpawnTimer::main:
-            game.onMainSpawner();
-            break;
-        case SpawnTimer::extra:
-            game.onExtraSpawner();
-            break;
-        case SpawnTimer::late:
-            game.onLateSpawner();
-            break;
-        }
-    }
-
     /// The player looks at the frame just drawn and decides what to press.
     void look(const PlayStyle& style, std::int64_t gameMs, PlayedGame& played) {
         std::int64_t pressAt = window.nowMs + reactionMs;
@@ -197,7 +183,7 @@ private:
                 if (timer->dueMs < window.nowMs) {
                     timer->dueMs = window.nowMs + timer->intervalMs;
                 }
-                fire(static_cast<SpawnTimer>(timer - window.timers.begin()));
+                game.onSpawnTimer(static_cast<SpawnTimer>(timer - window.timers.begin()));
             } else if (pressMs <= tickMs) {
                 window.nowMs = std::max(window.nowMs, pressMs);
                 const Press next = presses.front();
