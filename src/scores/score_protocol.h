@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string_view>
@@ -11,8 +12,17 @@ namespace vintor::score_protocol {
 
 /// GET with "?name=…&score=…&level=…" stores a result.
 inline constexpr std::string_view submissionPath = "/vintor3/vintorik3.php";
-/// GET, optionally with "?period=day|week|all", is the high-score page.
+/// GET, optionally with "?period=day|week|all" and "verified=1", is the high-score page.
 inline constexpr std::string_view pagePath = "/vintor3/index.php";
+/// POST with the stored result's cookie and a game's record as the body hands the record in for
+/// verification; GET of this path, "/" and a result's id serves a verified result's record.
+inline constexpr std::string_view replayPath = "/vintor3/replay";
+/// The media type of a game's record, on its way up and down.
+inline constexpr std::string_view replayContentType = "application/vnd.vintor.replay";
+/// A record's bytes; longer ones are refused unread.
+inline constexpr std::size_t largestReplay = 1024 * 1024;
+/// The header field of a served record that names its player: UTF-8, percent-encoded.
+inline constexpr std::string_view replayPlayerField = "Vintor-Player";
 
 /// Characters of a name; each travels as one Windows-1251 byte.
 inline constexpr int longestName = 36;
