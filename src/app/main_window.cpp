@@ -214,7 +214,7 @@ void MainWindow::openScorePage() {
 }
 
 void MainWindow::openSendForm() {
-    scores.openSendForm(game.vars.score, game.vars.level);
+    scores.openSendForm(game.vars.score, game.vars.level, game.lastRecord());
 }
 
 void MainWindow::toggleSound() {

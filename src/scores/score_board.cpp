@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
 
 namespace vintor {
 
@@ -41,11 +42,11 @@ QPushButton* makeButton(QWidget& window, const QString& caption, const QString& 
 
 } // namespace
 
-ScoreBoard::ScoreBoard(QWidget& window)
+ScoreBoard::ScoreBoard(QWidget& window, ExchangeLimits limits)
     : page(new ScorePageView(&window)), name(new NameField(&window)),
       send(makeButton(window, QStringLiteral("Отправить"), QStringLiteral("sendButton"), sendArea)),
       ok(makeButton(window, QStringLiteral("ОК"), QStringLiteral("okButton"), okArea)),
-      scoreClient(page->cookieJar()) {
+      scoreClient(page->cookieJar(), limits) {
     page->setObjectName(QStringLiteral("scorePage"));
     page->setGeometry(pageArea);
     page->hide();
@@ -67,6 +68,13 @@ ScoreBoard::ScoreBoard(QWidget& window)
     connect(ok, &QPushButton::clicked, this, &ScoreBoard::closePanel);
     connect(&scoreClient, &ScoreClient::succeeded, this, &ScoreBoard::sendSucceeded);
     connect(&scoreClient, &ScoreClient::failed, this, &ScoreBoard::sendFailedWith);
+    // The player sees their result verified on the table; a record the server does not take
+    // costs the player nothing, the result is stored all the same.
+    connect(&scoreClient, &ScoreClient::recordHandedIn, page, &ScorePageView::reload);
+    connect(&scoreClient, &ScoreClient::recordLost, this, [](const QString& text) {
+        std::fprintf(stderr, "vintor: the game record did not reach the score server: %s\n",
+                     qUtf8Printable(text));
+    });
 }
 
 void ScoreBoard::loadScorePage() {
@@ -91,9 +99,11 @@ void ScoreBoard::openScorePage() {
     page->reload();
 }
 
-void ScoreBoard::openSendForm(std::int32_t score, std::int32_t level) {
+void ScoreBoard::openSendForm(std::int32_t score, std::int32_t level,
+                              std::vector<std::uint8_t> record) {
     this->score = score;
     this->level = level;
+    this->record = std::move(record);
     send->show();
     ok->hide();
     name->show();
@@ -112,7 +122,6 @@ void ScoreBoard::sendResult() {
     if (sending || text.isEmpty() || text == NameField::prompt) {
         return;
     }
-    ScoreServerAddress server;
     try {
         server = parseScoreServerBase(configuredScoreServerBase());
     } catch (const std::invalid_argument& refused) {
@@ -133,13 +142,16 @@ void ScoreBoard::setSending(bool sending) {
     send->setEnabled(!sending);
 }
 
-void ScoreBoard::sendSucceeded() {
+void ScoreBoard::sendSucceeded(bool resultNamed) {
     setSending(false);
     name->hide();
     send->hide();
     ok->show();
     page->reload();
     emit resultSent();
+    if (resultNamed && !record.empty() && record.size() <= score_protocol::largestReplay) {
+        scoreClient.postRecord(server, record);
+    }
 }
 
 void ScoreBoard::sendFailedWith(const QString& text) {

@@ -1,6 +1,8 @@
 #include "loopback_http_server.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
+#include <cctype>
 #include <cerrno>
 #include <netinet/in.h>
 #include <poll.h>
@@ -15,6 +17,26 @@ namespace vintor::testing {
 namespace {
 
 constexpr auto pollStep = std::chrono::milliseconds(20);
+
+/// The value of the request's Content-Length field, 0 when it has none.
+std::size_t contentLength(std::string_view head) {
+    constexpr std::string_view field = "\r\ncontent-length:";
+    std::string lower(head);
+    std::ranges::transform(lower, lower.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::size_t at = lower.find(field);
+    return at == std::string::npos ? 0 : std::stoul(lower.substr(at + field.size()));
+}
+
+/// Whether the request has arrived up to its empty line and the whole body announced.
+bool isWhole(std::string_view request) {
+    const std::size_t headEnd = request.find("\r\n\r\n");
+    if (headEnd == std::string_view::npos) {
+        return false;
+    }
+    const std::size_t headSize = headEnd + 4;
+    return request.size() >= headSize + contentLength(request.substr(0, headSize));
+}
 
 /// Waits for the socket to become readable for one poll step.
 bool readable(int socket) {
@@ -129,10 +151,11 @@ LoopbackHttpServer::Reply LoopbackHttpServer::nextReply() {
 }
 
 void LoopbackHttpServer::answerConnection(int connection) {
-    // One request per connection: read up to the empty line, then play the reply.
+    // One request per connection: read up to the empty line and the body its Content-Length
+    // announces, then play the reply.
     std::string request;
     char buffer[4096];
-    while (request.find("\r\n\r\n") == std::string::npos) {
+    while (!isWhole(request)) {
         {
             std::lock_guard lock(mutex);
             if (stopping) {

@@ -64,7 +64,8 @@ public:
     /// Queues the reply for the next request that has none; when the queue is empty the last
     /// reply given is repeated, and before any is given the server answers 404.
     void queue(Reply reply);
-    /// Every request so far, byte for byte, up to and including its empty line.
+    /// Every request so far, byte for byte, up to and including its empty line and the body
+    /// its Content-Length announces.
     std::vector<std::string> requests() const;
     /// The first line of every request so far, without its CR LF.
     std::vector<std::string> requestLines() const;
