@@ -70,6 +70,14 @@ ScoreBoard::ScoreBoard(QWidget& window, ExchangeLimits limits)
     connect(&scoreClient, &ScoreClient::failed, this, &ScoreBoard::sendFailedWith);
     // The player sees their result verified on the table; a record the server does not take
     // costs the player nothing, the result is stored all the same.
+    // A game watched from the send form would end on the game-over screen with the form gone:
+    // until the result is sent, records on the table are not played.
+    connect(page, &ScorePageView::replayLinkClicked, this, [this](const QUrl& address) {
+        if (name->isHidden()) {
+            page->fetchReplay(address);
+        }
+    });
+    connect(page, &ScorePageView::replayFetched, this, &ScoreBoard::watchChosenReplay);
     connect(&scoreClient, &ScoreClient::recordHandedIn, page, &ScorePageView::reload);
     connect(&scoreClient, &ScoreClient::recordLost, this, [](const QString& text) {
         std::fprintf(stderr, "vintor: the game record did not reach the score server: %s\n",
@@ -152,6 +160,15 @@ void ScoreBoard::sendSucceeded(bool resultNamed) {
     if (resultNamed && !record.empty() && record.size() <= score_protocol::largestReplay) {
         scoreClient.postRecord(server, record);
     }
+}
+
+void ScoreBoard::watchChosenReplay(std::vector<std::uint8_t> record, const QString& playerName) {
+    // Closed while the record came: the player has moved on, perhaps into a game of their own.
+    if (page->isHidden()) {
+        return;
+    }
+    closePanel();
+    emit replayChosen(std::move(record), playerName);
 }
 
 void ScoreBoard::sendFailedWith(const QString& text) {

@@ -58,11 +58,15 @@ signals:
     void resultSent();
     /// The send failed; `text` is what the error box shows.
     void sendFailed(const QString& text);
+    /// A game record chosen on the table has arrived and the panel has closed: the window plays
+    /// it back.
+    void replayChosen(std::vector<std::uint8_t> record, const QString& playerName);
 
 private:
     void setSending(bool sending);
     void sendSucceeded(bool resultNamed);
     void sendFailedWith(const QString& text);
+    void watchChosenReplay(std::vector<std::uint8_t> record, const QString& playerName);
 
     ScorePageView* page;
     NameField* name;

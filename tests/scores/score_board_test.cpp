@@ -365,6 +365,32 @@ INSTANTIATE_TEST_SUITE_P(
         LostRecordCase{"NotHttp", LoopbackHttpServer::answer("verified\r\n\r\n")}),
     [](const auto& info) { return info.param.name; });
 
+// Catches a record chosen on the table that is not handed on with its player's name or leaves
+// the panel over the playfield, and one played from the send form, which would take the form
+// away before the result is sent.
+TEST_F(ScoreBoardTest, RecordChosenOnTheTableIsHandedOnButNotFromTheSendForm) {
+    QSignalSpy chosen(&board, &ScoreBoard::replayChosen);
+    const std::string bytes(gameRecord.begin(), gameRecord.end());
+    server.queue(LoopbackHttpServer::page("<p>Таблица</p>"));
+    board.openScorePage();
+    ASSERT_TRUE(pageShown.wait(5000));
+    server.queue(LoopbackHttpServer::page(bytes, "application/vnd.vintor.replay",
+                                          "Vintor-Player: %D0%9F%D1%91%D1%82%D1%80\r\n"));
+
+    emit board.scorePage().anchorClicked(QUrl(QStringLiteral("/vintor3/replay/17")));
+    ASSERT_TRUE(chosen.wait(5000));
+    EXPECT_EQ(chosen.front().at(0).value<std::vector<std::uint8_t>>(), gameRecord);
+    EXPECT_EQ(chosen.front().at(1).toString(), QStringLiteral("Пётр"));
+    EXPECT_EQ(state(), closed);
+
+    board.openSendForm(1234, 7, gameRecord);
+    emit board.scorePage().anchorClicked(QUrl(QStringLiteral("/vintor3/replay/17")));
+    EXPECT_FALSE(server.waitForRequests(4, 300ms));
+    QTest::qWait(100);
+    EXPECT_EQ(chosen.count(), 1);
+    EXPECT_EQ(state(), sending);
+}
+
 // Catches a send signal that is not raised by the button and by Enter in the field.
 TEST_F(ScoreBoardTest, ButtonAndEnterAskForTheSend) {
     QSignalSpy asked(&board, &ScoreBoard::sendRequested);

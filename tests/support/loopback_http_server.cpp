@@ -47,9 +47,10 @@ bool readable(int socket) {
 } // namespace
 
 LoopbackHttpServer::Reply LoopbackHttpServer::page(const std::string& body,
-                                                   const std::string& contentType) {
-    return answer("HTTP/1.1 200 OK\r\nContent-Type: " + contentType +
-                  "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+                                                   const std::string& contentType,
+                                                   const std::string& moreFields) {
+    return answer("HTTP/1.1 200 OK\r\nContent-Type: " + contentType + "\r\n" + moreFields +
+                  "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
 }
 
 LoopbackHttpServer::LoopbackHttpServer(std::uint16_t port) {

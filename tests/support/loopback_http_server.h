@@ -47,9 +47,11 @@ public:
     /// on the wire, with a Cookie line when `cookies` is not empty.
     std::string resultRequest(const std::string& target, const std::string& cookies = {}) const;
 
-    /// A 200 page with Content-Length and the given Content-Type.
+    /// A 200 page with Content-Length, the given Content-Type and `moreFields` ("Name: value\r\n"
+    /// lines).
     static Reply page(const std::string& body,
-                      const std::string& contentType = "text/html; charset=utf-8");
+                      const std::string& contentType = "text/html; charset=utf-8",
+                      const std::string& moreFields = {});
 
     /// Listens on `port` of 127.0.0.1, or on a free one when it is 0.
     explicit LoopbackHttpServer(std::uint16_t port = 0);
