@@ -68,8 +68,6 @@ ScoreBoard::ScoreBoard(QWidget& window, ExchangeLimits limits)
     connect(ok, &QPushButton::clicked, this, &ScoreBoard::closePanel);
     connect(&scoreClient, &ScoreClient::succeeded, this, &ScoreBoard::sendSucceeded);
     connect(&scoreClient, &ScoreClient::failed, this, &ScoreBoard::sendFailedWith);
-    // The player sees their result verified on the table; a record the server does not take
-    // costs the player nothing, the result is stored all the same.
     // A game watched from the send form would end on the game-over screen with the form gone:
     // until the result is sent, records on the table are not played.
     connect(page, &ScorePageView::replayLinkClicked, this, [this](const QUrl& address) {
@@ -78,6 +76,8 @@ ScoreBoard::ScoreBoard(QWidget& window, ExchangeLimits limits)
         }
     });
     connect(page, &ScorePageView::replayFetched, this, &ScoreBoard::watchChosenReplay);
+    // The player sees their result verified on the table; a record the server does not take
+    // costs the player nothing, the result is stored all the same.
     connect(&scoreClient, &ScoreClient::recordHandedIn, page, &ScorePageView::reload);
     connect(&scoreClient, &ScoreClient::recordLost, this, [](const QString& text) {
         std::fprintf(stderr, "vintor: the game record did not reach the score server: %s\n",

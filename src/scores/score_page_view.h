@@ -24,9 +24,10 @@ struct PageLoadLimits {
 
 /// The high-score table as the score server renders it: a page fetched in the background,
 /// cleaned on a worker thread and shown as rich text. Links inside it are followed (http and
-/// https only). While a page loads, and when it cannot be shown, the view shows a notice of our
-/// own in the game's look. The page is bounded in bytes and in time, and what reaches the text
-/// view in depth and size, so no server can freeze or exhaust the game.
+/// https only), except links to game records on the page's own server, which are handed on. While a
+/// page loads, and when it cannot be shown, the view shows a notice of our own in the game's look.
+/// The page is bounded in bytes and in time, and what reaches the text view in depth and size, so
+/// no server can freeze or exhaust the game.
 ///
 /// The page comes through Qt's network access manager: a browser-like fetch with redirects,
 /// caches bypassed and decompression, of which the exact bytes on the wire do not matter.
