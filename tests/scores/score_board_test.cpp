@@ -26,6 +26,13 @@ using Reply = LoopbackHttpServer::Reply;
 /// A game's record, with the bytes a careless copy loses: NUL, CR LF and high bytes.
 const std::vector<std::uint8_t> gameRecord{1, 0, 0x0D, 0x0A, 0xFF, 0x80, 7};
 
+/// The reply that serves `gameRecord` as Пётр's.
+Reply servedRecord() {
+    return LoopbackHttpServer::page(std::string(gameRecord.begin(), gameRecord.end()),
+                                    "application/vnd.vintor.replay",
+                                    "Vintor-Player: %D0%9F%D1%91%D1%82%D1%80\r\n");
+}
+
 /// The reply of a server that stored the result and names it in a cookie.
 const std::string storedAndNamed =
     "HTTP/1.1 200 OK\r\nSet-Cookie: vintor_result=42; Path=/vintor3; "
@@ -370,12 +377,9 @@ INSTANTIATE_TEST_SUITE_P(
 // away before the result is sent.
 TEST_F(ScoreBoardTest, RecordChosenOnTheTableIsHandedOnButNotFromTheSendForm) {
     QSignalSpy chosen(&board, &ScoreBoard::replayChosen);
-    const std::string bytes(gameRecord.begin(), gameRecord.end());
-    server.queue(LoopbackHttpServer::page("<p>Таблица</p>"));
     board.openScorePage();
     ASSERT_TRUE(pageShown.wait(5000));
-    server.queue(LoopbackHttpServer::page(bytes, "application/vnd.vintor.replay",
-                                          "Vintor-Player: %D0%9F%D1%91%D1%82%D1%80\r\n"));
+    server.queue(servedRecord());
 
     emit board.scorePage().anchorClicked(QUrl(QStringLiteral("/vintor3/replay/17")));
     ASSERT_TRUE(chosen.wait(5000));
@@ -389,6 +393,25 @@ TEST_F(ScoreBoardTest, RecordChosenOnTheTableIsHandedOnButNotFromTheSendForm) {
     QTest::qWait(100);
     EXPECT_EQ(chosen.count(), 1);
     EXPECT_EQ(state(), sending);
+}
+
+// Catches a record played after the player closed the table while it came, over whatever they
+// went on to do.
+TEST_F(ScoreBoardTest, RecordArrivingAfterThePanelClosedIsNotPlayed) {
+    QSignalSpy chosen(&board, &ScoreBoard::replayChosen);
+    QSignalSpy fetched(&board.scorePage(), &ScorePageView::replayFetched);
+    board.openScorePage();
+    ASSERT_TRUE(pageShown.wait(5000));
+    Reply slowly = servedRecord();
+    slowly.insert(slowly.begin(), LoopbackHttpServer::Pause{300ms});
+    server.queue(slowly);
+
+    emit board.scorePage().anchorClicked(QUrl(QStringLiteral("/vintor3/replay/17")));
+    board.okButton().click();
+    ASSERT_TRUE(fetched.wait(5000));
+    QTest::qWait(50);
+    EXPECT_EQ(chosen.count(), 0);
+    EXPECT_EQ(state(), closed);
 }
 
 // Catches a send signal that is not raised by the button and by Enter in the field.
