@@ -72,6 +72,7 @@ MainWindow::MainWindow()
     connect(&scores, &ScoreBoard::resultSent, this, [this] { game.vars.resultSent = true; });
     connect(&scores, &ScoreBoard::sendFailed, this,
             [this](const QString& text) { showErrorReport(this, text); });
+    connect(&scores, &ScoreBoard::replayChosen, this, &MainWindow::watchReplay);
     setUpTimer(mainSpawner, mainSpawnerStartMs, &Game::onMainSpawner);
     setUpTimer(extraSpawner, extraSpawnerStartMs, &Game::onExtraSpawner);
     setUpTimer(lateSpawner, lateSpawnerStartMs, &Game::onLateSpawner);
@@ -214,7 +215,7 @@ void MainWindow::openScorePage() {
 }
 
 void MainWindow::openSendForm() {
-    scores.openSendForm(game.vars.score, game.vars.level);
+    scores.openSendForm(game.vars.score, game.vars.level, game.lastRecord());
 }
 
 void MainWindow::toggleSound() {

@@ -3,6 +3,7 @@
 #include "score_protocol.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QStringEncoder>
 #include <algorithm>
 #include <array>
@@ -67,6 +68,19 @@ std::string resultTarget(const QString& name, std::int32_t score, std::int32_t l
     const QByteArray encodedName = queryNameBytes(name).toPercentEncoding();
     return std::string(score_protocol::submissionPath) + "?name=" + encodedName.toStdString() +
            "&score=" + std::to_string(score) + "&level=" + std::to_string(level);
+}
+
+QString playerNameFromField(const QByteArray& field) {
+    // Each character of a name is at most four UTF-8 bytes, each written as "%XX"; what lies
+    // beyond cannot be part of the name and is not decoded.
+    constexpr qsizetype longestField = score_protocol::longestName * 4 * 3;
+    QList<uint> characters =
+        QString::fromUtf8(QByteArray::fromPercentEncoding(field.left(longestField))).toUcs4();
+    characters.resize(std::min<qsizetype>(characters.size(), score_protocol::longestName));
+    std::ranges::replace_if(
+        characters, [](uint c) { return QChar::category(c) == QChar::Other_Control; }, ' ');
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()),
+                             characters.size());
 }
 
 } // namespace vintor

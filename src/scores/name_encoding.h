@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QChar>
 #include <QString>
 #include <cstdint>
@@ -20,5 +21,10 @@ bool nameFieldAccepts(std::uint8_t code);
 /// with "\" turned into "/", percent-encoded (upper-case hex) except for the unreserved characters
 /// A-Z a-z 0-9 - . _ ~.
 std::string resultTarget(const QString& name, std::int32_t score, std::int32_t level);
+
+/// The player's name as a served record's header field gives it: percent-encoded UTF-8, cut to
+/// the longest name a player can have; bytes that are not UTF-8 become replacement characters
+/// and control characters spaces, so that the name stays one line of text.
+QString playerNameFromField(const QByteArray& field);
 
 } // namespace vintor

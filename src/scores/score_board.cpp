@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
 
 namespace vintor {
 
@@ -41,11 +42,11 @@ QPushButton* makeButton(QWidget& window, const QString& caption, const QString& 
 
 } // namespace
 
-ScoreBoard::ScoreBoard(QWidget& window)
+ScoreBoard::ScoreBoard(QWidget& window, ExchangeLimits limits)
     : page(new ScorePageView(&window)), name(new NameField(&window)),
       send(makeButton(window, QStringLiteral("Отправить"), QStringLiteral("sendButton"), sendArea)),
       ok(makeButton(window, QStringLiteral("ОК"), QStringLiteral("okButton"), okArea)),
-      scoreClient(page->cookieJar()) {
+      scoreClient(page->cookieJar(), limits) {
     page->setObjectName(QStringLiteral("scorePage"));
     page->setGeometry(pageArea);
     page->hide();
@@ -67,6 +68,21 @@ ScoreBoard::ScoreBoard(QWidget& window)
     connect(ok, &QPushButton::clicked, this, &ScoreBoard::closePanel);
     connect(&scoreClient, &ScoreClient::succeeded, this, &ScoreBoard::sendSucceeded);
     connect(&scoreClient, &ScoreClient::failed, this, &ScoreBoard::sendFailedWith);
+    // A game watched from the send form would end on the game-over screen with the form gone:
+    // until the result is sent, records on the table are not played.
+    connect(page, &ScorePageView::replayLinkClicked, this, [this](const QUrl& address) {
+        if (name->isHidden()) {
+            page->fetchReplay(address);
+        }
+    });
+    connect(page, &ScorePageView::replayFetched, this, &ScoreBoard::watchChosenReplay);
+    // The player sees their result verified on the table; a record the server does not take
+    // costs the player nothing, the result is stored all the same.
+    connect(&scoreClient, &ScoreClient::recordHandedIn, page, &ScorePageView::reload);
+    connect(&scoreClient, &ScoreClient::recordLost, this, [](const QString& text) {
+        std::fprintf(stderr, "vintor: the game record did not reach the score server: %s\n",
+                     qUtf8Printable(text));
+    });
 }
 
 void ScoreBoard::loadScorePage() {
@@ -91,9 +107,11 @@ void ScoreBoard::openScorePage() {
     page->reload();
 }
 
-void ScoreBoard::openSendForm(std::int32_t score, std::int32_t level) {
+void ScoreBoard::openSendForm(std::int32_t score, std::int32_t level,
+                              std::vector<std::uint8_t> record) {
     this->score = score;
     this->level = level;
+    this->record = std::move(record);
     send->show();
     ok->hide();
     name->show();
@@ -112,7 +130,6 @@ void ScoreBoard::sendResult() {
     if (sending || text.isEmpty() || text == NameField::prompt) {
         return;
     }
-    ScoreServerAddress server;
     try {
         server = parseScoreServerBase(configuredScoreServerBase());
     } catch (const std::invalid_argument& refused) {
@@ -133,13 +150,25 @@ void ScoreBoard::setSending(bool sending) {
     send->setEnabled(!sending);
 }
 
-void ScoreBoard::sendSucceeded() {
+void ScoreBoard::sendSucceeded(bool resultNamed) {
     setSending(false);
     name->hide();
     send->hide();
     ok->show();
     page->reload();
     emit resultSent();
+    if (resultNamed && !record.empty() && record.size() <= score_protocol::largestReplay) {
+        scoreClient.postRecord(server, record);
+    }
+}
+
+void ScoreBoard::watchChosenReplay(std::vector<std::uint8_t> record, const QString& playerName) {
+    // Closed while the record came: the player has moved on, perhaps into a game of their own.
+    if (page->isHidden()) {
+        return;
+    }
+    closePanel();
+    emit replayChosen(std::move(record), playerName);
 }
 
 void ScoreBoard::sendFailedWith(const QString& text) {

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <cstdint>
+#include <vector>
 
 class QPushButton;
 class QWidget;
@@ -21,8 +22,8 @@ class ScoreBoard : public QObject {
     Q_OBJECT
 public:
     /// Makes the hidden page view, name field and buttons as children of `window`, above every
-    /// child made before.
-    explicit ScoreBoard(QWidget& window);
+    /// child made before; a send and its record's upload each keep to `limits`.
+    explicit ScoreBoard(QWidget& window, ExchangeLimits limits = {});
 
     /// At start-up: reads the score server's address and loads its table into the hidden view.
     /// An unusable address is reported on standard error and in the view.
@@ -30,12 +31,16 @@ public:
     /// The Records item: the table with the OK button, fetched afresh.
     void openScorePage();
     /// The send item at game over: the table as last loaded, with the name field and the send
-    /// button; `score` and `level` are the result a send will carry.
-    void openSendForm(std::int32_t score, std::int32_t level);
+    /// button; `score` and `level` are the result a send will carry, `record` the game's record
+    /// that follows it.
+    void openSendForm(std::int32_t score, std::int32_t level, std::vector<std::uint8_t> record);
     /// Starts sending the name, score and level and returns at once; the form stays disabled
     /// until the server has answered. On success the table is fetched again, the form turns into
     /// the reading view and resultSent() follows; on failure sendFailed() follows and the form
     /// is as it was. Does nothing for the prompt, an empty name or while a send is under way.
+    /// When the server's reply names the stored result, the game's record follows it to the
+    /// server, and the table is fetched once more when the server has taken it; a record that
+    /// does not get through is only said on standard error.
     void sendResult();
     /// The OK button: hides the whole panel.
     void closePanel();
@@ -53,11 +58,15 @@ signals:
     void resultSent();
     /// The send failed; `text` is what the error box shows.
     void sendFailed(const QString& text);
+    /// A game record chosen on the table has arrived and the panel has closed: the window plays
+    /// it back.
+    void replayChosen(std::vector<std::uint8_t> record, const QString& playerName);
 
 private:
     void setSending(bool sending);
-    void sendSucceeded();
+    void sendSucceeded(bool resultNamed);
     void sendFailedWith(const QString& text);
+    void watchChosenReplay(std::vector<std::uint8_t> record, const QString& playerName);
 
     ScorePageView* page;
     NameField* name;
@@ -66,6 +75,9 @@ private:
     ScoreClient scoreClient;
     std::int32_t score = 0;
     std::int32_t level = 0;
+    std::vector<std::uint8_t> record;
+    /// Where the send under way goes; its record goes there too.
+    ScoreServerAddress server;
     bool sending = false;
     /// Whether the name field had the focus when the send began, to give it back after a failure.
     bool nameHadFocus = false;

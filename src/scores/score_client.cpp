@@ -1,10 +1,13 @@
 #include "score_client.h"
 
+#include "score_protocol.h"
+
 #include <QByteArray>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QStringDecoder>
 #include <QUrl>
+#include <algorithm>
 
 namespace vintor {
 
@@ -19,11 +22,11 @@ std::string hostField(const ScoreServerAddress& server) {
     return server.base().substr(scheme.size());
 }
 
-/// The GET with exactly these lines in this order, and a Cookie line only when `cookieLine` has
+/// A request with exactly these lines in this order, and a Cookie line only when `cookieLine` has
 /// cookies; Beast writes nothing else.
-HttpRequest resultRequest(const ScoreServerAddress& server, const std::string& target,
-                          const std::string& cookieLine) {
-    HttpRequest request(http::verb::get, target, 11);
+HttpRequest gameRequest(http::verb method, const ScoreServerAddress& server,
+                        const std::string& target, const std::string& cookieLine) {
+    HttpRequest request(method, target, 11);
     request.set(http::field::host, hostField(server));
     request.set(http::field::accept, "text/html, */*");
     request.set(http::field::user_agent, "Mozilla/3.0 (compatible; Indy Library)");
@@ -73,6 +76,10 @@ QString failureText(const ExchangeOutcome& outcome) {
     return {};
 }
 
+QUrl addressOf(const ScoreServerAddress& server, const std::string& target) {
+    return QUrl(QString::fromStdString(server.base() + target), QUrl::TolerantMode);
+}
+
 /// "a=1; b=2" for the unexpired cookies whose domain and path fit `url`; empty when none.
 std::string cookieLine(const QNetworkCookieJar& cookies, const QUrl& url) {
     QList<QByteArray> pairs;
@@ -88,17 +95,37 @@ ScoreClient::ScoreClient(QNetworkCookieJar& cookies, ExchangeLimits limits, QObj
     : QObject(parent), cookies(cookies), limits(limits) {}
 
 void ScoreClient::get(const ScoreServerAddress& server, const std::string& target) {
-    const QUrl url(QString::fromStdString(server.base() + target), QUrl::TolerantMode);
-    transport.exchange(
-        server.host, server.port, resultRequest(server, target, cookieLine(cookies, url)), limits,
-        [this, url](ExchangeOutcome outcome) {
-            // Back to this object's thread; dropped if the client is gone.
-            QMetaObject::invokeMethod(
-                this, [this, url, outcome] { finish(url, outcome); }, Qt::QueuedConnection);
-        });
+    const QUrl url = addressOf(server, target);
+    exchange(server, gameRequest(http::verb::get, server, target, cookieLine(cookies, url)), url,
+             &ScoreClient::resultAnswered);
 }
 
-void ScoreClient::finish(const QUrl& url, const ExchangeOutcome& outcome) {
+void ScoreClient::postRecord(const ScoreServerAddress& server,
+                             const std::vector<std::uint8_t>& record) {
+    const std::string target(score_protocol::replayPath);
+    const QUrl url = addressOf(server, target);
+    HttpRequest request = gameRequest(http::verb::post, server, target, cookieLine(cookies, url));
+    request.set(http::field::content_type, std::string(score_protocol::replayContentType));
+    request.body().assign(record.begin(), record.end());
+    request.prepare_payload();
+    exchange(server, std::move(request), url, &ScoreClient::recordAnswered);
+}
+
+void ScoreClient::exchange(const ScoreServerAddress& server, HttpRequest request, const QUrl& url,
+                           Finished finished) {
+    transport.exchange(server.host, server.port, std::move(request), limits,
+                       [this, url, finished](ExchangeOutcome outcome) {
+                           // Back to this object's thread; dropped if the client is gone.
+                           QMetaObject::invokeMethod(
+                               this,
+                               [this, url, finished, outcome] {
+                                   (this->*finished)(outcome, keepCookies(url, outcome));
+                               },
+                               Qt::QueuedConnection);
+                       });
+}
+
+QList<QNetworkCookie> ScoreClient::keepCookies(const QUrl& url, const ExchangeOutcome& outcome) {
     // The jar normalizes each cookie against `url`, so one naming no domain belongs to the host
     // asked.
     QList<QNetworkCookie> received;
@@ -106,10 +133,26 @@ void ScoreClient::finish(const QUrl& url, const ExchangeOutcome& outcome) {
         received += QNetworkCookie::parseCookies(QByteArray::fromStdString(line));
     }
     cookies.setCookiesFromUrl(received, url);
-    if (outcome.end == End::success) {
-        emit succeeded();
-    } else {
+    return received;
+}
+
+void ScoreClient::resultAnswered(const ExchangeOutcome& outcome, const QList<QNetworkCookie>& set) {
+    if (outcome.end != End::success) {
         emit failed(failureText(outcome));
+        return;
+    }
+    const QByteArray resultCookie =
+        QByteArray::fromStdString(std::string(score_protocol::resultCookie));
+    emit succeeded(std::ranges::any_of(
+        set, [&](const QNetworkCookie& cookie) { return cookie.name() == resultCookie; }));
+}
+
+void ScoreClient::recordAnswered(const ExchangeOutcome& outcome,
+                                 const QList<QNetworkCookie>& /*set*/) {
+    if (outcome.end == End::success) {
+        emit recordHandedIn();
+    } else {
+        emit recordLost(failureText(outcome).replace(QLatin1Char('\n'), QStringLiteral(": ")));
     }
 }
 

@@ -1,6 +1,8 @@
 #include "score_page_view.h"
 
+#include "name_encoding.h"
 #include "page_cleaner.h"
+#include "score_protocol.h"
 #include "score_server_address.h"
 
 #include <QFutureWatcher>
@@ -48,11 +50,6 @@ QString unavailableNotice(const QString& reason, const QUrl& address) {
            noticeEnd;
 }
 
-QString tooLarge(const PageLoadLimits& limits) {
-    constexpr qint64 megabyte = 1024 * 1024;
-    return QStringLiteral("страница больше %1 МБ").arg(limits.bytes / megabyte);
-}
-
 QString tooSlow(const PageLoadLimits& limits) {
     return QStringLiteral("сервер не ответил за %1 с")
         .arg(std::chrono::duration_cast<std::chrono::seconds>(limits.whole).count());
@@ -92,6 +89,28 @@ bool isWebScheme(const QUrl& address) {
     return address.scheme() == QLatin1String("http") || address.scheme() == QLatin1String("https");
 }
 
+/// Whether `target` is a game record served by the server of the page at `page`.
+bool isReplayOf(const QUrl& target, const QUrl& page) {
+    const QString records = QString::fromUtf8(score_protocol::replayPath) + QLatin1Char('/');
+    return target.scheme() == page.scheme() && target.host() == page.host() &&
+           target.port() == page.port() && target.path().startsWith(records) &&
+           target.path().size() > records.size();
+}
+
+/// Whether the reply's Content-Type names a game record, whatever parameters follow it.
+bool isReplayType(const QNetworkReply& reply) {
+    const QByteArray mediaType = reply.rawHeader("Content-Type").split(';').front().trimmed();
+    return mediaType.compare(
+               QByteArray::fromStdString(std::string(score_protocol::replayContentType)),
+               Qt::CaseInsensitive) == 0;
+}
+
+/// A game record as it arrived, and the name of whose game it is.
+struct DownloadedReplay {
+    std::vector<std::uint8_t> record;
+    QString playerName;
+};
+
 } // namespace
 
 ScorePageView::ScorePageView(QWidget* parent, PageLoadLimits limits)
@@ -109,11 +128,15 @@ ScorePageView::ScorePageView(QWidget* parent, PageLoadLimits limits)
 
 void ScorePageView::navigate(const QUrl& address) {
     pageAddress = address;
-    fetch();
+    fetch(address, Fetched::page);
 }
 
 void ScorePageView::reload() {
-    fetch();
+    fetch(pageAddress, Fetched::page);
+}
+
+void ScorePageView::fetchReplay(const QUrl& address) {
+    fetch(address, Fetched::replay);
 }
 
 QUrl ScorePageView::address() const {
@@ -129,15 +152,19 @@ QVariant ScorePageView::loadResource(int /*type*/, const QUrl& /*name*/) {
     return QByteArray("");
 }
 
-void ScorePageView::fetch() {
+void ScorePageView::fetch(const QUrl& address, Fetched what) {
     ++load;
     // Cleared first: aborting finishes the earlier reply at once, and it must not be shown.
     if (const QPointer<QNetworkReply> earlier = std::exchange(pending, nullptr)) {
         earlier->abort();
     }
+    fetched = what;
     body = QByteArray();
-    setHtml(loadingNotice());
-    QNetworkRequest request(pageAddress);
+    // A record is fetched behind the page it was chosen on, which stays readable meanwhile.
+    if (what == Fetched::page) {
+        setHtml(loadingNotice());
+    }
+    QNetworkRequest request(address);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                          QNetworkRequest::AlwaysNetwork);
     QNetworkReply* reply = network->get(request);
@@ -145,8 +172,8 @@ void ScorePageView::fetch() {
     pending = reply;
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
         if (reply == pending &&
-            reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > limits.bytes) {
-            abandon(tooLarge(limits));
+            reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > byteLimit()) {
+            abandon(tooLarge());
         }
     });
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
@@ -162,10 +189,22 @@ void ScorePageView::fetch() {
     loadTimeLimit.start();
 }
 
+qint64 ScorePageView::byteLimit() const {
+    return fetched == Fetched::page ? limits.bytes
+                                    : static_cast<qint64>(score_protocol::largestReplay);
+}
+
+QString ScorePageView::tooLarge() const {
+    constexpr qint64 megabyte = 1024 * 1024;
+    return QStringLiteral("%1 больше %2 МБ")
+        .arg(fetched == Fetched::page ? QStringLiteral("страница") : QStringLiteral("запись игры"))
+        .arg(byteLimit() / megabyte);
+}
+
 void ScorePageView::take(QNetworkReply* reply) {
-    body += reply->read(limits.bytes + 1 - body.size());
-    if (body.size() > limits.bytes) {
-        abandon(tooLarge(limits));
+    body += reply->read(byteLimit() + 1 - body.size());
+    if (body.size() > byteLimit()) {
+        abandon(tooLarge());
     }
 }
 
@@ -180,6 +219,10 @@ void ScorePageView::finish(QNetworkReply* reply) {
     }
     pending = nullptr;
     loadTimeLimit.stop();
+    if (fetched == Fetched::replay) {
+        handOnReplay(reply);
+        return;
+    }
     // After a redirect the page lives at its final address, which a reload must fetch.
     pageAddress = reply->url();
     auto* cleaning = new QFutureWatcher<std::optional<QString>>(this);
@@ -200,7 +243,9 @@ void ScorePageView::abandon(const QString& reason) {
     }
     loadTimeLimit.stop();
     body = QByteArray();
-    showUnavailable(reason);
+    showUnavailable(fetched == Fetched::page
+                        ? reason
+                        : QStringLiteral("запись игры не загрузилась: %1").arg(reason));
 }
 
 void ScorePageView::showCleaned(std::uint64_t cleanedLoad, const std::optional<QString>& page) {
@@ -216,6 +261,29 @@ void ScorePageView::showCleaned(std::uint64_t cleanedLoad, const std::optional<Q
     emit pageShown();
 }
 
+void ScorePageView::handOnReplay(QNetworkReply* reply) {
+    if (!isReplayType(*reply)) {
+        abandon(QStringLiteral("сервер прислал не запись игры"));
+        return;
+    }
+    auto* handing = new QFutureWatcher<DownloadedReplay>(this);
+    connect(handing, &QFutureWatcherBase::finished, this, [this, handing, load = load] {
+        DownloadedReplay downloaded = handing->result();
+        handing->deleteLater();
+        if (load == this->load) {
+            emit replayFetched(std::move(downloaded.record), downloaded.playerName);
+        }
+    });
+    // Copied and decoded on a worker, like a page: nothing the server sent is read on the
+    // window's thread.
+    handing->setFuture(QtConcurrent::run([record = std::exchange(body, QByteArray()),
+                                          field = reply->rawHeader(QByteArray::fromStdString(
+                                              std::string(score_protocol::replayPlayerField)))] {
+        return DownloadedReplay{std::vector<std::uint8_t>(record.begin(), record.end()),
+                                playerNameFromField(field)};
+    }));
+}
+
 void ScorePageView::showUnavailable(const QString& reason) {
     setHtml(unavailableNotice(reason, pageAddress));
     emit pageShown();
@@ -226,6 +294,10 @@ void ScorePageView::follow(const QUrl& link) {
     if (target.hasFragment() &&
         target.adjusted(QUrl::RemoveFragment) == pageAddress.adjusted(QUrl::RemoveFragment)) {
         scrollToAnchor(target.fragment());
+        return;
+    }
+    if (isReplayOf(target, pageAddress)) {
+        emit replayLinkClicked(target);
         return;
     }
     if (isWebScheme(target)) {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 class QNetworkAccessManager;
 class QNetworkCookieJar;
@@ -23,9 +24,10 @@ struct PageLoadLimits {
 
 /// The high-score table as the score server renders it: a page fetched in the background,
 /// cleaned on a worker thread and shown as rich text. Links inside it are followed (http and
-/// https only). While a page loads, and when it cannot be shown, the view shows a notice of our
-/// own in the game's look. The page is bounded in bytes and in time, and what reaches the text
-/// view in depth and size, so no server can freeze or exhaust the game.
+/// https only), except links to game records on the page's own server, which are handed on. While a
+/// page loads, and when it cannot be shown, the view shows a notice of our own in the game's look.
+/// The page is bounded in bytes and in time, and what reaches the text view in depth and size, so
+/// no server can freeze or exhaust the game.
 ///
 /// The page comes through Qt's network access manager: a browser-like fetch with redirects,
 /// caches bypassed and decompression, of which the exact bytes on the wire do not matter.
@@ -51,24 +53,43 @@ public:
     /// Puts our own notice that the table cannot be shown on show, with the reason.
     void showUnavailable(const QString& reason);
 
+    /// Fetches the game record at `address` in the background while the page stays on show;
+    /// replayFetched() follows, or the notice with the reason the record did not come. Like a
+    /// page, the record is bounded in bytes and in time, and a later fetch abandons it.
+    void fetchReplay(const QUrl& address);
+
 signals:
     /// A fetched page, or the notice of a failed fetch, has just been put on show.
     void pageShown();
+    /// A link to a game record on the page's own server was clicked; nothing is fetched.
+    void replayLinkClicked(const QUrl& address);
+    /// The record fetchReplay() asked for has arrived, with the name of whose game it is (empty
+    /// when the server names nobody).
+    void replayFetched(std::vector<std::uint8_t> record, const QString& playerName);
 
 private:
-    void fetch();
+    /// What a fetch brings: a page to show, or a game record to hand on.
+    enum class Fetched { page, replay };
+
+    void fetch(const QUrl& address, Fetched what);
     void take(QNetworkReply* reply);
     void finish(QNetworkReply* reply);
     /// Ends the load under way with the notice and `reason`.
     void abandon(const QString& reason);
     void showCleaned(std::uint64_t load, const std::optional<QString>& page);
+    void handOnReplay(QNetworkReply* reply);
     void follow(const QUrl& link);
+    /// The most bytes the pending fetch may bring.
+    qint64 byteLimit() const;
+    /// Why the pending fetch is abandoned when it brings more.
+    QString tooLarge() const;
 
     PageLoadLimits limits;
     QNetworkAccessManager* network;
     /// The fetch still under way, if any; replies of earlier fetches are ignored.
     QPointer<QNetworkReply> pending;
-    /// What the pending fetch has brought so far.
+    /// What the pending fetch is for, and what it has brought so far.
+    Fetched fetched = Fetched::page;
     QByteArray body;
     QTimer loadTimeLimit;
     /// Counts loads, so that a page cleaned for an earlier load is not shown.

@@ -1,12 +1,16 @@
 #include "app/frame_composer.h"
 #include "app/main_window.h"
 #include "app/replay_viewing.h"
+#include "scores/score_page_view.h"
 #include "screen/overlay.h"
+#include "support/loopback_http_server.h"
 #include "support/played_game.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <string>
@@ -21,7 +25,7 @@ constexpr int aMomentMs = 300;
 /// A watched game plays out in a few seconds; past this it never ends.
 constexpr int longestWatchMs = 20000;
 
-class ReplayWatching : public testing::Test {
+class ReplayWatching : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         // A game lost in a couple of seconds by pressing empty playfield ten times a second.
@@ -133,6 +137,34 @@ TEST_F(ReplayWatching, EndsAfterHoldingTheLastFrameWithTheOwnGameUntouched) {
     EXPECT_EQ(form.runningGame().vars, before);
 }
 
+// Catches a record chosen on the table that is not played, played without its player's name or
+// under the table's panel, or that changes anything of the window's own game.
+TEST_F(ReplayWatching, ARecordChosenOnTheTableIsPlayedWithItsPlayersName) {
+    using vintor::testing::LoopbackHttpServer;
+    LoopbackHttpServer server;
+    server.queue(LoopbackHttpServer::page("<p><a href=\"/vintor3/replay/17\">✓</a></p>"));
+    qputenv("VINTOR_SCORE_SERVER", QByteArray::fromStdString(server.base()));
+    MainWindow form;
+    qunsetenv("VINTOR_SCORE_SERVER");
+    showTitle(form);
+    ScorePageView& page = form.scoreBoard().scorePage();
+    QSignalSpy pageShown(&page, &ScorePageView::pageShown);
+    form.scoreBoard().openScorePage();
+    ASSERT_TRUE(pageShown.wait(10'000));
+    const GameVariables before = form.runningGame().vars;
+    server.queue(LoopbackHttpServer::page(
+        std::string(played.record.begin(), played.record.end()), "application/vnd.vintor.replay",
+        "Vintor-Player: %D0%A2%D0%B5%D1%81%D1%82%D0%B5%D1%80\r\n"));
+
+    emit page.anchorClicked(QUrl(QStringLiteral("/vintor3/replay/17")));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.replayViewing() != nullptr; }, 10'000));
+    EXPECT_EQ(form.replayViewing()->caption(), QStringLiteral("Повтор: Тестер"));
+    EXPECT_TRUE(page.isHidden());
+    EXPECT_TRUE(form.scoreBoard().okButton().isHidden());
+    EXPECT_EQ(form.runningGame().vars, before);
+}
+
 struct GarbledCase {
     const char* name;
     std::vector<std::uint8_t> (*garble)(std::vector<std::uint8_t> record);
@@ -158,9 +190,9 @@ TEST_F(ReplayWatching, AnUnreadableRecordReturnsAtOnceAndSaysWhy) {
     showTitle(form);
     const GameVariables before = form.runningGame().vars;
     for (const GarbledCase& c : cases) {
-        testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStderr();
         form.watchReplay(c.garble(played.record), QStringLiteral("Тестер"));
-        const std::string said = testing::internal::GetCapturedStderr();
+        const std::string said = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(form.replayViewing(), nullptr) << c.name;
         EXPECT_NE(said.find("cannot be played back"), std::string::npos) << c.name << ": " << said;
         EXPECT_EQ(form.runningGame().vars, before) << c.name;

@@ -1,6 +1,8 @@
+#include "game/replay_player.h"
 #include "game_screens.h"
 #include "support/loopback_http_server.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace vintor::e2e {
@@ -20,11 +22,14 @@ bool tableShown(Screen& screen, WindowId window) {
 
 // Catches a send item that does not open the form, a name field that keeps its prompt, Enter
 // that does not send, a request with other bytes than agreed, a table not fetched again after
-// the send, and an OK button that does not close the panel.
-TEST(WholeProgram, SendsTheResultByNameAndShowsTheTableAgain) {
+// the send, a record that does not follow a stored result or is not the record of the game lost,
+// and an OK button that does not close the panel.
+TEST(WholeProgram, SendsTheResultByNameWithItsRecordAndShowsTheTableAgain) {
     LoopbackHttpServer server;
     server.queue(LoopbackHttpServer::page(greenPage));
-    server.queue(LoopbackHttpServer::answer("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"));
+    server.queue(LoopbackHttpServer::answer(
+        "HTTP/1.1 200 OK\r\nSet-Cookie: vintor_result=42; Path=/vintor3\r\nContent-Length: "
+        "0\r\n\r\n"));
     server.queue(LoopbackHttpServer::page(greenPage));
     Program vintor(VINTOR_PROGRAM, {"QT_QPA_PLATFORM=xcb", "VINTOR_SCORE_SERVER=" + server.base()});
     Screen screen;
@@ -42,11 +47,26 @@ TEST(WholeProgram, SendsTheResultByNameAndShowsTheTableAgain) {
     screen.typeText("player7");
     screen.pressKey("Return");
 
-    ASSERT_TRUE(server.waitForRequests(3, requestTimeout)) << "no send, or no fresh table";
+    ASSERT_TRUE(server.waitForRequests(4, requestTimeout)) << "no send, record or fresh table";
     const std::vector<std::string> requests = server.requests();
     EXPECT_EQ(requests[1],
               server.resultRequest("/vintor3/vintorik3.php?name=player7&score=0&level=1"));
-    EXPECT_EQ(server.requestLines()[2], "GET /vintor3/index.php HTTP/1.1");
+    const std::vector<std::string> lines = server.requestLines();
+    EXPECT_NE(std::find(lines.begin() + 2, lines.end(), "GET /vintor3/index.php HTTP/1.1"),
+              lines.end());
+    const auto upload = std::find_if(requests.begin() + 2, requests.end(), [](const auto& request) {
+        return request.starts_with("POST /vintor3/replay HTTP/1.1\r\n");
+    });
+    ASSERT_NE(upload, requests.end()) << "no record followed the result";
+    EXPECT_NE(upload->find("\r\nCookie: vintor_result=42\r\n"), std::string::npos) << *upload;
+    const std::string body = upload->substr(upload->find("\r\n\r\n") + 4);
+    const std::vector<std::uint8_t> record(body.begin(), body.end());
+    ReplayPlayer replayed(record);
+    replayed.playUntil(replayed.durationMs());
+    EXPECT_EQ(replayed.failure(), "");
+    EXPECT_EQ(replayed.game().vars.gameMode, GameMode::gameOver);
+    EXPECT_EQ(replayed.game().vars.score, 0);
+    EXPECT_EQ(replayed.game().vars.level, 1);
 
     closeTableAndExit(screen, *window, vintor, [&] { return tableShown(screen, *window); });
 }

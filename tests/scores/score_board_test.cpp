@@ -1,21 +1,42 @@
 #include "scores/name_field.h"
 #include "scores/score_board.h"
 #include "scores/score_page_view.h"
+#include "scores/score_protocol.h"
 #include "support/loopback_http_server.h"
 
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace vintor {
 namespace {
 
 using testing::LoopbackHttpServer;
 using namespace std::chrono_literals;
+using Reply = LoopbackHttpServer::Reply;
+
+/// A game's record, with the bytes a careless copy loses: NUL, CR LF and high bytes.
+const std::vector<std::uint8_t> gameRecord{1, 0, 0x0D, 0x0A, 0xFF, 0x80, 7};
+
+/// The reply that serves `gameRecord` as Пётр's.
+Reply servedRecord() {
+    return LoopbackHttpServer::page(std::string(gameRecord.begin(), gameRecord.end()),
+                                    "application/vnd.vintor.replay",
+                                    "Vintor-Player: %D0%9F%D1%91%D1%82%D1%80\r\n");
+}
+
+/// The reply of a server that stored the result and names it in a cookie.
+const std::string storedAndNamed =
+    "HTTP/1.1 200 OK\r\nSet-Cookie: vintor_result=42; Path=/vintor3; "
+    "HttpOnly; SameSite=Lax\r\nContent-Length: 0\r\n\r\n";
 
 /// Which parts of the panel are visible: the page, the name field, the send and OK buttons.
 struct PanelState {
@@ -45,9 +66,9 @@ protected:
     }
     ~ScoreBoardTest() override { qunsetenv("VINTOR_SCORE_SERVER"); }
 
-    /// Opens the send form with the board's result, types `name` and sends it.
-    void sendAs(const QString& name) {
-        board.openSendForm(1234, 7);
+    /// Opens the send form with the board's result and `gameRecord`, types `name` and sends it.
+    void sendAs(const QString& name, std::vector<std::uint8_t> record = gameRecord) {
+        board.openSendForm(1234, 7, std::move(record));
         board.nameField().setText(name);
         board.sendResult();
     }
@@ -64,7 +85,7 @@ protected:
 
     LoopbackHttpServer server;
     QWidget window;
-    ScoreBoard board{window};
+    ScoreBoard board{window, ExchangeLimits{2000ms, 3000ms, 200ms}};
     QSignalSpy pageShown{&board.scorePage(), &ScorePageView::pageShown};
     QSignalSpy sent{&board, &ScoreBoard::resultSent};
     QSignalSpy failed{&board, &ScoreBoard::sendFailed};
@@ -93,7 +114,7 @@ TEST_F(ScoreBoardTest, RecordsShowsTheTableWithOkAndFetchesItEveryTime) {
 // Catches a send form that fetches the page, loses the name or is shown with the OK button.
 TEST_F(ScoreBoardTest, SendFormShowsTheTableAsLastLoadedWithTheNameKept) {
     board.nameField().setText(QStringLiteral("Player"));
-    board.openSendForm(1234, 7);
+    board.openSendForm(1234, 7, gameRecord);
     EXPECT_EQ(state(), sending);
     EXPECT_EQ(board.nameField().text(), QStringLiteral("Player"));
     EXPECT_FALSE(server.waitForRequests(2, 300ms));
@@ -101,7 +122,7 @@ TEST_F(ScoreBoardTest, SendFormShowsTheTableAsLastLoadedWithTheNameKept) {
 
 // Catches the prompt or an empty name being sent.
 TEST_F(ScoreBoardTest, PromptOrEmptyNameSendsNothing) {
-    board.openSendForm(1234, 7);
+    board.openSendForm(1234, 7, gameRecord);
     board.sendResult();
     board.nameField().clear();
     board.sendResult();
@@ -197,13 +218,200 @@ TEST_F(ScoreBoardTest, TableReloadCarriesTheCookieTheSendReceived) {
         "HTTP/1.1 200 OK\r\nSet-Cookie: vintor_result=42; Path=/vintor3; HttpOnly; "
         "SameSite=Lax\r\nContent-Length: 0\r\n\r\n"));
     server.queue(LoopbackHttpServer::page("<p>Новая таблица</p>"));
-    sendAs(QStringLiteral("Player"));
+    // Without a record to follow, the reload is the only request after the send.
+    sendAs(QStringLiteral("Player"), {});
     ASSERT_TRUE(sendEnded());
     ASSERT_TRUE(pageShown.wait(5000));
     const std::vector<std::string> requests = server.requests();
     ASSERT_EQ(requests.size(), 3u);
     EXPECT_NE(requests[2].find("\r\nCookie: vintor_result=42\r\n"), std::string::npos)
         << requests[2];
+}
+
+// Catches a record sent with other bytes, without the cookie naming the result or with another
+// type, and a table that is not fetched again once the server has the record.
+TEST_F(ScoreBoardTest, RecordFollowsAResultTheServerNamedAndTheTableIsFetchedAgain) {
+    server.queue(LoopbackHttpServer::answer(storedAndNamed));
+    server.queue(LoopbackHttpServer::answer(
+        "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 8\r\n\r\nverified"));
+    sendAs(QStringLiteral("Player"));
+    ASSERT_TRUE(sendEnded());
+
+    const std::string body(gameRecord.begin(), gameRecord.end());
+    const std::string upload =
+        "POST /vintor3/replay HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port()) +
+        "\r\nAccept: text/html, */*\r\nUser-Agent: Mozilla/3.0 "
+        "(compatible; Indy Library)\r\nCookie: vintor_result=42\r\n"
+        "Content-Type: application/vnd.vintor.replay\r\nContent-Length: " +
+        std::to_string(body.size()) + "\r\n\r\n" + body;
+    // The table is fetched after the send as ever, and once more after the record's answer.
+    const auto reloadedAfterTheUpload = [&] {
+        const std::vector<std::string> requests = server.requests();
+        const auto posted = std::find(requests.begin(), requests.end(), upload);
+        return posted != requests.end() &&
+               std::any_of(posted + 1, requests.end(), [](const std::string& request) {
+                   return request.starts_with("GET /vintor3/index.php HTTP/1.1\r\n");
+               });
+    };
+    EXPECT_TRUE(QTest::qWaitFor(reloadedAfterTheUpload, 10'000))
+        << ::testing::PrintToString(server.requests());
+    EXPECT_EQ(sent.count(), 1);
+    EXPECT_EQ(failed.count(), 0);
+}
+
+struct NoUploadCase {
+    const char* name;
+    std::string reply;
+    std::vector<std::uint8_t> record;
+};
+
+class NoUpload : public ScoreBoardTest, public ::testing::WithParamInterface<NoUploadCase> {};
+
+// Catches a record sent after a reply that named no result (the jar still names one from an
+// earlier game), and an empty or oversized record sent at all.
+TEST_P(NoUpload, NoRecordFollowsTheSend) {
+    board.scorePage().cookieJar().setCookiesFromUrl(
+        QNetworkCookie::parseCookies("vintor_result=7; Path=/vintor3"),
+        QUrl(QString::fromStdString(server.base() + "/vintor3/vintorik3.php")));
+    server.queue(LoopbackHttpServer::answer(GetParam().reply));
+    server.queue(LoopbackHttpServer::page("<p>Новая таблица</p>"));
+    sendAs(QStringLiteral("Player"), GetParam().record);
+    ASSERT_TRUE(sendEnded());
+    ASSERT_EQ(sent.count(), 1);
+    ASSERT_TRUE(pageShown.wait(5000));
+    EXPECT_FALSE(server.waitForRequests(4, 500ms)) << ::testing::PrintToString(server.requests());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sends, NoUpload,
+    ::testing::Values(NoUploadCase{"ReplyNamesNoResult",
+                                   "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", gameRecord},
+                      NoUploadCase{"EmptyRecord", storedAndNamed, {}},
+                      NoUploadCase{
+                          "RecordOverTheLimit", storedAndNamed,
+                          std::vector<std::uint8_t>(score_protocol::largestReplay + 1, 1)}),
+    [](const auto& info) { return info.param.name; });
+
+/// What the process writes to standard error while the capture lives.
+class StandardErrorCapture {
+public:
+    StandardErrorCapture() : file(std::tmpfile()), saved(::dup(STDERR_FILENO)) {
+        std::fflush(stderr);
+        ::dup2(::fileno(file), STDERR_FILENO);
+    }
+    ~StandardErrorCapture() {
+        std::fflush(stderr);
+        ::dup2(saved, STDERR_FILENO);
+        ::close(saved);
+        std::fclose(file);
+    }
+    StandardErrorCapture(const StandardErrorCapture&) = delete;
+    StandardErrorCapture& operator=(const StandardErrorCapture&) = delete;
+
+    std::string text() const {
+        std::fflush(stderr);
+        std::string written;
+        char piece[4096];
+        for (off_t at = 0;;) {
+            const ssize_t count = ::pread(::fileno(file), piece, sizeof piece, at);
+            if (count <= 0) {
+                return written;
+            }
+            written.append(piece, static_cast<std::size_t>(count));
+            at += count;
+        }
+    }
+
+private:
+    std::FILE* file;
+    int saved;
+};
+
+struct LostRecordCase {
+    const char* name;
+    Reply reply;
+};
+
+class LostRecord : public ScoreBoardTest, public ::testing::WithParamInterface<LostRecordCase> {};
+
+// Catches a record that does not get through and reaches the player as a failed send, an error
+// box or anything more than one line on standard error, or undoes the stored result.
+TEST_P(LostRecord, IsOneLineOnStandardErrorAndTheResultStaysSent) {
+    StandardErrorCapture errors;
+    server.queue(LoopbackHttpServer::answer(storedAndNamed));
+    // The record, and the table fetched beside it, meet the failure.
+    server.queue(GetParam().reply);
+    sendAs(QStringLiteral("Player"));
+    ASSERT_TRUE(sendEnded());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return errors.text().ends_with("\n"); }, 10'000));
+    QTest::qWait(100);
+
+    const std::string said = errors.text();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_TRUE(said.starts_with("vintor: the game record did not reach the score server: "))
+        << said;
+    EXPECT_EQ(sent.count(), 1);
+    EXPECT_EQ(failed.count(), 0);
+    EXPECT_EQ(state(), reading);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, LostRecord,
+    ::testing::Values(
+        LostRecordCase{
+            "NoSuchPath",
+            LoopbackHttpServer::answer("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n")},
+        LostRecordCase{"MethodNotAllowed",
+                       LoopbackHttpServer::answer("HTTP/1.1 405 Method Not Allowed\r\nAllow: GET, "
+                                                  "HEAD\r\nContent-Length: 0\r\n\r\n")},
+        LostRecordCase{"ServerError",
+                       LoopbackHttpServer::answer("HTTP/1.1 500 Internal Server Error\r\n"
+                                                  "Content-Length: 0\r\n\r\n")},
+        LostRecordCase{"ClosedBeforeAnswering", {LoopbackHttpServer::Pause{1ms}}},
+        LostRecordCase{"NeverAnswers", {LoopbackHttpServer::Hang{}}},
+        LostRecordCase{"NotHttp", LoopbackHttpServer::answer("verified\r\n\r\n")}),
+    [](const auto& info) { return info.param.name; });
+
+// Catches a record chosen on the table that is not handed on with its player's name or leaves
+// the panel over the playfield, and one played from the send form, which would take the form
+// away before the result is sent.
+TEST_F(ScoreBoardTest, RecordChosenOnTheTableIsHandedOnButNotFromTheSendForm) {
+    QSignalSpy chosen(&board, &ScoreBoard::replayChosen);
+    board.openScorePage();
+    ASSERT_TRUE(pageShown.wait(5000));
+    server.queue(servedRecord());
+
+    emit board.scorePage().anchorClicked(QUrl(QStringLiteral("/vintor3/replay/17")));
+    ASSERT_TRUE(chosen.wait(5000));
+    EXPECT_EQ(chosen.front().at(0).value<std::vector<std::uint8_t>>(), gameRecord);
+    EXPECT_EQ(chosen.front().at(1).toString(), QStringLiteral("Пётр"));
+    EXPECT_EQ(state(), closed);
+
+    board.openSendForm(1234, 7, gameRecord);
+    emit board.scorePage().anchorClicked(QUrl(QStringLiteral("/vintor3/replay/17")));
+    EXPECT_FALSE(server.waitForRequests(4, 300ms));
+    QTest::qWait(100);
+    EXPECT_EQ(chosen.count(), 1);
+    EXPECT_EQ(state(), sending);
+}
+
+// Catches a record played after the player closed the table while it came, over whatever they
+// went on to do.
+TEST_F(ScoreBoardTest, RecordArrivingAfterThePanelClosedIsNotPlayed) {
+    QSignalSpy chosen(&board, &ScoreBoard::replayChosen);
+    QSignalSpy fetched(&board.scorePage(), &ScorePageView::replayFetched);
+    board.openScorePage();
+    ASSERT_TRUE(pageShown.wait(5000));
+    Reply slowly = servedRecord();
+    slowly.insert(slowly.begin(), LoopbackHttpServer::Pause{300ms});
+    server.queue(slowly);
+
+    emit board.scorePage().anchorClicked(QUrl(QStringLiteral("/vintor3/replay/17")));
+    board.okButton().click();
+    ASSERT_TRUE(fetched.wait(5000));
+    QTest::qWait(50);
+    EXPECT_EQ(chosen.count(), 0);
+    EXPECT_EQ(state(), closed);
 }
 
 // Catches a send signal that is not raised by the button and by Enter in the field.

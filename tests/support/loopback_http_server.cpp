@@ -1,6 +1,8 @@
 #include "loopback_http_server.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
+#include <cctype>
 #include <cerrno>
 #include <netinet/in.h>
 #include <poll.h>
@@ -16,6 +18,26 @@ namespace {
 
 constexpr auto pollStep = std::chrono::milliseconds(20);
 
+/// The value of the request's Content-Length field, 0 when it has none.
+std::size_t contentLength(std::string_view head) {
+    constexpr std::string_view field = "\r\ncontent-length:";
+    std::string lower(head);
+    std::ranges::transform(lower, lower.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::size_t at = lower.find(field);
+    return at == std::string::npos ? 0 : std::stoul(lower.substr(at + field.size()));
+}
+
+/// Whether the request has arrived up to its empty line and the whole body announced.
+bool isWhole(std::string_view request) {
+    const std::size_t headEnd = request.find("\r\n\r\n");
+    if (headEnd == std::string_view::npos) {
+        return false;
+    }
+    const std::size_t headSize = headEnd + 4;
+    return request.size() >= headSize + contentLength(request.substr(0, headSize));
+}
+
 /// Waits for the socket to become readable for one poll step.
 bool readable(int socket) {
     pollfd entry{socket, POLLIN, 0};
@@ -25,9 +47,10 @@ bool readable(int socket) {
 } // namespace
 
 LoopbackHttpServer::Reply LoopbackHttpServer::page(const std::string& body,
-                                                   const std::string& contentType) {
-    return answer("HTTP/1.1 200 OK\r\nContent-Type: " + contentType +
-                  "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+                                                   const std::string& contentType,
+                                                   const std::string& moreFields) {
+    return answer("HTTP/1.1 200 OK\r\nContent-Type: " + contentType + "\r\n" + moreFields +
+                  "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
 }
 
 LoopbackHttpServer::LoopbackHttpServer(std::uint16_t port) {
@@ -129,10 +152,11 @@ LoopbackHttpServer::Reply LoopbackHttpServer::nextReply() {
 }
 
 void LoopbackHttpServer::answerConnection(int connection) {
-    // One request per connection: read up to the empty line, then play the reply.
+    // One request per connection: read up to the empty line and the body its Content-Length
+    // announces, then play the reply.
     std::string request;
     char buffer[4096];
-    while (request.find("\r\n\r\n") == std::string::npos) {
+    while (!isWhole(request)) {
         {
             std::lock_guard lock(mutex);
             if (stopping) {

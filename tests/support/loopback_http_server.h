@@ -47,9 +47,11 @@ public:
     /// on the wire, with a Cookie line when `cookies` is not empty.
     std::string resultRequest(const std::string& target, const std::string& cookies = {}) const;
 
-    /// A 200 page with Content-Length and the given Content-Type.
+    /// A 200 page with Content-Length, the given Content-Type and `moreFields` ("Name: value\r\n"
+    /// lines).
     static Reply page(const std::string& body,
-                      const std::string& contentType = "text/html; charset=utf-8");
+                      const std::string& contentType = "text/html; charset=utf-8",
+                      const std::string& moreFields = {});
 
     /// Listens on `port` of 127.0.0.1, or on a free one when it is 0.
     explicit LoopbackHttpServer(std::uint16_t port = 0);
@@ -64,7 +66,8 @@ public:
     /// Queues the reply for the next request that has none; when the queue is empty the last
     /// reply given is repeated, and before any is given the server answers 404.
     void queue(Reply reply);
-    /// Every request so far, byte for byte, up to and including its empty line.
+    /// Every request so far, byte for byte, up to and including its empty line and the body
+    /// its Content-Length announces.
     std::vector<std::string> requests() const;
     /// The first line of every request so far, without its CR LF.
     std::vector<std::string> requestLines() const;
