@@ -79,7 +79,7 @@ soci::session& table(const std::string& database, const Spread& spread, UtcMicro
         }
         connectDatabase(*session, address);
         if (isPostgresql(database)) {
-            *session << "DROP TABLE IF EXISTS results";
+            *session << "DROP TABLE IF EXISTS replays, results";
         }
         prepareResultsTable(*session, address);
         fill(*session, address, spread, now);
@@ -94,9 +94,9 @@ void readAndRender(benchmark::State& state, std::string database, Spread spread)
     std::size_t shown = 0;
     for (auto _ : state) {
         const std::vector<StoredResult> results =
-            topResultsSince(session, periodStart(period, now), pageRows);
+            topResultsSince(session, periodStart(period, now), false, pageRows);
         const long long newest = newestResultId(session);
-        const std::string page = renderScorePage(results, period, {newest, false}, now);
+        const std::string page = renderScorePage(results, {period, false}, {newest, false}, now);
         benchmark::DoNotOptimize(page.data());
         shown = results.size();
     }

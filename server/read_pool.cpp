@@ -7,7 +7,8 @@
 
 namespace vintor::server {
 
-ReadPool::ReadPool(const std::string& database, int threadCount) : database(database) {
+ReadPool::ReadPool(const std::string& database, int threadCount, std::size_t mostQueued)
+    : database(database), mostQueued(mostQueued) {
     for (int index = 0; index < threadCount; ++index) {
         sessions.push_back(std::make_unique<soci::session>());
         connectDatabase(*sessions.back(), database);
@@ -28,12 +29,16 @@ ReadPool::~ReadPool() {
     }
 }
 
-void ReadPool::run(Job job, Failed failed) {
+bool ReadPool::run(Job job, Failed failed) {
     {
         const std::lock_guard guard(lock);
+        if (jobs.size() >= mostQueued) {
+            return false;
+        }
         jobs.push_back({std::move(job), std::move(failed)});
     }
     queued.notify_one();
+    return true;
 }
 
 void ReadPool::serve(soci::session& session) {

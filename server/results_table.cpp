@@ -89,16 +89,33 @@ BEGIN
     END IF;
     RETURN NULL;
 END $$)";
-constexpr std::string_view commitGuardTrigger = R"(
-DO $$ BEGIN
-    IF NOT EXISTS (SELECT 1 FROM pg_trigger WHERE tgname = 'results_commit_in_time') THEN
-        CREATE CONSTRAINT TRIGGER results_commit_in_time AFTER INSERT ON results
-            DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION results_commit_in_time();
-    END IF;
-END $$)";
+
+/// The guard on every table the writer fills.
+std::string commitGuardTrigger(std::string_view table) {
+    const std::string name = std::string(table) + "_commit_in_time";
+    return "DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_trigger WHERE tgname = '" + name +
+           "') THEN CREATE CONSTRAINT TRIGGER " + name + " AFTER INSERT ON " + std::string(table) +
+           " DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION results_commit_in_time();"
+           " END IF; END $$";
+}
 
 /// Any number to take, the same in every server: they make the table one at a time.
 constexpr int schemaLockKey = 3'0019;
+
+/// Whether `table` has `column` already, in either database.
+bool hasColumn(soci::session& session, bool postgresql, const std::string& table,
+               const std::string& column) {
+    int found = 0;
+    if (postgresql) {
+        session << "SELECT COUNT(*) FROM information_schema.columns WHERE table_schema ="
+                   " current_schema() AND table_name = :table AND column_name = :column",
+            soci::into(found), soci::use(table), soci::use(column);
+    } else {
+        session << "SELECT COUNT(*) FROM pragma_table_info(:table) WHERE name = :column",
+            soci::into(found), soci::use(table), soci::use(column);
+    }
+    return found > 0;
+}
 
 } // namespace
 
@@ -122,22 +139,38 @@ void connectDatabase(soci::session& session, const std::string& database) {
 
 void prepareResultsTable(soci::session& session, const std::string& database) {
     const bool postgresql = isPostgresql(database);
-    // The only difference between the two databases: how an id counts up.
+    // The differences between the two databases: how an id counts up, what a key of another
+    // table's id is (in SQLite an INTEGER key is the row's own number) and how bytes are kept.
     const std::string id = postgresql ? "id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY"
                                       : "id INTEGER PRIMARY KEY AUTOINCREMENT";
+    const std::string resultKey = postgresql ? "BIGINT" : "INTEGER";
+    const std::string bytes = postgresql ? "BYTEA" : "BLOB";
     soci::transaction transaction(session);
     if (postgresql) {
         session << "SELECT pg_advisory_xact_lock(" + std::to_string(schemaLockKey) + ")";
     }
     session << "CREATE TABLE IF NOT EXISTS results (" + id +
                    ", name TEXT NOT NULL, score INTEGER NOT NULL, level INTEGER NOT NULL,"
-                   " created_at BIGINT NOT NULL)";
+                   " created_at BIGINT NOT NULL, token TEXT)";
+    // Tables of servers that set no tokens yet: their results can have no record handed in.
+    if (!hasColumn(session, postgresql, "results", "token")) {
+        session << "ALTER TABLE results ADD COLUMN token TEXT";
+    }
     session
         << "CREATE INDEX IF NOT EXISTS results_by_score ON results (score DESC, created_at, id)";
     session << "CREATE INDEX IF NOT EXISTS results_by_time ON results (created_at)";
+    // The record last: SQLite then reads a verdict without the pages the record overflows to.
+    session << "CREATE TABLE IF NOT EXISTS replays (result_id " + resultKey +
+                   " PRIMARY KEY REFERENCES results (id), verdict TEXT NOT NULL"
+                   " CHECK (verdict IN ('verified', 'refused')), reason TEXT NOT NULL,"
+                   " verified_at BIGINT NOT NULL, record " +
+                   bytes + " NOT NULL)";
+    session << "CREATE INDEX IF NOT EXISTS replays_verified ON replays (result_id)"
+               " WHERE verdict = 'verified'";
     if (postgresql) {
         session << std::string(commitGuardCheck);
-        session << std::string(commitGuardTrigger);
+        session << commitGuardTrigger("results");
+        session << commitGuardTrigger("replays");
     }
     transaction.commit();
 }
@@ -159,7 +192,8 @@ UtcMicros periodStart(Period period, UtcMicros now) {
     return 0;
 }
 
-std::vector<StoredResult> topResultsSince(soci::session& session, UtcMicros since, int limit) {
+std::vector<StoredResult> topResultsSince(soci::session& session, UtcMicros since,
+                                          bool verifiedOnly, int limit) {
     const long long sinceMicros = since;
     int recentRows = rowsSortedByScore;
     if (since > 0) {
@@ -167,13 +201,32 @@ std::vector<StoredResult> topResultsSince(soci::session& session, UtcMicros sinc
                    " LIMIT :rows) AS recent",
             soci::into(recentRows), soci::use(sinceMicros), soci::use(rowsSortedByScore);
     }
-    // Few recent results: the index on time finds them and they are sorted, a unary plus
-    // keeping the index in score order out of the planner's reach. Many: that index is walked,
-    // its time column checked on the way, and a hundred of the period come up soon.
-    const std::string query = std::string("SELECT id, name, score, level, created_at FROM results"
-                                          " WHERE created_at >= :since ORDER BY ") +
-                              (recentRows < rowsSortedByScore ? "+score" : "score") +
-                              " DESC, created_at, id LIMIT :limit";
+    int verifiedRows = rowsSortedByScore;
+    if (verifiedOnly) {
+        session << "SELECT COUNT(*) FROM (SELECT 1 FROM replays WHERE verdict = 'verified'"
+                   " LIMIT :rows) AS verified",
+            soci::into(verifiedRows), soci::use(rowsSortedByScore);
+    }
+    const bool fewRecent = recentRows < rowsSortedByScore;
+    const bool fewVerified = verifiedRows < rowsSortedByScore;
+    // Few verified results: they are found from the verified records' index (a cross join
+    // keeps SQLite from turning the order round) and sorted. Few recent results: the index on
+    // time finds them and they are sorted, a unary plus keeping the index in score order out
+    // of the planner's reach. Many of both: that index is walked, its time column and the
+    // records' key checked on the way, and a hundred of the page come up soon.
+    std::string from;
+    if (fewVerified) {
+        from = " FROM replays v CROSS JOIN results r WHERE r.id = v.result_id AND"
+               " v.verdict = 'verified' AND";
+    } else {
+        from = std::string(" FROM results r ") + (verifiedOnly ? "" : "LEFT ") +
+               "JOIN replays v ON v.result_id = r.id AND v.verdict = 'verified' WHERE";
+    }
+    const std::string query = "SELECT r.id, r.name, r.score, r.level, r.created_at,"
+                              " CASE WHEN v.result_id IS NULL THEN 0 ELSE 1 END" +
+                              from + " r.created_at >= :since ORDER BY " +
+                              (fewRecent || fewVerified ? "+r.score" : "r.score") +
+                              " DESC, r.created_at, r.id LIMIT :limit";
     // Bulk fetch: the columns' lengths say how many rows at most.
     const auto rows = static_cast<std::size_t>(limit);
     std::vector<long long> ids(rows);
@@ -181,12 +234,14 @@ std::vector<StoredResult> topResultsSince(soci::session& session, UtcMicros sinc
     std::vector<int> scores(rows);
     std::vector<int> levels(rows);
     std::vector<long long> times(rows);
+    std::vector<int> verifiedFlags(rows);
     session << query, soci::into(ids), soci::into(names), soci::into(scores), soci::into(levels),
-        soci::into(times), soci::use(sinceMicros), soci::use(limit);
+        soci::into(times), soci::into(verifiedFlags), soci::use(sinceMicros), soci::use(limit);
     std::vector<StoredResult> results;
     results.reserve(ids.size());
     for (std::size_t row = 0; row < ids.size(); ++row) {
-        results.push_back({ids[row], std::move(names[row]), scores[row], levels[row], times[row]});
+        results.push_back({ids[row], std::move(names[row]), scores[row], levels[row], times[row],
+                           verifiedFlags[row] != 0});
     }
     return results;
 }

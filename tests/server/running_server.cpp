@@ -46,7 +46,7 @@ std::string freshDatabase(Backend backend, const std::filesystem::path& folder) 
     if (!address.empty()) {
         soci::session session;
         connectDatabase(session, address);
-        session << "DROP TABLE IF EXISTS results";
+        session << "DROP TABLE IF EXISTS replays, results";
     }
     return address;
 }
@@ -70,7 +70,7 @@ void insertResult(const std::string& database, const std::string& name, int scor
 std::vector<StoredResult> storedResults(const std::string& database) {
     soci::session session;
     connectDatabase(session, database);
-    return topResultsSince(session, 0, pageRows);
+    return topResultsSince(session, 0, false, pageRows);
 }
 
 long long storedCount(const std::string& database) {
@@ -79,8 +79,9 @@ long long storedCount(const std::string& database) {
     return countResults(session);
 }
 
-RunningServer::RunningServer(const std::string& database, int rateLimit, ConnectionLimits limits)
-    : store(database), service(store, sharedCeiling(), rateLimit),
+RunningServer::RunningServer(const std::string& database, int rateLimit, ConnectionLimits limits,
+                             VerifierLimits verifiers)
+    : store(database), service(store, sharedCeiling(), rateLimit, verifiers),
       server(context, service, {boost::asio::ip::make_address("127.0.0.1"), 0}, limits) {
     server.start(2);
 }

@@ -37,7 +37,8 @@ long long storedCount(const std::string& database);
 /// The real server on a free loopback port, on its two threads.
 class RunningServer {
 public:
-    RunningServer(const std::string& database, int rateLimit, ConnectionLimits limits = {});
+    RunningServer(const std::string& database, int rateLimit, ConnectionLimits limits = {},
+                  VerifierLimits verifiers = {});
 
     unsigned short port() const { return server.endpoint().port(); }
     ScoreStore& scores() { return store; }
