@@ -73,6 +73,22 @@ std::vector<StoredResult> storedResults(const std::string& database) {
     return topResultsSince(session, 0, false, pageRows);
 }
 
+std::vector<StoredVerdict> storedVerdicts(const std::string& database) {
+    soci::session session;
+    connectDatabase(session, database);
+    // Bulk fetch: as many rows as the tests store at most.
+    std::vector<long long> ids(pageRows);
+    std::vector<std::string> verdicts(pageRows);
+    std::vector<std::string> reasons(pageRows);
+    session << "SELECT result_id, verdict, reason FROM replays ORDER BY result_id", soci::into(ids),
+        soci::into(verdicts), soci::into(reasons);
+    std::vector<StoredVerdict> stored;
+    for (std::size_t row = 0; row < ids.size(); ++row) {
+        stored.push_back({ids[row], verdicts[row], reasons[row]});
+    }
+    return stored;
+}
+
 long long storedCount(const std::string& database) {
     soci::session session;
     connectDatabase(session, database);

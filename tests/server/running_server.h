@@ -30,6 +30,18 @@ void signalPostgresql(const std::string& signal);
 void insertResult(const std::string& database, const std::string& name, int score, int level,
                   UtcMicros createdAt);
 
+/// A record's verdict as stored, read past the server.
+struct StoredVerdict {
+    long long resultId = 0;
+    std::string verdict;
+    std::string reason;
+
+    bool operator==(const StoredVerdict&) const = default;
+};
+
+/// The verdicts in the replays table by result id, read past the server.
+std::vector<StoredVerdict> storedVerdicts(const std::string& database);
+
 /// The results in the table, best first, read past the server.
 std::vector<StoredResult> storedResults(const std::string& database);
 long long storedCount(const std::string& database);
