@@ -3,7 +3,9 @@
 #include "score_server_fixture.h"
 #include "support/played_game.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
+#include <memory>
 #include <soci/soci.h>
 #include <string>
 #include <vector>
@@ -194,6 +196,30 @@ TEST_P(ReplayServerTest, TableBeforeTokensGetsThemAndItsResultsTakeNoRecords) {
     HttpAnswer refused = upload("vintor_result=7." + std::string(32, '0'), recordBytes());
     EXPECT_EQ(refused.status, 403u);
     EXPECT_TRUE(storedVerdicts(database).empty());
+}
+
+// Catches an upload left without an answer while the database is stopped, a verdict stored
+// after its sender heard it was not, and verifiers that stay stuck once the database is back.
+TEST_P(ReplayServerTest, UploadWhileTheDatabaseIsStoppedIsRefusedInTimeAndNeverStored) {
+    if (GetParam() != Backend::postgresql) {
+        GTEST_SKIP() << "a SQLite file cannot be stopped";
+    }
+    start();
+    const std::string cookie = storeResult("stopped", playedGame().score);
+    {
+        // Whatever happens below, the database runs again for the tests after this one.
+        const std::shared_ptr<void> thaw(nullptr, [](void*) { signalPostgresql("CONT"); });
+        signalPostgresql("STOP");
+        const auto sent = std::chrono::steady_clock::now();
+        HttpAnswer refused = upload(cookie, recordBytes());
+        EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(3));
+        EXPECT_EQ(refused.status, 503u);
+        EXPECT_EQ(refused.headers["retry-after"], "5");
+    }
+    HttpAnswer verified = upload(cookie, recordBytes());
+    EXPECT_EQ(verified.status, 200u);
+    EXPECT_EQ(verified.body, "verified\n");
+    EXPECT_EQ(storedVerdicts(database).size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(SQLite, ReplayServerTest, testing::Values(Backend::sqlite));
