@@ -41,7 +41,9 @@ Reply verdictReply(const WriteOutcome& outcome, const ReplayVerdict& verdict) {
 
 void ReplayRecords::Answer::give(Reply reply) {
     if (take()) {
-        send(std::move(reply));
+        // Let go of the session at once, not when the deadline watch next passes.
+        const Send sending = std::move(send);
+        sending(std::move(reply));
     }
 }
 
