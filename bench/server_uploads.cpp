@@ -43,6 +43,10 @@ void handIn(unsigned short port, const vintor::test::PlayedGame& game, Clock::ti
             Tally& tally) {
     asio::io_context context;
     asio::ip::tcp::socket socket(context);
+    // From an address of their own, so that wrk's connections from 127.0.0.1 take none of their
+    // places under the server's cap on connections from one address.
+    socket.open(asio::ip::tcp::v4());
+    socket.bind({asio::ip::make_address("127.0.0.2"), 0});
     socket.connect({asio::ip::make_address("127.0.0.1"), port});
     boost::beast::flat_buffer buffer;
     const std::string target =

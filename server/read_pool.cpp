@@ -4,17 +4,27 @@
 
 #include <cstdio>
 #include <exception>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace vintor::server {
 
-ReadPool::ReadPool(const std::string& database, int threadCount, std::size_t mostQueued)
+ReadPool::ReadPool(const std::string& database, int threadCount, std::size_t mostQueued,
+                   int niceness)
     : database(database), mostQueued(mostQueued) {
     for (int index = 0; index < threadCount; ++index) {
         sessions.push_back(std::make_unique<soci::session>());
         connectDatabase(*sessions.back(), database);
     }
     for (const std::unique_ptr<soci::session>& session : sessions) {
-        threads.emplace_back([this, connection = session.get()] { serve(*connection); });
+        threads.emplace_back([this, connection = session.get(), niceness] {
+            // On Linux a thread's nice value is its own.
+            if (niceness > 0 &&
+                ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), niceness) != 0) {
+                std::perror("vintor-scores: setpriority");
+            }
+            serve(*connection);
+        });
     }
 }
 

@@ -25,9 +25,10 @@ public:
     using Failed = std::function<void()>;
 
     /// Opens `threadCount` connections; throws soci::soci_error when the database cannot be
-    /// reached. At most `mostQueued` jobs wait for a thread.
+    /// reached. At most `mostQueued` jobs wait for a thread. The threads run at the system's
+    /// `niceness` (0 to 19): above 0 they give the processor up to the rest of the server.
     ReadPool(const std::string& database, int threadCount,
-             std::size_t mostQueued = std::numeric_limits<std::size_t>::max());
+             std::size_t mostQueued = std::numeric_limits<std::size_t>::max(), int niceness = 0);
     /// Finishes the jobs queued so far, then stops the threads.
     ~ReadPool();
     ReadPool(const ReadPool&) = delete;

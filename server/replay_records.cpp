@@ -17,6 +17,9 @@ namespace {
 
 using namespace http_status;
 
+/// Verifiers give the processor up to the threads that answer pages and store results, so that
+/// a flood of records slows the verdicts, not the table.
+constexpr int verifierNiceness = 10;
 /// Records are served from one connection of their own: each is one read by the primary key.
 constexpr int recordReaders = 1;
 /// Records being read past this many are refused: they come in faster than one connection reads.
@@ -48,7 +51,8 @@ void ReplayRecords::Answer::give(Reply reply) {
 }
 
 ReplayRecords::ReplayRecords(ScoreStore& store, VerifierLimits limits)
-    : store(store), verifiers(store.database(), limits.threads, limits.mostQueued),
+    : store(store),
+      verifiers(store.database(), limits.threads, limits.mostQueued, verifierNiceness),
       readers(store.database(), recordReaders, mostRecordReads) {}
 
 std::shared_ptr<ReplayRecords::Answer> ReplayRecords::watched(Send send,

@@ -142,7 +142,11 @@ void ScoreStore::writeQueued() {
             }
         }
         const bool stored = !outcomes.empty();
-        if (stored) {
+        const bool results =
+            std::ranges::any_of(batch, [](const std::shared_ptr<Pending>& pending) {
+                return std::holds_alternative<Submission>(pending->row);
+            });
+        if (stored && results) {
             committedBatches.fetch_add(1);
         }
         {

@@ -77,7 +77,9 @@ public:
     /// rolls back.
     void expireOverdue(Clock::time_point now);
 
-    /// Rises with every commit, so that a page read before it can tell it is stale.
+    /// Rises with every commit of results, so that a page read before it can tell it is stale.
+    /// Verdicts alone leave it: a flood of records must not cost every page a read, and the
+    /// page's lifetime shows them soon enough.
     std::uint64_t commits() const { return committedBatches.load(); }
 
 private:
