@@ -47,13 +47,17 @@ void fill(soci::session& session, const std::string& database, const Spread& spr
     const std::string rows = std::to_string(tableRows);
     const std::string time =
         std::to_string(newest) + " - " + std::to_string(span / tableRows) + " * n";
+    // The same results have their records in the replays table below.
+    const std::string verified =
+        "CASE WHEN n % " + std::to_string(resultsPerVerified) + " = 0 THEN 1 ELSE 0 END";
     if (isPostgresql(database)) {
         // A fill of a million rows is no request: no timeout, no check of each row's commit.
         session << "SET statement_timeout = 0";
         session << "ALTER TABLE results DISABLE TRIGGER results_commit_in_time";
-        session << "INSERT INTO results (name, score, level, created_at) SELECT 'player' || n,"
-                   " CAST(random() * 30000 AS integer), 1 + n % 30, " +
-                       time + " FROM generate_series(CAST(1 AS bigint), " + rows + ") AS n";
+        session << "INSERT INTO results (name, score, level, created_at, verified) SELECT"
+                   " 'player' || n, CAST(random() * 30000 AS integer), 1 + n % 30, " +
+                       time + ", " + verified + " FROM generate_series(CAST(1 AS bigint), " + rows +
+                       ") AS n";
         session << "ALTER TABLE results ENABLE TRIGGER results_commit_in_time";
         session
             << "INSERT INTO replays (result_id, verdict, reason, verified_at, record) SELECT id,"
@@ -66,9 +70,9 @@ void fill(soci::session& session, const std::string& database, const Spread& spr
     session << "WITH RECURSIVE numbers(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM numbers"
                " WHERE n < " +
                    rows +
-                   ") INSERT INTO results (name, score, level, created_at) SELECT 'player' || n,"
-                   " abs(random()) % 30000, 1 + n % 30, " +
-                   time + " FROM numbers";
+                   ") INSERT INTO results (name, score, level, created_at, verified) SELECT"
+                   " 'player' || n, abs(random()) % 30000, 1 + n % 30, " +
+                   time + ", " + verified + " FROM numbers";
     session << "INSERT INTO replays (result_id, verdict, reason, verified_at, record) SELECT id,"
                " 'verified', '', created_at, X'01' FROM results WHERE id % " +
                    std::to_string(resultsPerVerified) + " = 0";

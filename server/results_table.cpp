@@ -151,22 +151,27 @@ void prepareResultsTable(soci::session& session, const std::string& database) {
     }
     session << "CREATE TABLE IF NOT EXISTS results (" + id +
                    ", name TEXT NOT NULL, score INTEGER NOT NULL, level INTEGER NOT NULL,"
-                   " created_at BIGINT NOT NULL, token TEXT)";
+                   " created_at BIGINT NOT NULL, token TEXT, verified INTEGER NOT NULL DEFAULT 0)";
     // Tables of servers that set no tokens yet: their results can have no record handed in.
     if (!hasColumn(session, postgresql, "results", "token")) {
         session << "ALTER TABLE results ADD COLUMN token TEXT";
     }
+    if (!hasColumn(session, postgresql, "results", "verified")) {
+        session << "ALTER TABLE results ADD COLUMN verified INTEGER NOT NULL DEFAULT 0";
+    }
     session
         << "CREATE INDEX IF NOT EXISTS results_by_score ON results (score DESC, created_at, id)";
     session << "CREATE INDEX IF NOT EXISTS results_by_time ON results (created_at)";
+    // The verified results in the page's order: their page finds a hundred at once, however
+    // few of the results they are.
+    session << "CREATE INDEX IF NOT EXISTS results_verified_by_score ON results"
+               " (score DESC, created_at, id) WHERE verified = 1";
     // The record last: SQLite then reads a verdict without the pages the record overflows to.
     session << "CREATE TABLE IF NOT EXISTS replays (result_id " + resultKey +
                    " PRIMARY KEY REFERENCES results (id), verdict TEXT NOT NULL"
                    " CHECK (verdict IN ('verified', 'refused')), reason TEXT NOT NULL,"
                    " verified_at BIGINT NOT NULL, record " +
                    bytes + " NOT NULL)";
-    session << "CREATE INDEX IF NOT EXISTS replays_verified ON replays (result_id)"
-               " WHERE verdict = 'verified'";
     if (postgresql) {
         session << std::string(commitGuardCheck);
         session << commitGuardTrigger("results");
@@ -201,32 +206,15 @@ std::vector<StoredResult> topResultsSince(soci::session& session, UtcMicros sinc
                    " LIMIT :rows) AS recent",
             soci::into(recentRows), soci::use(sinceMicros), soci::use(rowsSortedByScore);
     }
-    int verifiedRows = rowsSortedByScore;
-    if (verifiedOnly) {
-        session << "SELECT COUNT(*) FROM (SELECT 1 FROM replays WHERE verdict = 'verified'"
-                   " LIMIT :rows) AS verified",
-            soci::into(verifiedRows), soci::use(rowsSortedByScore);
-    }
-    const bool fewRecent = recentRows < rowsSortedByScore;
-    const bool fewVerified = verifiedRows < rowsSortedByScore;
-    // Few verified results: they are found from the verified records' index (a cross join
-    // keeps SQLite from turning the order round) and sorted. Few recent results: the index on
-    // time finds them and they are sorted, a unary plus keeping the index in score order out
-    // of the planner's reach. Many of both: that index is walked, its time column and the
-    // records' key checked on the way, and a hundred of the page come up soon.
-    std::string from;
-    if (fewVerified) {
-        from = " FROM replays v CROSS JOIN results r WHERE r.id = v.result_id AND"
-               " v.verdict = 'verified' AND";
-    } else {
-        from = std::string(" FROM results r ") + (verifiedOnly ? "" : "LEFT ") +
-               "JOIN replays v ON v.result_id = r.id AND v.verdict = 'verified' WHERE";
-    }
-    const std::string query = "SELECT r.id, r.name, r.score, r.level, r.created_at,"
-                              " CASE WHEN v.result_id IS NULL THEN 0 ELSE 1 END" +
-                              from + " r.created_at >= :since ORDER BY " +
-                              (fewRecent || fewVerified ? "+r.score" : "r.score") +
-                              " DESC, r.created_at, r.id LIMIT :limit";
+    // Few recent results: the index on time finds them and they are sorted, a unary plus
+    // keeping the indexes in score order out of the planner's reach. Many: the index in score
+    // order, of all results or of the verified ones, is walked, its time column checked on the
+    // way, and a hundred of the period come up soon.
+    const std::string query = std::string("SELECT id, name, score, level, created_at, verified"
+                                          " FROM results WHERE created_at >= :since") +
+                              (verifiedOnly ? " AND verified = 1" : "") + " ORDER BY " +
+                              (recentRows < rowsSortedByScore ? "+score" : "score") +
+                              " DESC, created_at, id LIMIT :limit";
     // Bulk fetch: the columns' lengths say how many rows at most.
     const auto rows = static_cast<std::size_t>(limit);
     std::vector<long long> ids(rows);

@@ -39,7 +39,8 @@ struct StoredResult {
     int score = 0;
     int level = 0;
     UtcMicros createdAt = 0;
-    /// Its record re-played to exactly this result.
+    /// Its record re-played to exactly this result (the replays table holds the verdict; the
+    /// result carries it too, for the page's index).
     bool verified = false;
 };
 

@@ -200,6 +200,7 @@ std::vector<WriteOutcome> ScoreStore::insert(const Batch& batch, Clock::time_poi
     std::string record;
     std::optional<soci::statement> resultInsert;
     std::optional<soci::statement> recordInsert;
+    std::optional<soci::statement> verifiedMark;
     std::vector<WriteOutcome> outcomes;
     outcomes.reserve(batch.size());
     for (const std::shared_ptr<Pending>& pending : batch) {
@@ -236,6 +237,15 @@ std::vector<WriteOutcome> ScoreStore::insert(const Batch& batch, Clock::time_poi
         record = recordParameter(session, recordVerdict.record);
         const bool inserted = recordInsert->execute(true);
         recordInsert->fetch();
+        if (inserted && recordVerdict.verified) {
+            // The result itself says so too, for the page's index of verified results.
+            if (!verifiedMark) {
+                verifiedMark.emplace(
+                    (session.prepare << "UPDATE results SET verified = 1 WHERE id = :id",
+                     soci::use(resultId)));
+            }
+            verifiedMark->execute(true);
+        }
         outcomes.push_back({inserted, recordVerdict.resultId, {}, !inserted});
     }
     transaction.commit();
