@@ -52,26 +52,33 @@ run() { # LABEL DATABASE COUNT_COMMAND...
     check_rows "$answered" "$rows"
 }
 
-# Records handed in by $uploaders clients, each a result and then its record: verified a second
+# Records handed in by $uploaders clients, for results they stored before: verified a second
 # alone, then beside page reads, then beside submissions.
 run_records() { # LABEL DATABASE
     echo "$1, records handed in by $uploaders clients"
     start_server "$2" "$work/server.out"
     base="http://127.0.0.1:$port/vintor3"
     wrk -t1 -c8 -d1s -s "$work/results.lua" "$base/vintorik3.php" >/dev/null
-    "$uploads" "$port" "$seconds" "$uploaders"
-    "$uploads" "$port" "$seconds" "$uploaders" >"$work/records.txt" &
-    wrk -t1 -c"$connections" -d"${seconds}s" --latency "$base/index.php" >"$work/page.txt"
-    wait $!
-    summarise "page reads meanwhile" "$work/page.txt"
-    cat "$work/records.txt"
-    "$uploads" "$port" "$seconds" "$uploaders" >"$work/records.txt" &
-    wrk -t1 -c"$connections" -d"${seconds}s" --latency -s "$work/results.lua" \
-        "$base/vintorik3.php" >"$work/submit.txt"
-    wait $!
-    summarise "results stored meanwhile" "$work/submit.txt"
-    cat "$work/records.txt"
+    "$uploads" "$port" "$seconds" "$uploaders" 2>/dev/null
+    hand_in_beside "page reads meanwhile" "$base/index.php"
+    hand_in_beside "results stored meanwhile" -s "$work/results.lua" "$base/vintorik3.php"
     stop_servers
+}
+
+# Records handed in while wrk runs with ARGUMENTS, from the moment the records' results are in.
+hand_in_beside() { # LABEL WRK_ARGUMENTS...
+    local label=$1
+    shift
+    "$uploads" "$port" "$seconds" "$uploaders" >"$work/records.txt" 2>"$work/records.err" &
+    local uploading=$!
+    until grep -q ready "$work/records.err"; do
+        kill -0 "$uploading" 2>/dev/null || break
+        sleep 0.1
+    done
+    wrk -t1 -c"$connections" -d"${seconds}s" --latency "$@" >"$work/wrk.txt"
+    wait "$uploading"
+    summarise "$label" "$work/wrk.txt"
+    cat "$work/records.txt"
 }
 
 # Page reads and submissions at once while every process of the PostgreSQL cluster is stopped
