@@ -2,14 +2,19 @@
 # Load on vintor-scores over loopback with wrk: page reads a second and results stored a second,
 # each with its 99th-percentile latency, then the rows in the database counted against the 200
 # answers. Once on the default SQLite file, once on a PostgreSQL cluster of its own, and once more
-# with that cluster stopped for ten seconds.
-#   bench/server_load.sh [BUILD_FOLDER]     (default build/release; build vintor-scores there first)
-# Goal on a 2-core machine: 5,000 page reads/s and 1,000 durably committed results/s.
+# with that cluster stopped for ten seconds. On each database, records of games handed in and
+# verified a second, alone and while page reads and then submissions go on.
+#   bench/server_load.sh [BUILD_FOLDER]     (default build/release; build vintor-scores and
+#                                            bench_server_uploads there first)
+# Goal on a 2-core machine: 5,000 page reads/s and 1,000 durably committed results/s, as many
+# with records being verified.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${1:-build/release}
 server=$build/vintor-scores
+uploads=$build/bench/bench_server_uploads
+uploaders=${UPLOADERS:-4}
 seconds=${SECONDS_EACH:-10}
 connections=${CONNECTIONS:-64}
 work=$(mktemp -d /tmp/vintor-scores-bench.XXXXXX)
@@ -47,6 +52,35 @@ run() { # LABEL DATABASE COUNT_COMMAND...
     check_rows "$answered" "$rows"
 }
 
+# Records handed in by $uploaders clients, for results they stored before: verified a second
+# alone, then beside page reads, then beside submissions.
+run_records() { # LABEL DATABASE
+    echo "$1, records handed in by $uploaders clients"
+    start_server "$2" "$work/server.out"
+    base="http://127.0.0.1:$port/vintor3"
+    wrk -t1 -c8 -d1s -s "$work/results.lua" "$base/vintorik3.php" >/dev/null
+    "$uploads" "$port" "$seconds" "$uploaders" 2>/dev/null
+    hand_in_beside "page reads meanwhile" "$base/index.php"
+    hand_in_beside "results stored meanwhile" -s "$work/results.lua" "$base/vintorik3.php"
+    stop_servers
+}
+
+# Records handed in while wrk runs with ARGUMENTS, from the moment the records' results are in.
+hand_in_beside() { # LABEL WRK_ARGUMENTS...
+    local label=$1
+    shift
+    "$uploads" "$port" "$seconds" "$uploaders" >"$work/records.txt" 2>"$work/records.err" &
+    local uploading=$!
+    until grep -q ready "$work/records.err"; do
+        kill -0 "$uploading" 2>/dev/null || break
+        sleep 0.1
+    done
+    wrk -t1 -c"$connections" -d"${seconds}s" --latency "$@" >"$work/wrk.txt"
+    wait "$uploading"
+    summarise "$label" "$work/wrk.txt"
+    cat "$work/records.txt"
+}
+
 # Page reads and submissions at once while every process of the PostgreSQL cluster is stopped
 # for $stopped seconds: how long the answers take, and whether any was left without one.
 stopped=${STOPPED_SECONDS:-10}
@@ -82,8 +116,10 @@ run_stopped() { # DATABASE COUNT_COMMAND...
 sqlite_file=$work/scores.db
 run "SQLite ($sqlite_file, WAL, synchronous=FULL)" "$sqlite_file" \
     sqlite3 "$sqlite_file" "SELECT COUNT(*) FROM results"
+run_records "SQLite" "$sqlite_file"
 
 tests/server/postgresql_cluster.sh start "$work/postgresql" >/dev/null
 address=$(cat "$work/postgresql/address")
 run "PostgreSQL ($address)" "$address" psql -qtA "$address" -c "SELECT COUNT(*) FROM results"
+run_records "PostgreSQL" "$address"
 run_stopped "$address" psql -qtA "$address" -c "SELECT COUNT(*) FROM results"

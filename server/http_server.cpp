@@ -1,6 +1,7 @@
 #include "http_server.h"
 
 #include "http_status.h"
+#include "scores/score_protocol.h"
 
 #include <algorithm>
 #include <array>
@@ -98,29 +99,43 @@ public:
     void readRequest() {
         parser.emplace();
         parser->header_limit(static_cast<std::uint32_t>(limits.headerBytes));
-        parser->body_limit(0);
+        // The most any request may bring, until its header says which request it is.
+        parser->body_limit(score_protocol::largestReplay);
         stream.expires_after(limits.timeout);
+        http::async_read_header(stream, buffer, *parser,
+                                beast::bind_front_handler(&Session::onHeader, shared_from_this()));
+    }
+
+private:
+    /// The body is read only when the request may have one, and only as much as it may have.
+    void onHeader(beast::error_code error, std::size_t) {
+        if (error) {
+            refuseUnreadable(error);
+            return;
+        }
+        const http::request<http::string_body>& request = parser->get();
+        const beast::string_view method = request.method_string();
+        const beast::string_view target = request.target();
+        const std::size_t allowed =
+            bodyLimit({method.data(), method.size()}, {target.data(), target.size()});
+        if (parser->content_length().value_or(0) > allowed) {
+            started = std::chrono::steady_clock::now();
+            reply(payloadTooLarge, "request body too large", std::string(method), "-", false);
+            return;
+        }
+        parser->body_limit(allowed);
         http::async_read(stream, buffer, *parser,
                          beast::bind_front_handler(&Session::onRead, shared_from_this()));
     }
 
-private:
     void onRead(beast::error_code error, std::size_t) {
         started = std::chrono::steady_clock::now();
         head = false;
-        if (error == http::error::end_of_stream || error == beast::error::timeout ||
-            error == asio::error::connection_reset || error == asio::error::operation_aborted) {
-            closeQuietly();
-            return;
-        }
         if (error) {
-            // Nothing of the request can be trusted; say why and hang up.
-            const bool tooLarge = error == http::error::header_limit;
-            reply(tooLarge ? headerTooLarge : badRequest,
-                  tooLarge ? "request header too large" : "malformed request", "-", "-", false);
+            refuseUnreadable(error);
             return;
         }
-        const http::request<http::empty_body>& request = parser->get();
+        const http::request<http::string_body>& request = parser->get();
         const std::string method(request.method_string());
         const std::string target(request.target());
         const bool keepAlive = request.keep_alive();
@@ -135,7 +150,13 @@ private:
             return;
         }
         const beast::string_view cookies = request[http::field::cookie];
-        const Request asked{method, target, {cookies.data(), cookies.size()}, address};
+        const beast::string_view contentType = request[http::field::content_type];
+        const Request asked{method,
+                            target,
+                            {cookies.data(), cookies.size()},
+                            {contentType.data(), contentType.size()},
+                            request.body(),
+                            address};
         service.answer(asked, [self = shared_from_this(), method, target, keepAlive](Reply answer) {
             // Answers may come from the writer thread, the readers' or the deadline watch.
             asio::post(self->stream.get_executor(),
@@ -143,6 +164,25 @@ private:
                            self->send(std::move(answer), method, target, keepAlive);
                        });
         });
+    }
+
+    /// A request that could not be read whole: nothing of it can be trusted, so the reply says
+    /// why and the connection is closed without reading further.
+    void refuseUnreadable(const beast::error_code& error) {
+        started = std::chrono::steady_clock::now();
+        head = false;
+        if (error == http::error::end_of_stream || error == beast::error::timeout ||
+            error == asio::error::connection_reset || error == asio::error::operation_aborted) {
+            closeQuietly();
+            return;
+        }
+        if (error == http::error::header_limit) {
+            reply(headerTooLarge, "request header too large", "-", "-", false);
+        } else if (error == http::error::body_limit) {
+            reply(payloadTooLarge, "request body too large", "-", "-", false);
+        } else {
+            reply(badRequest, "malformed request", "-", "-", false);
+        }
     }
 
     void reply(unsigned status, std::string reason, const std::string& method,
@@ -195,7 +235,7 @@ private:
     std::shared_ptr<ConnectionCount> connections;
     const std::string address;
     beast::flat_buffer buffer;
-    std::optional<http::request_parser<http::empty_body>> parser;
+    std::optional<http::request_parser<http::string_body>> parser;
     std::optional<http::response<http::string_body>> response;
     unsigned version = http11;
     bool head = false;

@@ -12,8 +12,13 @@ constexpr unsigned code(boost::beast::http::status status) {
 using boost::beast::http::status;
 inline constexpr unsigned ok = code(status::ok);
 inline constexpr unsigned badRequest = code(status::bad_request);
+/// A result cookie whose token is not the result's.
+inline constexpr unsigned forbidden = code(status::forbidden);
 inline constexpr unsigned notFound = code(status::not_found);
 inline constexpr unsigned methodNotAllowed = code(status::method_not_allowed);
+/// A second record for a result.
+inline constexpr unsigned conflict = code(status::conflict);
+inline constexpr unsigned payloadTooLarge = code(status::payload_too_large);
 inline constexpr unsigned uriTooLong = code(status::uri_too_long);
 /// A score that no game can reach at its level.
 inline constexpr unsigned unreachableScore = code(status::unprocessable_entity);

@@ -24,7 +24,7 @@ int serve(const vintor::server::ServerOptions& options) {
 
     boost::asio::io_context context;
     ScoreStore store(database);
-    ScoreService service(store, ceiling, options.rateLimit);
+    ScoreService service(store, ceiling, options.rateLimit, {.threads = options.verifierThreads});
     const boost::asio::ip::tcp::endpoint endpoint(boost::asio::ip::make_address(options.listenHost),
                                                   options.listenPort);
     ConnectionLimits limits;

@@ -4,16 +4,27 @@
 
 #include <cstdio>
 #include <exception>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace vintor::server {
 
-ReadPool::ReadPool(const std::string& database, int threadCount) : database(database) {
+ReadPool::ReadPool(const std::string& database, int threadCount, std::size_t mostQueued,
+                   int niceness)
+    : database(database), mostQueued(mostQueued) {
     for (int index = 0; index < threadCount; ++index) {
         sessions.push_back(std::make_unique<soci::session>());
         connectDatabase(*sessions.back(), database);
     }
     for (const std::unique_ptr<soci::session>& session : sessions) {
-        threads.emplace_back([this, connection = session.get()] { serve(*connection); });
+        threads.emplace_back([this, connection = session.get(), niceness] {
+            // On Linux a thread's nice value is its own.
+            if (niceness > 0 &&
+                ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), niceness) != 0) {
+                std::perror("vintor-scores: setpriority");
+            }
+            serve(*connection);
+        });
     }
 }
 
@@ -28,12 +39,16 @@ ReadPool::~ReadPool() {
     }
 }
 
-void ReadPool::run(Job job, Failed failed) {
+bool ReadPool::run(Job job, Failed failed) {
     {
         const std::lock_guard guard(lock);
+        if (jobs.size() >= mostQueued) {
+            return false;
+        }
         jobs.push_back({std::move(job), std::move(failed)});
     }
     queued.notify_one();
+    return true;
 }
 
 void ReadPool::serve(soci::session& session) {

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <soci/soci.h>
@@ -12,9 +13,9 @@
 
 namespace vintor::server {
 
-/// A few threads with a database connection each, for reads, so that no thread that talks to
-/// clients ever waits on the database. A job that fails is tried once more on a connection
-/// opened afresh, with its settings.
+/// A few threads with a database connection each, for reads (and work that follows them), so
+/// that no thread that talks to clients ever waits on the database. A job that fails is tried once
+/// more on a connection opened afresh, with its settings.
 class ReadPool {
 public:
     /// Runs on one of the pool's threads with that thread's connection; may throw, and may run
@@ -24,16 +25,17 @@ public:
     using Failed = std::function<void()>;
 
     /// Opens `threadCount` connections; throws soci::soci_error when the database cannot be
-    /// reached.
-    ReadPool(const std::string& database, int threadCount);
+    /// reached. At most `mostQueued` jobs wait for a thread. The threads run at the system's
+    /// `niceness` (0 to 19): above 0 they give the processor up to the rest of the server.
+    ReadPool(const std::string& database, int threadCount,
+             std::size_t mostQueued = std::numeric_limits<std::size_t>::max(), int niceness = 0);
     /// Finishes the jobs queued so far, then stops the threads.
     ~ReadPool();
     ReadPool(const ReadPool&) = delete;
     ReadPool& operator=(const ReadPool&) = delete;
 
-    /// Queues `job`. Callers keep the queue short: they share one job among the requests
-    /// that want the same read.
-    void run(Job job, Failed failed);
+    /// Queues `job`; false, and nothing queued, when the queue is full.
+    bool run(Job job, Failed failed);
 
 private:
     struct Queued {
@@ -44,6 +46,7 @@ private:
     void serve(soci::session& session);
 
     const std::string database;
+    const std::size_t mostQueued;
     std::mutex lock;
     std::condition_variable queued;
     std::deque<Queued> jobs;

@@ -89,16 +89,33 @@ BEGIN
     END IF;
     RETURN NULL;
 END $$)";
-constexpr std::string_view commitGuardTrigger = R"(
-DO $$ BEGIN
-    IF NOT EXISTS (SELECT 1 FROM pg_trigger WHERE tgname = 'results_commit_in_time') THEN
-        CREATE CONSTRAINT TRIGGER results_commit_in_time AFTER INSERT ON results
-            DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION results_commit_in_time();
-    END IF;
-END $$)";
+
+/// The guard on every table the writer fills.
+std::string commitGuardTrigger(std::string_view table) {
+    const std::string name = std::string(table) + "_commit_in_time";
+    return "DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_trigger WHERE tgname = '" + name +
+           "') THEN CREATE CONSTRAINT TRIGGER " + name + " AFTER INSERT ON " + std::string(table) +
+           " DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION results_commit_in_time();"
+           " END IF; END $$";
+}
 
 /// Any number to take, the same in every server: they make the table one at a time.
 constexpr int schemaLockKey = 3'0019;
+
+/// Whether `table` has `column` already, in either database.
+bool hasColumn(soci::session& session, bool postgresql, const std::string& table,
+               const std::string& column) {
+    int found = 0;
+    if (postgresql) {
+        session << "SELECT COUNT(*) FROM information_schema.columns WHERE table_schema ="
+                   " current_schema() AND table_name = :table AND column_name = :column",
+            soci::into(found), soci::use(table), soci::use(column);
+    } else {
+        session << "SELECT COUNT(*) FROM pragma_table_info(:table) WHERE name = :column",
+            soci::into(found), soci::use(table), soci::use(column);
+    }
+    return found > 0;
+}
 
 } // namespace
 
@@ -122,22 +139,43 @@ void connectDatabase(soci::session& session, const std::string& database) {
 
 void prepareResultsTable(soci::session& session, const std::string& database) {
     const bool postgresql = isPostgresql(database);
-    // The only difference between the two databases: how an id counts up.
+    // The differences between the two databases: how an id counts up, what a key of another
+    // table's id is (in SQLite an INTEGER key is the row's own number) and how bytes are kept.
     const std::string id = postgresql ? "id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY"
                                       : "id INTEGER PRIMARY KEY AUTOINCREMENT";
+    const std::string resultKey = postgresql ? "BIGINT" : "INTEGER";
+    const std::string bytes = postgresql ? "BYTEA" : "BLOB";
     soci::transaction transaction(session);
     if (postgresql) {
         session << "SELECT pg_advisory_xact_lock(" + std::to_string(schemaLockKey) + ")";
     }
     session << "CREATE TABLE IF NOT EXISTS results (" + id +
                    ", name TEXT NOT NULL, score INTEGER NOT NULL, level INTEGER NOT NULL,"
-                   " created_at BIGINT NOT NULL)";
+                   " created_at BIGINT NOT NULL, token TEXT, verified INTEGER NOT NULL DEFAULT 0)";
+    // Tables of servers that set no tokens yet: their results can have no record handed in.
+    if (!hasColumn(session, postgresql, "results", "token")) {
+        session << "ALTER TABLE results ADD COLUMN token TEXT";
+    }
+    if (!hasColumn(session, postgresql, "results", "verified")) {
+        session << "ALTER TABLE results ADD COLUMN verified INTEGER NOT NULL DEFAULT 0";
+    }
     session
         << "CREATE INDEX IF NOT EXISTS results_by_score ON results (score DESC, created_at, id)";
     session << "CREATE INDEX IF NOT EXISTS results_by_time ON results (created_at)";
+    // The verified results in the page's order: their page finds a hundred at once, however
+    // few of the results they are.
+    session << "CREATE INDEX IF NOT EXISTS results_verified_by_score ON results"
+               " (score DESC, created_at, id) WHERE verified = 1";
+    // The record last: SQLite then reads a verdict without the pages the record overflows to.
+    session << "CREATE TABLE IF NOT EXISTS replays (result_id " + resultKey +
+                   " PRIMARY KEY REFERENCES results (id), verdict TEXT NOT NULL"
+                   " CHECK (verdict IN ('verified', 'refused')), reason TEXT NOT NULL,"
+                   " verified_at BIGINT NOT NULL, record " +
+                   bytes + " NOT NULL)";
     if (postgresql) {
         session << std::string(commitGuardCheck);
-        session << std::string(commitGuardTrigger);
+        session << commitGuardTrigger("results");
+        session << commitGuardTrigger("replays");
     }
     transaction.commit();
 }
@@ -159,7 +197,8 @@ UtcMicros periodStart(Period period, UtcMicros now) {
     return 0;
 }
 
-std::vector<StoredResult> topResultsSince(soci::session& session, UtcMicros since, int limit) {
+std::vector<StoredResult> topResultsSince(soci::session& session, UtcMicros since,
+                                          bool verifiedOnly, int limit) {
     const long long sinceMicros = since;
     int recentRows = rowsSortedByScore;
     if (since > 0) {
@@ -168,10 +207,12 @@ std::vector<StoredResult> topResultsSince(soci::session& session, UtcMicros sinc
             soci::into(recentRows), soci::use(sinceMicros), soci::use(rowsSortedByScore);
     }
     // Few recent results: the index on time finds them and they are sorted, a unary plus
-    // keeping the index in score order out of the planner's reach. Many: that index is walked,
-    // its time column checked on the way, and a hundred of the period come up soon.
-    const std::string query = std::string("SELECT id, name, score, level, created_at FROM results"
-                                          " WHERE created_at >= :since ORDER BY ") +
+    // keeping the indexes in score order out of the planner's reach. Many: the index in score
+    // order, of all results or of the verified ones, is walked, its time column checked on the
+    // way, and a hundred of the period come up soon.
+    const std::string query = std::string("SELECT id, name, score, level, created_at, verified"
+                                          " FROM results WHERE created_at >= :since") +
+                              (verifiedOnly ? " AND verified = 1" : "") + " ORDER BY " +
                               (recentRows < rowsSortedByScore ? "+score" : "score") +
                               " DESC, created_at, id LIMIT :limit";
     // Bulk fetch: the columns' lengths say how many rows at most.
@@ -181,12 +222,14 @@ std::vector<StoredResult> topResultsSince(soci::session& session, UtcMicros sinc
     std::vector<int> scores(rows);
     std::vector<int> levels(rows);
     std::vector<long long> times(rows);
+    std::vector<int> verifiedFlags(rows);
     session << query, soci::into(ids), soci::into(names), soci::into(scores), soci::into(levels),
-        soci::into(times), soci::use(sinceMicros), soci::use(limit);
+        soci::into(times), soci::into(verifiedFlags), soci::use(sinceMicros), soci::use(limit);
     std::vector<StoredResult> results;
     results.reserve(ids.size());
     for (std::size_t row = 0; row < ids.size(); ++row) {
-        results.push_back({ids[row], std::move(names[row]), scores[row], levels[row], times[row]});
+        results.push_back({ids[row], std::move(names[row]), scores[row], levels[row], times[row],
+                           verifiedFlags[row] != 0});
     }
     return results;
 }

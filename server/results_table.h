@@ -27,8 +27,9 @@ bool isPostgresql(const std::string& database);
 /// when it is open, so that a reconnect gets the same settings.
 void connectDatabase(soci::session& session, const std::string& database);
 
-/// Makes the results table, its indexes and its commit guard where they are missing, so that an
-/// existing database gets what a newer server needs on its first start.
+/// Makes the results table, the replays table beside it (a game's record and its verdict for a
+/// result), their indexes and their commit guards where they are missing, so that an existing
+/// database gets what a newer server needs on its first start.
 void prepareResultsTable(soci::session& session, const std::string& database);
 
 /// A stored result as the page shows it.
@@ -38,6 +39,9 @@ struct StoredResult {
     int score = 0;
     int level = 0;
     UtcMicros createdAt = 0;
+    /// Its record re-played to exactly this result (the replays table holds the verdict; the
+    /// result carries it too, for the page's index).
+    bool verified = false;
 };
 
 /// The stretches of time the page can show.
@@ -46,8 +50,10 @@ enum class Period { day, week, all };
 /// The first moment of `period` when it ends at `now`; 0 for all time.
 UtcMicros periodStart(Period period, UtcMicros now);
 
-/// The best `limit` results since `since`: higher score first, then the earliest.
-std::vector<StoredResult> topResultsSince(soci::session& session, UtcMicros since, int limit);
+/// The best `limit` results since `since`, or only the verified ones among them: higher score
+/// first, then the earliest.
+std::vector<StoredResult> topResultsSince(soci::session& session, UtcMicros since,
+                                          bool verifiedOnly, int limit);
 
 /// The id of the result that arrived last; 0 when there is none.
 long long newestResultId(soci::session& session);

@@ -1,5 +1,7 @@
 #include "score_page.h"
 
+#include "scores/score_protocol.h"
+
 #include <algorithm>
 #include <ctime>
 #include <iterator>
@@ -55,7 +57,7 @@ body { background-color: #f7a23b; color: #2b1600; font-family: Tahoma, Verdana, 
 h1 { font-size: 20px; color: #ffffff; margin: 0; }
 p.periods { margin: 4px 0 6px 0; }
 a { color: #10521a; font-weight: bold; }
-span.current { color: #ffffff; font-weight: bold; background-color: #2f8f2f; }
+span.current, a.current { color: #ffffff; font-weight: bold; background-color: #2f8f2f; }
 table.scores { border-collapse: collapse; background-color: #fff3df; }
 table.scores th { background-color: #2f8f2f; color: #ffffff; padding: 3px 8px; }
 table.scores td { padding: 2px 8px; border-bottom: 1px solid #f2c98f; background-color: #fff3df; }
@@ -63,27 +65,38 @@ tr.newest td, tr.yours td { background-color: #b9f0a0; font-weight: bold; }
 span.yours { color: #10521a; font-weight: normal; }
 p.made { font-size: 11px; margin: 4px 0 0 0; }
 td.number { text-align: right; }
+td.verified { text-align: center; }
 p.empty { font-size: 15px; }
 </style>
 </head>
 )";
 
-void appendPeriodSwitch(std::string& html, Period shown) {
+/// The query of the page `shown`.
+std::string pageLink(PageQuery shown) {
+    return "?period=" + std::string(linkOf(shown.period).key) +
+           (shown.verifiedOnly ? "&amp;verified=1" : "");
+}
+
+/// The periods, each keeping the filter, and the filter, which keeps the period; the filter's
+/// item, lit while it holds, turns it off again.
+void appendPeriodSwitch(std::string& html, PageQuery shown) {
     html += "<p class=\"periods\">";
     for (const PeriodLink& link : periodLinks) {
-        if (link.period == shown) {
+        if (link.period == shown.period) {
             html += "<span class=\"current\">&nbsp;";
             html += link.label;
             html += "&nbsp;</span>";
         } else {
-            html += "<a href=\"?period=";
-            html += link.key;
-            html += "\">";
+            html += "<a href=\"" + pageLink({link.period, shown.verifiedOnly}) + "\">";
             html += link.label;
             html += "</a>";
         }
         html += "&nbsp;&nbsp;&nbsp; ";
     }
+    html += shown.verifiedOnly ? "<a class=\"current\" href=\"" : "<a href=\"";
+    html += pageLink({shown.period, !shown.verifiedOnly});
+    html +=
+        shown.verifiedOnly ? "\">&nbsp;только проверенные&nbsp;</a>" : "\">только проверенные</a>";
     html += "</p>\n";
 }
 
@@ -103,26 +116,44 @@ void appendRow(std::string& html, int rank, const StoredResult& result, Highligh
     html += "</td>";
     html += "<td class=\"number\">" + std::to_string(result.score) + "</td>";
     html += "<td class=\"number\">" + std::to_string(result.level) + "</td>";
-    html += "<td>" + formatUtc(result.createdAt, minutesFormat) + "</td></tr>\n";
+    html += "<td>" + formatUtc(result.createdAt, minutesFormat) + "</td>";
+    html += "<td class=\"verified\" align=\"center\">";
+    if (result.verified) {
+        html += "<a href=\"" + std::string(score_protocol::replayPath) + "/" +
+                std::to_string(result.id) + "\">✓</a>";
+    }
+    html += "</td></tr>\n";
 }
 
 } // namespace
 
-std::optional<Period> pagePeriod(std::string_view query) {
-    if (query.empty()) {
-        return Period::all;
-    }
-    constexpr std::string_view key = "period=";
-    if (!query.starts_with(key)) {
-        return std::nullopt;
-    }
-    const std::string_view value = query.substr(key.size());
-    for (const PeriodLink& link : periodLinks) {
-        if (value == link.key) {
-            return link.period;
+PageQueryCheck readPageQuery(std::string_view query) {
+    PageQuery page;
+    bool periodGiven = false;
+    bool filterGiven = false;
+    while (!query.empty()) {
+        const std::size_t end = std::min(query.find('&'), query.size());
+        const std::string_view pair = query.substr(0, end);
+        query.remove_prefix(std::min(end + 1, query.size()));
+        const std::size_t equals = std::min(pair.find('='), pair.size());
+        const std::string_view key = pair.substr(0, equals);
+        const std::string_view value = pair.substr(std::min(equals + 1, pair.size()));
+        if (key == "verified" && !filterGiven && (value == "0" || value == "1")) {
+            filterGiven = true;
+            page.verifiedOnly = value == "1";
+            continue;
         }
+        if (key == "verified") {
+            return {std::nullopt, "verified is not 0 or 1"};
+        }
+        const auto link = std::ranges::find(periodLinks, value, &PeriodLink::key);
+        if (key != "period" || periodGiven || link == periodLinks.end()) {
+            return {std::nullopt, "period is not day, week or all"};
+        }
+        periodGiven = true;
+        page.period = link->period;
     }
-    return std::nullopt;
+    return {page, {}};
 }
 
 std::string escapeHtml(std::string_view text) {
@@ -152,13 +183,13 @@ std::string escapeHtml(std::string_view text) {
     return escaped;
 }
 
-std::string renderScorePage(const std::vector<StoredResult>& results, Period period,
+std::string renderScorePage(const std::vector<StoredResult>& results, PageQuery shown,
                             Highlight highlight, UtcMicros madeAt) {
     std::string html(pageHead);
     html += "<body bgcolor=\"#f7a23b\">\n<h1>";
-    html += linkOf(period).heading;
+    html += linkOf(shown.period).heading;
     html += "</h1>\n";
-    appendPeriodSwitch(html, period);
+    appendPeriodSwitch(html, shown);
     if (results.empty()) {
         html += "<p class=\"empty\">Здесь пока нет ни одного результата. Сыграйте первым!</p>\n";
     } else {
@@ -167,10 +198,11 @@ std::string renderScorePage(const std::vector<StoredResult>& results, Period per
         html +=
             "<table class=\"scores\" width=\"99%\" cellspacing=\"0\""
             " cellpadding=\"2\">\n"
-            "<tr><th width=\"5%\" align=\"right\">№</th><th width=\"50%\" align=\"left\">Имя</th>"
+            "<tr><th width=\"5%\" align=\"right\">№</th><th width=\"46%\" align=\"left\">Имя</th>"
             "<th width=\"12%\" align=\"right\">Очки</th>"
             "<th width=\"13%\" align=\"right\">Уровень</th>"
-            "<th width=\"20%\" align=\"left\">Дата (UTC)</th></tr>\n";
+            "<th width=\"20%\" align=\"left\">Дата (UTC)</th>"
+            "<th width=\"4%\" align=\"center\">✓</th></tr>\n";
         int rank = 0;
         for (const StoredResult& result : results) {
             appendRow(html, ++rank, result, highlight);
@@ -194,14 +226,14 @@ std::vector<ScorePages::Waiting> ScorePages::takeWaiting(std::vector<Waiting>& w
     return took;
 }
 
-Reply ScorePages::pageReply(const Page* page, Period period, long long yourResult) {
+Reply ScorePages::pageReply(const Page* page, PageQuery shown, long long yourResult) {
     if (page == nullptr) {
         return retryLaterReply(http_status::unavailable, "the table cannot be read just now",
                                retryAfterSeconds);
     }
     std::string html =
         yourResult == 0 ? page->html
-                        : renderScorePage(page->results, period, {yourResult, true}, page->madeAt);
+                        : renderScorePage(page->results, shown, {yourResult, true}, page->madeAt);
     return {http_status::ok, "OK", std::string(htmlType), std::move(html), {}};
 }
 
@@ -213,102 +245,110 @@ bool ScorePages::fresh(const Page& page, Clock::time_point now, long long yourRe
            yourResult <= page.newestId;
 }
 
-void ScorePages::answer(Period period, long long yourResult, Send send) {
+ScorePages::PageReads& ScorePages::readsOf(PageQuery shown) {
+    return pages[static_cast<std::size_t>(shown.period)][shown.verifiedOnly ? 1 : 0];
+}
+
+void ScorePages::answer(PageQuery shown, long long yourResult, Send send) {
     const Clock::time_point now = Clock::now();
     std::shared_ptr<const Page> page;
     bool answerNow = false;
     bool startRead = false;
     {
         const std::lock_guard guard(lock);
-        PeriodPages& pages = periods[static_cast<std::size_t>(period)];
-        page = pages.latest;
+        PageReads& reads = readsOf(shown);
+        page = reads.latest;
         // A read that has run past the deadline means a stuck database: no use in waiting.
-        const bool stuck = pages.reading && now - pages.readStarted >= answerDeadline;
+        const bool stuck = reads.reading && now - reads.readStarted >= answerDeadline;
         answerNow = stuck || (page && fresh(*page, now, yourResult));
         if (!answerNow) {
-            pages.waiting.push_back({yourResult, now, std::move(send)});
-            startRead = !pages.reading;
+            reads.waiting.push_back({yourResult, now, std::move(send)});
+            startRead = !reads.reading;
             if (startRead) {
-                pages.reading = true;
-                pages.readStarted = now;
+                reads.reading = true;
+                reads.readStarted = now;
             }
         }
     }
     if (answerNow) {
-        send(pageReply(page.get(), period, yourResult));
+        send(pageReply(page.get(), shown, yourResult));
     }
     if (startRead) {
-        read(period);
+        read(shown);
     }
 }
 
-void ScorePages::read(Period period) {
+void ScorePages::read(PageQuery shown) {
     readers.run(
-        [this, period](soci::session& session) {
+        [this, shown](soci::session& session) {
             auto page = std::make_shared<Page>();
             page->readAt = Clock::now();
             page->commits = store.commits();
             page->madeAt = utcMicrosNow();
-            page->results = topResultsSince(session, periodStart(period, page->madeAt), pageRows);
+            page->results = topResultsSince(session, periodStart(shown.period, page->madeAt),
+                                            shown.verifiedOnly, pageRows);
             page->newestId = newestResultId(session);
             page->html =
-                renderScorePage(page->results, period, {page->newestId, false}, page->madeAt);
-            readDone(period, std::move(page));
+                renderScorePage(page->results, shown, {page->newestId, false}, page->madeAt);
+            readDone(shown, std::move(page));
         },
-        [this, period] { readFailed(period); });
+        [this, shown] { readFailed(shown); });
 }
 
-void ScorePages::readDone(Period period, std::shared_ptr<const Page> page) {
+void ScorePages::readDone(PageQuery shown, std::shared_ptr<const Page> page) {
     std::vector<Waiting> ready;
     bool readAgain = false;
     {
         const std::lock_guard guard(lock);
-        PeriodPages& pages = periods[static_cast<std::size_t>(period)];
-        pages.latest = page;
+        PageReads& reads = readsOf(shown);
+        reads.latest = page;
         // A read serves those who asked before it started; the others get the next one.
         ready = takeWaiting(
-            pages.waiting, [&](const Waiting& waiting) { return waiting.arrived <= page->readAt; });
-        readAgain = !pages.waiting.empty();
-        pages.reading = readAgain;
-        pages.readStarted = Clock::now();
+            reads.waiting, [&](const Waiting& waiting) { return waiting.arrived <= page->readAt; });
+        readAgain = !reads.waiting.empty();
+        reads.reading = readAgain;
+        reads.readStarted = Clock::now();
     }
     if (readAgain) {
-        read(period);
+        read(shown);
     }
     for (Waiting& waiting : ready) {
-        waiting.send(pageReply(page.get(), period, waiting.yourResult));
+        waiting.send(pageReply(page.get(), shown, waiting.yourResult));
     }
 }
 
-void ScorePages::readFailed(Period period) {
+void ScorePages::readFailed(PageQuery shown) {
     std::vector<Waiting> failed;
     std::shared_ptr<const Page> page;
     {
         const std::lock_guard guard(lock);
-        PeriodPages& pages = periods[static_cast<std::size_t>(period)];
-        pages.reading = false;
-        failed.swap(pages.waiting);
-        page = pages.latest;
+        PageReads& reads = readsOf(shown);
+        reads.reading = false;
+        failed.swap(reads.waiting);
+        page = reads.latest;
     }
     for (Waiting& waiting : failed) {
-        waiting.send(pageReply(page.get(), period, waiting.yourResult));
+        waiting.send(pageReply(page.get(), shown, waiting.yourResult));
     }
 }
 
 void ScorePages::expireOverdue(Clock::time_point now) {
-    for (std::size_t index = 0; index < periods.size(); ++index) {
-        std::vector<Waiting> overdue;
-        std::shared_ptr<const Page> page;
-        {
-            const std::lock_guard guard(lock);
-            PeriodPages& pages = periods[index];
-            overdue = takeWaiting(pages.waiting, [now](const Waiting& waiting) {
-                return now - waiting.arrived >= answerDeadline;
-            });
-            page = pages.latest;
-        }
-        for (Waiting& waiting : overdue) {
-            waiting.send(pageReply(page.get(), static_cast<Period>(index), waiting.yourResult));
+    for (const PeriodLink& link : periodLinks) {
+        for (const bool verifiedOnly : {false, true}) {
+            const PageQuery shown{link.period, verifiedOnly};
+            std::vector<Waiting> overdue;
+            std::shared_ptr<const Page> page;
+            {
+                const std::lock_guard guard(lock);
+                PageReads& reads = readsOf(shown);
+                overdue = takeWaiting(reads.waiting, [now](const Waiting& waiting) {
+                    return now - waiting.arrived >= answerDeadline;
+                });
+                page = reads.latest;
+            }
+            for (Waiting& waiting : overdue) {
+                waiting.send(pageReply(page.get(), shown, waiting.yourResult));
+            }
         }
     }
 }

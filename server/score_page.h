@@ -19,8 +19,21 @@ namespace vintor::server {
 /// How many results the page lists.
 constexpr int pageRows = 100;
 
-/// "day", "week" or "all" from the query of a page request; all time when the query has none.
-std::optional<Period> pagePeriod(std::string_view query);
+/// What a page shows: the results of a period, or only the verified ones among them.
+struct PageQuery {
+    Period period = Period::all;
+    bool verifiedOnly = false;
+};
+
+/// A page request's query read, or the reason it cannot be.
+struct PageQueryCheck {
+    std::optional<PageQuery> query;
+    std::string problem;
+};
+
+/// "period=day|week|all" and "verified=0|1", in any order, from the query of a page request;
+/// all time and every result when the query has neither.
+PageQueryCheck readPageQuery(std::string_view query);
 
 /// Escapes the five characters that mean something in HTML text and attributes.
 std::string escapeHtml(std::string_view text);
@@ -33,8 +46,9 @@ struct Highlight {
 
 /// The high-score page: Russian, UTF-8, HTML 4 tables with the CSS that the game's text view
 /// draws, no scripts and nothing loaded from elsewhere. The row of `highlight` is marked when it
-/// is among `results`; the bottom line says when the table was read, `madeAt`.
-std::string renderScorePage(const std::vector<StoredResult>& results, Period period,
+/// is among `results`, verified results link to their records, and the bottom line says when
+/// the table was read, `madeAt`.
+std::string renderScorePage(const std::vector<StoredResult>& results, PageQuery shown,
                             Highlight highlight, UtcMicros madeAt);
 
 /// The pages, read on a pool of their own and handed out until a commit, the passing time or a
@@ -47,9 +61,9 @@ public:
     /// Reads through `readerThreads` connections of their own to the store's database.
     ScorePages(const ScoreStore& store, int readerThreads);
 
-    /// Answers with the page of `period`, with `yourResult` marked when it is not 0: from the
-    /// page read last when it is fresh, else after a new read.
-    void answer(Period period, long long yourResult, Send send);
+    /// Answers with the page `shown`, with `yourResult` marked when it is not 0: from the page
+    /// read last when it is fresh, else after a new read.
+    void answer(PageQuery shown, long long yourResult, Send send);
 
     /// Answers the requests that have waited past the deadline with the page read last.
     void expireOverdue(Clock::time_point now);
@@ -70,7 +84,8 @@ private:
         Clock::time_point arrived;
         Send send;
     };
-    struct PeriodPages {
+    /// One page's readings.
+    struct PageReads {
         std::shared_ptr<const Page> latest;
         bool reading = false;
         Clock::time_point readStarted;
@@ -81,16 +96,18 @@ private:
     template <class Taken>
     static std::vector<Waiting> takeWaiting(std::vector<Waiting>& waiting, Taken taken);
     /// The page with the reader's result marked; 503 when no page could be read yet.
-    static Reply pageReply(const Page* page, Period period, long long yourResult);
+    static Reply pageReply(const Page* page, PageQuery shown, long long yourResult);
     bool fresh(const Page& page, Clock::time_point now, long long yourResult) const;
-    /// Queues a read of `period`; the caller has marked it as reading.
-    void read(Period period);
-    void readDone(Period period, std::shared_ptr<const Page> page);
-    void readFailed(Period period);
+    /// Queues a read of `shown`; the caller has marked it as reading.
+    void read(PageQuery shown);
+    void readDone(PageQuery shown, std::shared_ptr<const Page> page);
+    void readFailed(PageQuery shown);
+    PageReads& readsOf(PageQuery shown);
 
     const ScoreStore& store;
     std::mutex lock;
-    std::array<PeriodPages, 3> periods;
+    /// By period, then all results or only the verified.
+    std::array<std::array<PageReads, 2>, 3> pages;
     /// Last, so that its threads stop before what they fill goes.
     ReadPool readers;
 };

@@ -1,9 +1,11 @@
 #include "score_service.h"
 
 #include "http_status.h"
+#include "result_cookie.h"
 #include "scores/score_protocol.h"
 
-#include <charconv>
+#include <boost/algorithm/string/predicate.hpp>
+#include <boost/algorithm/string/trim.hpp>
 #include <chrono>
 
 namespace vintor::server {
@@ -16,8 +18,24 @@ using namespace http_status;
 constexpr int readerThreads = 2;
 /// How often overdue requests are looked for: the deadlines leave this much room.
 constexpr std::chrono::milliseconds deadlineTick{100};
-/// No id has more digits than this; longer values are no id of ours.
-constexpr std::size_t longestId = 18;
+
+/// A target's path, without its query.
+std::string_view pathOf(std::string_view target) {
+    return target.substr(0, target.find('?'));
+}
+
+Reply methodRefused(std::string reason, std::string_view allowed) {
+    Reply refused = textReply(methodNotAllowed, std::move(reason));
+    refused.fields.emplace_back("Allow", std::string(allowed));
+    return refused;
+}
+
+/// A record's media type, parameters aside and in any letter case.
+bool isRecordType(std::string_view contentType) {
+    std::string_view type = contentType.substr(0, contentType.find(';'));
+    return boost::algorithm::iequals(boost::algorithm::trim_copy(type),
+                                     score_protocol::replayContentType);
+}
 
 } // namespace
 
@@ -32,31 +50,15 @@ Reply retryLaterReply(unsigned status, std::string reason, int seconds) {
     return reply;
 }
 
-long long resultFromCookies(std::string_view cookies) {
-    while (!cookies.empty()) {
-        const std::size_t end = std::min(cookies.find(';'), cookies.size());
-        std::string_view pair = cookies.substr(0, end);
-        cookies.remove_prefix(std::min(end + 1, cookies.size()));
-        while (pair.starts_with(' ')) {
-            pair.remove_prefix(1);
-        }
-        const std::size_t equals = pair.find('=');
-        if (equals == std::string_view::npos ||
-            pair.substr(0, equals) != score_protocol::resultCookie) {
-            continue;
-        }
-        const std::string_view value = pair.substr(equals + 1);
-        long long id = 0;
-        const auto [stop, error] = std::from_chars(value.data(), value.data() + value.size(), id);
-        const bool valid = !value.empty() && value.size() <= longestId && error == std::errc() &&
-                           stop == value.data() + value.size() && id > 0;
-        return valid ? id : 0;
-    }
-    return 0;
+std::size_t bodyLimit(std::string_view method, std::string_view target) {
+    const bool upload = method == "POST" && pathOf(target) == score_protocol::replayPath;
+    return upload ? score_protocol::largestReplay : 0;
 }
 
-ScoreService::ScoreService(ScoreStore& store, const ScoreCeiling& ceiling, int submissionsPerMinute)
+ScoreService::ScoreService(ScoreStore& store, const ScoreCeiling& ceiling, int submissionsPerMinute,
+                           VerifierLimits verifiers)
     : store(store), ceiling(ceiling), limiter(submissionsPerMinute), pages(store, readerThreads),
+      records(store, verifiers),
       deadlineWatch([this](const std::stop_token& stop) { watchDeadlines(stop); }) {}
 
 void ScoreService::watchDeadlines(const std::stop_token& stop) {
@@ -66,35 +68,64 @@ void ScoreService::watchDeadlines(const std::stop_token& stop) {
         const auto now = std::chrono::steady_clock::now();
         store.expireOverdue(now);
         pages.expireOverdue(now);
+        records.expireOverdue(now);
     }
 }
 
 void ScoreService::answer(const Request& request, Send send) {
-    if (request.method != "GET" && request.method != "HEAD") {
-        Reply refused = textReply(methodNotAllowed, "only GET and HEAD are served here");
-        refused.fields.emplace_back("Allow", std::string(allowedMethods));
-        send(std::move(refused));
+    const std::string_view target = request.target;
+    const std::string_view path = pathOf(target);
+    const std::string_view query = target.substr(std::min(path.size() + 1, target.size()));
+    if (path == score_protocol::replayPath) {
+        answerUpload(request, std::move(send));
         return;
     }
-    const std::string_view target = request.target;
-    const std::size_t question = target.find('?');
-    const std::string_view path = target.substr(0, question);
-    const std::string_view query =
-        question == std::string_view::npos ? std::string_view() : target.substr(question + 1);
+    if (request.method != "GET" && request.method != "HEAD") {
+        send(methodRefused("only GET and HEAD are served here", allowedMethods));
+        return;
+    }
     if (path == score_protocol::submissionPath) {
         answerSubmission(query, request.clientAddress, std::move(send));
+        return;
+    }
+    const std::string recordsFolder = std::string(score_protocol::replayPath) + "/";
+    if (path.starts_with(recordsFolder)) {
+        const std::optional<long long> id = readResultId(path.substr(recordsFolder.size()));
+        if (!id) {
+            send(textReply(notFound, "Not Found"));
+            return;
+        }
+        records.serve(*id, std::move(send));
         return;
     }
     if (path != score_protocol::pagePath) {
         send(textReply(notFound, "Not Found"));
         return;
     }
-    const std::optional<Period> period = pagePeriod(query);
-    if (!period) {
-        send(textReply(badRequest, "period is not day, week or all"));
+    PageQueryCheck page = readPageQuery(query);
+    if (!page.query) {
+        send(textReply(badRequest, std::move(page.problem)));
         return;
     }
-    pages.answer(*period, resultFromCookies(request.cookies), std::move(send));
+    pages.answer(*page.query, readResultCookie(request.cookies).id, std::move(send));
+}
+
+void ScoreService::answerUpload(const Request& request, Send send) {
+    if (request.method != "POST") {
+        send(methodRefused("records are handed in with POST", uploadMethods));
+        return;
+    }
+    if (!isRecordType(request.contentType)) {
+        send(textReply(badRequest, "the content type is not " +
+                                       std::string(score_protocol::replayContentType)));
+        return;
+    }
+    const ResultCookie cookie = readResultCookie(request.cookies);
+    if (cookie.id == 0 || cookie.token.empty()) {
+        send(textReply(badRequest, "no usable result cookie"));
+        return;
+    }
+    records.upload(cookie.id, cookie.token, std::string(request.body), std::move(send));
 }
 
 void ScoreService::answerSubmission(std::string_view query, const std::string& clientAddress,
@@ -117,7 +148,7 @@ void ScoreService::answerSubmission(std::string_view query, const std::string& c
         Reply stored = textReply(ok, "OK");
         // Whichever server shows the next page, it shows this result as the sender's own.
         stored.fields.emplace_back("Set-Cookie", std::string(score_protocol::resultCookie) + "=" +
-                                                     std::to_string(outcome.id) +
+                                                     resultCookieValue(outcome.id, outcome.token) +
                                                      "; Path=/vintor3; HttpOnly; SameSite=Lax");
         send(std::move(stored));
     });

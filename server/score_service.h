@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rate_limiter.h"
+#include "replay_records.h"
 #include "reply.h"
 #include "score_ceiling.h"
 #include "score_page.h"
@@ -21,21 +22,29 @@ struct Request {
     std::string_view target;
     /// The Cookie header field; empty when there is none.
     std::string_view cookies;
+    /// The Content-Type header field; empty when there is none.
+    std::string_view contentType;
+    /// Empty but for the upload of a record.
+    std::string_view body;
     const std::string& clientAddress;
 };
 
-/// The methods the service answers, as an Allow field lists them.
+/// The methods the service answers, as an Allow field lists them: everywhere but where records
+/// are handed in, and there.
 inline constexpr std::string_view allowedMethods = "GET, HEAD";
+inline constexpr std::string_view uploadMethods = "POST";
 
-/// The id in a "vintor_result" cookie among `cookies`; 0 when there is none or it is no id.
-long long resultFromCookies(std::string_view cookies);
+/// The most bytes the body of a request may have: a record's for the upload of one, none for
+/// every other request.
+std::size_t bodyLimit(std::string_view method, std::string_view target);
 
-/// What the server does with a request, apart from HTTP itself: the page, submissions and
-/// every refusal. Safe to call from any thread; never waits for the database, and answers
+/// What the server does with a request, apart from HTTP itself: the page, submissions, records
+/// and every refusal. Safe to call from any thread; never waits for the database, and answers
 /// every request within 3 s.
 class ScoreService {
 public:
-    ScoreService(ScoreStore& store, const ScoreCeiling& ceiling, int submissionsPerMinute);
+    ScoreService(ScoreStore& store, const ScoreCeiling& ceiling, int submissionsPerMinute,
+                 VerifierLimits verifiers);
 
     /// Answers `request` through `send`: at once, or from another thread when the database
     /// has had its say or the request's deadline has passed. HEAD is answered as GET; the
@@ -44,6 +53,7 @@ public:
 
 private:
     void answerSubmission(std::string_view query, const std::string& clientAddress, Send send);
+    void answerUpload(const Request& request, Send send);
     /// Answers, every tick, the requests whose deadline has passed.
     void watchDeadlines(const std::stop_token& stop);
 
@@ -51,6 +61,7 @@ private:
     const ScoreCeiling& ceiling;
     RateLimiter limiter;
     ScorePages pages;
+    ReplayRecords records;
     std::mutex tickLock;
     std::condition_variable_any tick;
     /// Last, so that it stops before what it watches goes.

@@ -1,8 +1,12 @@
 #include "score_store.h"
 
+#include "replays_table.h"
+#include "result_cookie.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <optional>
 
 namespace vintor::server {
 
@@ -49,10 +53,24 @@ ScoreStore::~ScoreStore() {
 
 void ScoreStore::submit(Submission submission, Committed done) {
     auto pending = std::make_shared<Pending>();
-    pending->submission = std::move(submission);
+    pending->row = std::move(submission);
+    pending->token = newResultToken();
     pending->createdAt = utcMicrosNow();
     pending->arrived = Clock::now();
     pending->done = std::move(done);
+    enqueue(std::move(pending));
+}
+
+void ScoreStore::submitRecord(RecordVerdict verdict, Clock::time_point arrived, Committed done) {
+    auto pending = std::make_shared<Pending>();
+    pending->row = std::move(verdict);
+    pending->createdAt = utcMicrosNow();
+    pending->arrived = arrived;
+    pending->done = std::move(done);
+    enqueue(std::move(pending));
+}
+
+void ScoreStore::enqueue(std::shared_ptr<Pending> pending) {
     {
         const std::lock_guard lock(queueLock);
         if (queue.size() < mostQueued) {
@@ -109,11 +127,11 @@ void ScoreStore::writeQueued() {
         for (const std::shared_ptr<Pending>& pending : batch) {
             commitBefore = std::min(commitBefore, pending->arrived + commitDeadline);
         }
-        std::vector<long long> ids;
+        std::vector<WriteOutcome> outcomes;
         // A second try on a fresh connection rides out a database restart.
-        for (int attempt = 0; attempt < 2 && ids.empty() && !batch.empty(); ++attempt) {
+        for (int attempt = 0; attempt < 2 && outcomes.empty() && !batch.empty(); ++attempt) {
             try {
-                ids = insert(batch, commitBefore);
+                outcomes = insert(batch, commitBefore);
             } catch (const std::exception& error) {
                 std::fprintf(stderr, "vintor-scores: could not store %zu results: %s\n",
                              batch.size(), error.what());
@@ -123,8 +141,12 @@ void ScoreStore::writeQueued() {
                 break;
             }
         }
-        const bool stored = !ids.empty();
-        if (stored) {
+        const bool stored = !outcomes.empty();
+        const bool results =
+            std::ranges::any_of(batch, [](const std::shared_ptr<Pending>& pending) {
+                return std::holds_alternative<Submission>(pending->row);
+            });
+        if (stored && results) {
             committedBatches.fetch_add(1);
         }
         {
@@ -132,8 +154,8 @@ void ScoreStore::writeQueued() {
             committing.clear();
         }
         for (std::size_t index = 0; index < batch.size(); ++index) {
-            const WriteOutcome outcome{stored, stored ? ids[index] : 0};
-            if (!batch[index]->answer(outcome) && stored) {
+            const WriteOutcome outcome = stored ? outcomes[index] : WriteOutcome{};
+            if (!batch[index]->answer(outcome) && outcome.stored) {
                 // Only a database that stopped between its commit guard and its reply.
                 std::fprintf(stderr,
                              "vintor-scores: result %lld was stored after its sender was told"
@@ -144,7 +166,7 @@ void ScoreStore::writeQueued() {
     }
 }
 
-std::vector<long long> ScoreStore::insert(const Batch& batch, Clock::time_point commitBefore) {
+std::vector<WriteOutcome> ScoreStore::insert(const Batch& batch, Clock::time_point commitBefore) {
     soci::session& session = writerConnection;
     // Both taken before the database is asked anything: it may keep us waiting from here on.
     const auto left =
@@ -165,29 +187,69 @@ std::vector<long long> ScoreStore::insert(const Batch& batch, Clock::time_point 
             soci::use(deadline), soci::use(timeout), soci::into(deadlineSet),
             soci::into(timeoutSet);
     }
+    // Bound once, prepared when the lot first needs them.
     std::string name;
     int score = 0;
     int level = 0;
     long long createdAt = 0;
+    std::string token;
     long long id = 0;
-    soci::statement statement =
-        (session.prepare << "INSERT INTO results (name, score, level, created_at)"
-                            " VALUES (:name, :score, :level, :created_at) RETURNING id",
-         soci::use(name), soci::use(score), soci::use(level), soci::use(createdAt), soci::into(id));
-    std::vector<long long> ids;
-    ids.reserve(batch.size());
+    long long resultId = 0;
+    std::string verdict;
+    std::string reason;
+    std::string record;
+    std::optional<soci::statement> resultInsert;
+    std::optional<soci::statement> recordInsert;
+    std::optional<soci::statement> verifiedMark;
+    std::vector<WriteOutcome> outcomes;
+    outcomes.reserve(batch.size());
     for (const std::shared_ptr<Pending>& pending : batch) {
-        name = pending->submission.name;
-        score = pending->submission.score;
-        level = pending->submission.level;
         createdAt = pending->createdAt;
-        statement.execute(true);
-        // Stepped to its end: SQLite commits no transaction with a write still under way.
-        statement.fetch();
-        ids.push_back(id);
+        if (const auto* submission = std::get_if<Submission>(&pending->row)) {
+            if (!resultInsert) {
+                resultInsert.emplace((
+                    session.prepare << "INSERT INTO results (name, score, level, created_at, token)"
+                                       " VALUES (:name, :score, :level, :created_at, :token)"
+                                       " RETURNING id",
+                    soci::use(name), soci::use(score), soci::use(level), soci::use(createdAt),
+                    soci::use(token), soci::into(id)));
+            }
+            name = submission->name;
+            score = submission->score;
+            level = submission->level;
+            token = pending->token;
+            resultInsert->execute(true);
+            // Stepped to its end: SQLite commits no transaction with a write still under way.
+            resultInsert->fetch();
+            outcomes.push_back({true, id, pending->token, false});
+            continue;
+        }
+        const auto& recordVerdict = std::get<RecordVerdict>(pending->row);
+        if (!recordInsert) {
+            // A verdict's time is when it came to be stored.
+            recordInsert.emplace((session.prepare << insertReplaySql(session), soci::use(resultId),
+                                  soci::use(verdict), soci::use(reason), soci::use(createdAt),
+                                  soci::use(record), soci::into(id)));
+        }
+        resultId = recordVerdict.resultId;
+        verdict = recordVerdict.verified ? "verified" : "refused";
+        reason = recordVerdict.reason;
+        record = recordParameter(session, recordVerdict.record);
+        const bool inserted = recordInsert->execute(true);
+        recordInsert->fetch();
+        if (inserted && recordVerdict.verified) {
+            // The result itself says so too, for the page's index of verified results.
+            if (!verifiedMark) {
+                verifiedMark.emplace(
+                    (session.prepare << "UPDATE results SET verified = 1 WHERE id = :id",
+                     soci::use(resultId)));
+            }
+            verifiedMark->execute(true);
+        }
+        outcomes.push_back({inserted, recordVerdict.resultId, {}, !inserted});
     }
     transaction.commit();
-    return ids;
+    return outcomes;
 }
 
 } // namespace vintor::server

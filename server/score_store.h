@@ -14,17 +14,32 @@
 #include <soci/soci.h>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
 namespace vintor::server {
 
-/// What became of a submission: stored under `id`, or not stored at all.
+/// What became of a submission: stored under `id` with its `token`, or not stored at all. A
+/// record is stored under its result's id, or is a `duplicate` when that result has one already.
 struct WriteOutcome {
     bool stored = false;
     long long id = 0;
+    std::string token;
+    bool duplicate = false;
 };
 
-/// Writes submissions into the table of results in SQLite (a file path) or PostgreSQL (a
+/// A game's record and what its re-play said, on its way to the replays table.
+struct RecordVerdict {
+    long long resultId = 0;
+    /// The record's bytes.
+    std::string record;
+    bool verified = false;
+    /// Why it was refused; empty when verified.
+    std::string reason;
+};
+
+/// Writes submissions into the table of results, and the records handed in for them into the
+/// table of replays, in SQLite (a file path) or PostgreSQL (a
 /// "postgresql://" address), through one SOCI code path. One writer thread commits everything
 /// queued meanwhile in one transaction, so every reply waits for one durable commit and many
 /// replies share it. Every submission is answered once, by its commit or, when the database
@@ -50,21 +65,28 @@ public:
     const std::string& database() const { return address; }
 
     /// Queues a result; `done` runs once, on the writer thread after its commit, or on the
-    /// thread of submit() or expireOverdue() when it is refused.
+    /// thread of submit() or expireOverdue() when it is refused. The result gets a fresh token.
     void submit(Submission submission, Committed done);
+
+    /// Queues a record's verdict, under the deadline of its request, which arrived at
+    /// `arrived`; `done` runs once as for submit().
+    void submitRecord(RecordVerdict verdict, Clock::time_point arrived, Committed done);
 
     /// Answers as not stored the submissions past their deadline that can no longer be stored:
     /// those still queued, and on PostgreSQL those whose commit is under way, which its guard
     /// rolls back.
     void expireOverdue(Clock::time_point now);
 
-    /// Rises with every commit, so that a page read before it can tell it is stale.
+    /// Rises with every commit of results, so that a page read before it can tell it is stale.
+    /// Verdicts alone leave it: a flood of records must not cost every page a read, and the
+    /// page's lifetime shows them soon enough.
     std::uint64_t commits() const { return committedBatches.load(); }
 
 private:
-    /// One submission on its way to the table.
+    /// One submission or record on its way to the database.
     struct Pending {
-        Submission submission;
+        std::variant<Submission, RecordVerdict> row;
+        std::string token;
         UtcMicros createdAt = 0;
         Clock::time_point arrived;
         Committed done;
@@ -75,10 +97,12 @@ private:
     };
     using Batch = std::vector<std::shared_ptr<Pending>>;
 
+    /// Queues `pending` unless the queue is full, and then answers it as not stored.
+    void enqueue(std::shared_ptr<Pending> pending);
     /// The writer thread: waits for submissions and commits each lot of them at once.
     void writeQueued();
-    /// Stores `batch`, which must be committed by `commitBefore`; the ids in its order.
-    std::vector<long long> insert(const Batch& batch, Clock::time_point commitBefore);
+    /// Stores `batch`, which must be committed by `commitBefore`; the outcomes in its order.
+    std::vector<WriteOutcome> insert(const Batch& batch, Clock::time_point commitBefore);
 
     const std::string address;
     const bool commitsGuarded;

@@ -1,12 +1,17 @@
 #include "server_options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 namespace vintor::server {
 
 namespace {
+
+/// More verifier threads than any machine has cores for.
+constexpr int mostVerifierThreads = 256;
 
 std::optional<int> readCount(std::string_view text, int highest) {
     int value = 0;
@@ -41,6 +46,7 @@ bool readListen(std::string_view text, ServerOptions& options) {
 
 const char* const serverUsage =
     R"(Usage: vintor-scores [--listen ADDRESS:PORT] [--db PATH|postgresql://...] [--rate-limit N]
+                     [--verifiers N]
 
 The score server of Vintor 3.0: stores the results the game sends and serves the high-score page.
 
@@ -49,6 +55,8 @@ The score server of Vintor 3.0: stores the results the game sends and serves the
                          or ~/.local/share/vintor-scores/scores.db)
   --db postgresql://...  a PostgreSQL database, shared by any number of servers
   --rate-limit N         results a minute accepted from one client address (default 30; 0: no limit)
+  --verifiers N          threads that re-play the records of games handed in (default: one fewer
+                         than the machine's hardware threads, at least 1)
   --help                 show this text
 )";
 
@@ -61,7 +69,8 @@ std::optional<ServerOptions> parseServerOptions(const std::vector<std::string_vi
             options.help = true;
             continue;
         }
-        if (option != "--listen" && option != "--db" && option != "--rate-limit") {
+        if (option != "--listen" && option != "--db" && option != "--rate-limit" &&
+            option != "--verifiers") {
             error = "unknown option " + std::string(option);
             return std::nullopt;
         }
@@ -76,10 +85,14 @@ std::optional<ServerOptions> parseServerOptions(const std::vector<std::string_vi
         } else if (option == "--db") {
             options.database = value;
             valid = !value.empty();
-        } else {
+        } else if (option == "--rate-limit") {
             const std::optional<int> limit = readCount(value, 1'000'000);
             valid = limit.has_value();
             options.rateLimit = limit.value_or(0);
+        } else {
+            const std::optional<int> threads = readCount(value, mostVerifierThreads);
+            valid = threads.value_or(0) > 0;
+            options.verifierThreads = threads.value_or(0);
         }
         if (!valid) {
             error = "bad value for " + std::string(option) + ": " + std::string(value);
@@ -87,6 +100,10 @@ std::optional<ServerOptions> parseServerOptions(const std::vector<std::string_vi
         }
     }
     return options;
+}
+
+int machineVerifierThreads() {
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()) - 1);
 }
 
 std::string defaultDatabasePath() {

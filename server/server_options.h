@@ -9,6 +9,10 @@
 
 namespace vintor::server {
 
+/// One thread fewer than the machine has, and at least one: the rest of the server, mostly
+/// waiting on the network and the database, keeps a thread.
+int machineVerifierThreads();
+
 /// The command line of vintor-scores.
 struct ServerOptions {
     std::string listenHost{score_protocol::defaultHost};
@@ -17,6 +21,8 @@ struct ServerOptions {
     std::string database;
     /// Submissions a minute per client address; 0 turns the limit off.
     int rateLimit = 30;
+    /// Threads that re-play the records handed in.
+    int verifierThreads = machineVerifierThreads();
     bool help = false;
 };
 

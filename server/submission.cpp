@@ -161,6 +161,22 @@ std::optional<std::string> percentDecode(std::string_view text) {
     return decoded;
 }
 
+std::string percentEncode(std::string_view bytes) {
+    std::string encoded;
+    encoded.reserve(bytes.size());
+    for (const char c : bytes) {
+        const bool unreserved = std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' ||
+                                c == '.' || c == '_' || c == '~';
+        if (unreserved) {
+            encoded += c;
+            continue;
+        }
+        encoded += '%';
+        boost::algorithm::hex(&c, &c + 1, std::back_inserter(encoded));
+    }
+    return encoded;
+}
+
 std::optional<std::string> utf8FromWindows1251(std::string_view bytes) {
     const Converter converter("UTF-8", "WINDOWS-1251");
     if (!converter.valid()) {

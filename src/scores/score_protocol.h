@@ -31,8 +31,10 @@ inline constexpr std::int32_t highestScore = std::numeric_limits<std::int32_t>::
 /// No schedule of the game runs further than this.
 inline constexpr int highestLevel = 1000;
 
-/// The cookie a stored result's reply sets, naming the result's id; a page request that carries it
-/// shows that result marked as the player's own, whichever server of several answers it.
+/// The cookie a stored result's reply sets, naming the result's id and a token that proves its
+/// sender (the game keeps it as it comes); a page request that carries it shows that result
+/// marked as the player's own, whichever server of several answers it, and a record handed in
+/// with it is taken for that result.
 inline constexpr std::string_view resultCookie = "vintor_result";
 
 inline constexpr std::string_view defaultHost = "127.0.0.1";

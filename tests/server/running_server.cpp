@@ -46,7 +46,7 @@ std::string freshDatabase(Backend backend, const std::filesystem::path& folder) 
     if (!address.empty()) {
         soci::session session;
         connectDatabase(session, address);
-        session << "DROP TABLE IF EXISTS results";
+        session << "DROP TABLE IF EXISTS replays, results";
     }
     return address;
 }
@@ -70,7 +70,23 @@ void insertResult(const std::string& database, const std::string& name, int scor
 std::vector<StoredResult> storedResults(const std::string& database) {
     soci::session session;
     connectDatabase(session, database);
-    return topResultsSince(session, 0, pageRows);
+    return topResultsSince(session, 0, false, pageRows);
+}
+
+std::vector<StoredVerdict> storedVerdicts(const std::string& database) {
+    soci::session session;
+    connectDatabase(session, database);
+    // Bulk fetch: as many rows as the tests store at most.
+    std::vector<long long> ids(pageRows);
+    std::vector<std::string> verdicts(pageRows);
+    std::vector<std::string> reasons(pageRows);
+    session << "SELECT result_id, verdict, reason FROM replays ORDER BY result_id", soci::into(ids),
+        soci::into(verdicts), soci::into(reasons);
+    std::vector<StoredVerdict> stored;
+    for (std::size_t row = 0; row < ids.size(); ++row) {
+        stored.push_back({ids[row], verdicts[row], reasons[row]});
+    }
+    return stored;
 }
 
 long long storedCount(const std::string& database) {
@@ -79,8 +95,9 @@ long long storedCount(const std::string& database) {
     return countResults(session);
 }
 
-RunningServer::RunningServer(const std::string& database, int rateLimit, ConnectionLimits limits)
-    : store(database), service(store, sharedCeiling(), rateLimit),
+RunningServer::RunningServer(const std::string& database, int rateLimit, ConnectionLimits limits,
+                             VerifierLimits verifiers)
+    : store(database), service(store, sharedCeiling(), rateLimit, verifiers),
       server(context, service, {boost::asio::ip::make_address("127.0.0.1"), 0}, limits) {
     server.start(2);
 }

@@ -30,6 +30,18 @@ void signalPostgresql(const std::string& signal);
 void insertResult(const std::string& database, const std::string& name, int score, int level,
                   UtcMicros createdAt);
 
+/// A record's verdict as stored, read past the server.
+struct StoredVerdict {
+    long long resultId = 0;
+    std::string verdict;
+    std::string reason;
+
+    bool operator==(const StoredVerdict&) const = default;
+};
+
+/// The verdicts in the replays table by result id, read past the server.
+std::vector<StoredVerdict> storedVerdicts(const std::string& database);
+
 /// The results in the table, best first, read past the server.
 std::vector<StoredResult> storedResults(const std::string& database);
 long long storedCount(const std::string& database);
@@ -37,7 +49,8 @@ long long storedCount(const std::string& database);
 /// The real server on a free loopback port, on its two threads.
 class RunningServer {
 public:
-    RunningServer(const std::string& database, int rateLimit, ConnectionLimits limits = {});
+    RunningServer(const std::string& database, int rateLimit, ConnectionLimits limits = {},
+                  VerifierLimits verifiers = {});
 
     unsigned short port() const { return server.endpoint().port(); }
     ScoreStore& scores() { return store; }

@@ -17,14 +17,16 @@ constexpr int viewWidth = 801;
 constexpr int viewHeight = 473;
 constexpr UtcMicros someDay = 1'781'000'000'000'000;
 
-/// A full table: a hundred results, the longest names a player can send, the newest third.
+/// A full table: a hundred results, the longest names a player can send, every other one
+/// verified, the newest third.
 std::vector<StoredResult> fullTable() {
     std::vector<StoredResult> results;
     for (int rank = 1; rank <= pageRows; ++rank) {
         const std::string name = rank % 3 == 0   ? std::string(36, 'W')
                                  : rank % 3 == 1 ? "Игорь_" + std::to_string(rank)
                                                  : "player(" + std::to_string(rank) + ")";
-        results.push_back({rank, name, 100'000 - 97 * rank, 40 - rank / 4, someDay + rank});
+        results.push_back(
+            {rank, name, 100'000 - 97 * rank, 40 - rank / 4, someDay + rank, rank % 2 == 0});
     }
     return results;
 }
@@ -34,7 +36,7 @@ protected:
     void SetUp() override {
         view.resize(viewWidth, viewHeight);
         view.setHtml(QString::fromStdString(
-            renderScorePage(fullTable(), Period::week, {3, false}, someDay)));
+            renderScorePage(fullTable(), {Period::week}, {3, false}, someDay)));
         view.show();
         QCoreApplication::processEvents();
     }
@@ -63,8 +65,8 @@ TEST_F(ScorePageViewTest, ShowsTheNewestResultHighlighted) {
 
 // Catches names shown as markup or lost in the view.
 TEST_F(ScorePageViewTest, ShowsNamesAsPlainText) {
-    view.setHtml(QString::fromStdString(
-        renderScorePage({{1, "<i>x</i>&amp;", 10, 1, someDay}}, Period::all, {1, false}, someDay)));
+    view.setHtml(QString::fromStdString(renderScorePage({{1, "<i>x</i>&amp;", 10, 1, someDay}},
+                                                        {Period::all}, {1, false}, someDay)));
     EXPECT_TRUE(view.toPlainText().contains(QStringLiteral("<i>x</i>&amp;")));
 }
 

@@ -1,6 +1,7 @@
 #include "http_exchange.h"
 #include "running_server.h"
 #include "score_page.h"
+#include "score_server_fixture.h"
 #include "support/x_harness.h"
 
 #include <algorithm>
@@ -19,47 +20,6 @@ namespace {
 
 constexpr UtcMicros hourMicros = 3600LL * 1000 * 1000;
 constexpr UtcMicros dayMicros = 24 * hourMicros;
-
-std::string submission(const std::string& nameBytes, int score, int level) {
-    return "/vintor3/vintorik3.php?name=" + percentEncode(nameBytes) +
-           "&score=" + std::to_string(score) + "&level=" + std::to_string(level);
-}
-
-/// The same tests on SQLite and on PostgreSQL.
-class ScoreServerTest : public testing::TestWithParam<Backend> {
-protected:
-    void SetUp() override {
-        // Parameterised test names end in "/0": keep the folder one level deep.
-        std::string testName = testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::ranges::replace(testName, '/', '-');
-        folder = std::filesystem::temp_directory_path() /
-                 ("vintor-scores-test-" + std::to_string(::getpid()) + "-" + testName);
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        database = freshDatabase(GetParam(), folder);
-        if (database.empty()) {
-            GTEST_SKIP() << "no PostgreSQL started for this run (ctest starts one)";
-        }
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-
-    RunningServer& start(int rateLimit = 0, ConnectionLimits limits = {}) {
-        server = std::make_unique<RunningServer>(database, rateLimit, limits);
-        return *server;
-    }
-
-    HttpAnswer get(const std::string& target) {
-        HttpAnswer answer = exchange(server->port(), gameRequest(target));
-        // Every reply, whatever it says, must forbid caching.
-        EXPECT_EQ(answer.headers["cache-control"], "no-store") << target;
-        EXPECT_EQ(answer.headers.count("location"), 0u) << target;
-        return answer;
-    }
-
-    std::filesystem::path folder;
-    std::string database;
-    std::unique_ptr<RunningServer> server;
-};
 
 // Catches a store that answers before writing, or loses the name's letters on the way.
 TEST_P(ScoreServerTest, StoresAValidResultAndShowsItOnThePage) {
@@ -360,14 +320,6 @@ TEST_P(ScoreServerTest, LimitsConnectionsPerClientAddress) {
     EXPECT_EQ(exchange(server->port(), gameRequest("/vintor3/index.php"), "127.0.0.2").status,
               200u);
     EXPECT_TRUE(exchange(server->port(), gameRequest("/vintor3/index.php")).closed);
-}
-
-/// The value of the result cookie a reply sets, checked for the attributes every one carries.
-std::string resultCookieOf(HttpAnswer& answer) {
-    const std::string set = answer.headers["set-cookie"];
-    const std::string attributes = "; Path=/vintor3; HttpOnly; SameSite=Lax";
-    EXPECT_TRUE(set.starts_with("vintor_result=") && set.ends_with(attributes)) << set;
-    return set.substr(0, set.size() - attributes.size());
 }
 
 // Catches a server whose page, rendered before another server stored the sender's result,
