@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <boost/asio/post.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
@@ -59,6 +60,28 @@ private:
     std::map<std::string, int> byAddress;
 };
 
+class BodyBudget {
+public:
+    explicit BodyBudget(std::size_t limit) : limit(limit) {}
+
+    /// Takes `bytes` of the budget; false, taking nothing, when they do not fit.
+    bool take(std::size_t bytes) {
+        std::size_t taken = used.load();
+        do {
+            if (bytes > limit - taken) {
+                return false;
+            }
+        } while (!used.compare_exchange_weak(taken, taken + bytes));
+        return true;
+    }
+
+    void give(std::size_t bytes) { used -= bytes; }
+
+private:
+    const std::size_t limit;
+    std::atomic<std::size_t> used{0};
+};
+
 namespace {
 
 using namespace http_status;
@@ -91,12 +114,19 @@ void logRequest(const std::string& address, std::string_view method, std::string
 class Session : public std::enable_shared_from_this<Session> {
 public:
     Session(tcp::socket socket, std::string address, ScoreService& service,
-            const ConnectionLimits& limits, std::shared_ptr<ConnectionCount> connections)
+            const ConnectionLimits& limits, std::shared_ptr<ConnectionCount> connections,
+            std::shared_ptr<BodyBudget> bodies)
         : stream(std::move(socket)), service(service), limits(limits),
-          connections(std::move(connections)), address(std::move(address)) {}
-    ~Session() { connections->release(address); }
+          connections(std::move(connections)), bodies(std::move(bodies)),
+          address(std::move(address)) {}
+    ~Session() {
+        bodies->give(bodyBytes);
+        connections->release(address);
+    }
 
     void readRequest() {
+        // The last request's body has had its answer.
+        bodies->give(std::exchange(bodyBytes, 0));
         parser.emplace();
         parser->header_limit(static_cast<std::uint32_t>(limits.headerBytes));
         // The most any request may bring, until its header says which request it is.
@@ -123,6 +153,16 @@ private:
             reply(payloadTooLarge, "request body too large", std::string(method), "-", false);
             return;
         }
+        // A body of unannounced length may grow to the most it is allowed.
+        const std::size_t expected = parser->content_length().value_or(allowed);
+        if (!bodies->take(expected)) {
+            started = std::chrono::steady_clock::now();
+            send(retryLaterReply(unavailable, "too many request bodies being read, try again later",
+                                 retryAfterSeconds),
+                 std::string(method), "-", false);
+            return;
+        }
+        bodyBytes = expected;
         parser->body_limit(allowed);
         http::async_read(stream, buffer, *parser,
                          beast::bind_front_handler(&Session::onRead, shared_from_this()));
@@ -233,6 +273,9 @@ private:
     ScoreService& service;
     const ConnectionLimits limits;
     std::shared_ptr<ConnectionCount> connections;
+    std::shared_ptr<BodyBudget> bodies;
+    /// What this session's request holds of the body budget.
+    std::size_t bodyBytes = 0;
     const std::string address;
     beast::flat_buffer buffer;
     std::optional<http::request_parser<http::string_body>> parser;
@@ -264,8 +307,9 @@ int connectionsTheFileLimitAllows() {
 HttpServer::HttpServer(asio::io_context& context, ScoreService& service,
                        const tcp::endpoint& endpoint, ConnectionLimits limits)
     : context(context), service(service), limits(limits),
-      connections(std::make_shared<ConnectionCount>()), acceptor(asio::make_strand(context)),
-      acceptPause(acceptor.get_executor()) {
+      connections(std::make_shared<ConnectionCount>()),
+      bodies(std::make_shared<BodyBudget>(limits.bodyBytesInFlight)),
+      acceptor(asio::make_strand(context)), acceptPause(acceptor.get_executor()) {
     acceptor.open(endpoint.protocol());
     acceptor.set_option(asio::socket_base::reuse_address(true));
     acceptor.bind(endpoint);
@@ -313,7 +357,8 @@ void HttpServer::accepted(tcp::socket socket) {
         // Over a cap: hang up at once rather than let the queue grow.
         return;
     }
-    std::make_shared<Session>(std::move(socket), std::move(address), service, limits, connections)
+    std::make_shared<Session>(std::move(socket), std::move(address), service, limits, connections,
+                              bodies)
         ->readRequest();
 }
 

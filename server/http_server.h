@@ -26,6 +26,10 @@ struct ConnectionLimits {
     /// Connections from one client address past this many are closed as soon as they are
     /// accepted, so that one client cannot take every place.
     int connectionsPerAddress = 64;
+    /// Request bodies being read or waiting for their answer, in all: a body that would take
+    /// the total past this is refused at its header, so that many connections each sending the
+    /// largest record cannot exhaust the server's memory.
+    std::size_t bodyBytesInFlight = 64 * 1024 * 1024;
 };
 
 /// Raises the limit of open files to the most the system allows this process and returns how
@@ -34,6 +38,8 @@ int connectionsTheFileLimitAllows();
 
 /// The open connections, in all and by client address.
 class ConnectionCount;
+/// The bytes of request bodies that sessions hold, in all.
+class BodyBudget;
 
 /// The HTTP/1.1 front of the score service: Beast sessions on the threads that run `context`.
 /// The context must outlive this server and everything that may still answer into it (the
@@ -64,6 +70,7 @@ private:
     ConnectionLimits limits;
     /// Shared with the sessions, which may outlive the server until the context goes.
     std::shared_ptr<ConnectionCount> connections;
+    std::shared_ptr<BodyBudget> bodies;
     boost::asio::ip::tcp::acceptor acceptor;
     boost::asio::steady_timer acceptPause;
     /// Set while accepting fails for want of file descriptors, so that it is said only once.

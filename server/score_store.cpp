@@ -142,11 +142,14 @@ void ScoreStore::writeQueued() {
             }
         }
         const bool stored = !outcomes.empty();
-        const bool results =
+        // A new result, or a verified record, which puts "✓" on its row: whoever handed it in
+        // looks at the table next and must see it there. Refused records change no page.
+        const bool pagesChanged =
             std::ranges::any_of(batch, [](const std::shared_ptr<Pending>& pending) {
-                return std::holds_alternative<Submission>(pending->row);
+                const auto* verdict = std::get_if<RecordVerdict>(&pending->row);
+                return verdict == nullptr || verdict->verified;
             });
-        if (stored && results) {
+        if (stored && pagesChanged) {
             committedBatches.fetch_add(1);
         }
         {

@@ -78,8 +78,9 @@ public:
     void expireOverdue(Clock::time_point now);
 
     /// Rises with every commit of results, so that a page read before it can tell it is stale.
-    /// Verdicts alone leave it: a flood of records must not cost every page a read, and the
-    /// page's lifetime shows them soon enough.
+    /// Refused records alone leave it: they change no page. A verified one raises it, so that the
+    /// table its sender reloads shows the "✓"; each needs a stored result, which the rate limit
+    /// bounds.
     std::uint64_t commits() const { return committedBatches.load(); }
 
 private:

@@ -78,7 +78,12 @@ ScoreBoard::ScoreBoard(QWidget& window, ExchangeLimits limits)
     connect(page, &ScorePageView::replayFetched, this, &ScoreBoard::watchChosenReplay);
     // The player sees their result verified on the table; a record the server does not take
     // costs the player nothing, the result is stored all the same.
-    connect(&scoreClient, &ScoreClient::recordHandedIn, page, &ScorePageView::reload);
+    // A record the player has just chosen on the table is not given up for that table again.
+    connect(&scoreClient, &ScoreClient::recordHandedIn, page, [this] {
+        if (!page->fetchingReplay()) {
+            page->reload();
+        }
+    });
     connect(&scoreClient, &ScoreClient::recordLost, this, [](const QString& text) {
         std::fprintf(stderr, "vintor: the game record did not reach the score server: %s\n",
                      qUtf8Printable(text));

@@ -139,6 +139,10 @@ void ScorePageView::fetchReplay(const QUrl& address) {
     fetch(address, Fetched::replay);
 }
 
+bool ScorePageView::fetchingReplay() const {
+    return pending && fetched == Fetched::replay;
+}
+
 QUrl ScorePageView::address() const {
     return pageAddress;
 }

@@ -57,6 +57,8 @@ public:
     /// replayFetched() follows, or the notice with the reason the record did not come. Like a
     /// page, the record is bounded in bytes and in time, and a later fetch abandons it.
     void fetchReplay(const QUrl& address);
+    /// Whether a record asked for by fetchReplay() is still on its way.
+    bool fetchingReplay() const;
 
 signals:
     /// A fetched page, or the notice of a failed fetch, has just been put on show.

@@ -395,6 +395,28 @@ TEST_F(ScoreBoardTest, RecordChosenOnTheTableIsHandedOnButNotFromTheSendForm) {
     EXPECT_EQ(state(), sending);
 }
 
+// Catches a record the player chose that is given up for the table fetched again when the
+// server answers the game's own record: the click would do nothing.
+TEST_F(ScoreBoardTest, RecordChosenWhileTheGamesOwnIsAnsweredStillComes) {
+    QSignalSpy chosen(&board, &ScoreBoard::replayChosen);
+    server.queue(LoopbackHttpServer::answer(storedAndNamed));
+    server.queue(LoopbackHttpServer::page("<p>Таблица</p>"));
+    Reply slowVerdict =
+        LoopbackHttpServer::answer("HTTP/1.1 200 OK\r\nContent-Length: 8\r\n\r\nverified");
+    slowVerdict.insert(slowVerdict.begin(), LoopbackHttpServer::Pause{300ms});
+    server.queue(slowVerdict);
+    server.queue(servedRecord());
+    sendAs(QStringLiteral("Player"));
+    ASSERT_TRUE(sendEnded());
+    ASSERT_TRUE(pageShown.wait(5000)) << "the table was not fetched after the send";
+    // Start-up, send, table and the record handed in.
+    ASSERT_TRUE(server.waitForRequests(4, 5s));
+
+    emit board.scorePage().anchorClicked(QUrl(QStringLiteral("/vintor3/replay/17")));
+    ASSERT_TRUE(chosen.wait(5000)) << ::testing::PrintToString(server.requests());
+    EXPECT_EQ(chosen.front().at(0).value<std::vector<std::uint8_t>>(), gameRecord);
+}
+
 // Catches a record played after the player closed the table while it came, over whatever they
 // went on to do.
 TEST_F(ScoreBoardTest, RecordArrivingAfterThePanelClosedIsNotPlayed) {

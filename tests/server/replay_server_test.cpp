@@ -159,6 +159,21 @@ TEST_P(ReplayServerTest, FullVerifierQueueAnswers503) {
     EXPECT_TRUE(storedVerdicts(database).empty());
 }
 
+// Catches bodies read without a bound on their sum, which lets many connections each sending the
+// largest record exhaust the server's memory, and a budget never given back after an answer.
+TEST_P(ReplayServerTest, BodiesPastTheBudgetInFlightAreTurnedAwayAtTheirHeader) {
+    const std::size_t oneRecord = recordBytes().size();
+    start(0, {.bodyBytesInFlight = oneRecord});
+    const std::string cookie = storeResult("budget", playedGame().score);
+    HttpAnswer tooMuch = upload(cookie, recordBytes() + "x");
+    EXPECT_EQ(tooMuch.status, 503u);
+    EXPECT_EQ(tooMuch.headers["retry-after"], "5");
+    // The budget comes back with each answer: the first fits and is verified, the second fits
+    // too and is only refused as a second record.
+    EXPECT_EQ(upload(cookie, recordBytes()).status, 200u);
+    EXPECT_EQ(upload(cookie, recordBytes()).status, 409u);
+}
+
 // Catches a filter that shows unverified results, or links that drop the filter or the period.
 TEST_P(ReplayServerTest, VerifiedFilterShowsOnlyVerifiedResultsAndKeepsThePeriod) {
     start();
