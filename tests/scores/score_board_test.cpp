@@ -405,7 +405,10 @@ TEST_F(ScoreBoardTest, RecordChosenWhileTheGamesOwnIsAnsweredStillComes) {
         LoopbackHttpServer::answer("HTTP/1.1 200 OK\r\nContent-Length: 8\r\n\r\nverified");
     slowVerdict.insert(slowVerdict.begin(), LoopbackHttpServer::Pause{300ms});
     server.queue(slowVerdict);
-    server.queue(servedRecord());
+    // The record is still on its way when the verdict comes.
+    Reply slowRecord = servedRecord();
+    slowRecord.insert(slowRecord.begin(), LoopbackHttpServer::Pause{600ms});
+    server.queue(slowRecord);
     sendAs(QStringLiteral("Player"));
     ASSERT_TRUE(sendEnded());
     ASSERT_TRUE(pageShown.wait(5000)) << "the table was not fetched after the send";
