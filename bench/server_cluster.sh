@@ -62,10 +62,7 @@ wrk -t1 -c"$connections" -d"${seconds}s" --latency -s "$work/results.lua" "$base
     >"$work/submit.txt"
 summarise "results stored" "$work/submit.txt"
 sleep 1
-answered=$(sed -nE 's/answered 200: ([0-9]+),.*/\1/p' "$work/submit.txt")
-rows=$(($(count_rows) - before))
-echo "  $(grep 'answered 200' "$work/submit.txt"); rows added: $rows"
-check_rows "$answered" "$rows"
+check_rows $(($(count_rows) - before))
 
 # One result sent through HAProxy, then the page from every server with the cookie it set.
 name="cluster$RANDOM"

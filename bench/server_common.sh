@@ -66,10 +66,14 @@ summarise() { # LABEL WRK_OUTPUT
     printf '  %-22s %10s/s   p99 %s   timed out %s\n' "$1" "$rate" "$p99" "${timeouts:-0}"
 }
 
-# Fails when fewer rows were added than results answered with 200.
-check_rows() { # ANSWERED ROWS_ADDED
-    if [ "$2" -lt "$1" ]; then
-        echo "  LOST: $(($1 - $2)) results answered 200 are not in the database" >&2
+# Says how many of the submissions in $work/submit.txt were answered 200 and how many rows the
+# table gained; fails when fewer rows were added than results answered with 200.
+check_rows() { # ROWS_ADDED [LABEL]
+    local answered
+    answered=$(sed -nE 's/answered 200: ([0-9]+),.*/\1/p' "$work/submit.txt")
+    echo "  ${2:+$2 }$(grep 'answered 200' "$work/submit.txt"); rows added: $1"
+    if [ "$1" -lt "$answered" ]; then
+        echo "  LOST: $((answered - $1)) results answered 200 are not in the database" >&2
         exit 1
     fi
 }

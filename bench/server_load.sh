@@ -45,11 +45,7 @@ run() { # LABEL DATABASE COUNT_COMMAND...
         "$base/vintorik3.php" >"$work/submit.txt"
     summarise "results stored" "$work/submit.txt"
     stop_servers
-    local answered rows
-    answered=$(sed -nE 's/answered 200: ([0-9]+),.*/\1/p' "$work/submit.txt")
-    rows=$(($("$@") - before))
-    echo "  $(grep 'answered 200' "$work/submit.txt"); rows added: $rows"
-    check_rows "$answered" "$rows"
+    check_rows $(($("$@") - before))
 }
 
 # Records handed in by $uploaders clients, for results they stored before: verified a second
@@ -106,11 +102,7 @@ run_stopped() { # DATABASE COUNT_COMMAND...
     summarise "page reads" "$work/page.txt"
     summarise "submissions" "$work/submit.txt"
     stop_servers
-    local answered rows
-    answered=$(sed -nE 's/answered 200: ([0-9]+),.*/\1/p' "$work/submit.txt")
-    rows=$(($("$@") - before))
-    echo "  submissions $(grep 'answered 200' "$work/submit.txt"); rows added: $rows"
-    check_rows "$answered" "$rows"
+    check_rows $(($("$@") - before)) submissions
 }
 
 sqlite_file=$work/scores.db
