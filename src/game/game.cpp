@@ -1,6 +1,7 @@
 #include "game.h"
 
 #include "assets.h"
+#include "replay_format.h"
 #include "sprites.h"
 
 namespace vintor {
@@ -47,6 +48,10 @@ constexpr int extraSpawnerQuickAbove = 10;
 constexpr int extraSpawnerQuickMs = 1000;
 constexpr int extraSpawnerQuickestAbove = 25;
 constexpr int extraSpawnerQuickestMs = 500;
+// A record holds no more spawner firings than timers this quick can make.
+static_assert(mainSpawnerFloorMs >= shortestSpawnIntervalMs &&
+              extraSpawnerQuickestMs >= shortestSpawnIntervalMs &&
+              lateSpawnerStartMs >= shortestSpawnIntervalMs);
 /// The late spawner joins above level 6 and doubles above level 25.
 constexpr int lateSpawnerJoinsAbove = 6;
 constexpr int lateSpawnerSecondAbove = 25;

@@ -9,6 +9,11 @@ namespace vintor {
 
 namespace {
 
+/// The spawn timers' firings come first among the kinds.
+bool isSpawner(ReplayEventKind kind) {
+    return kind <= ReplayEventKind::lateSpawner;
+}
+
 /// The low three bits of an event's first byte say what it is; the last tick, with which the
 /// record ends, has a code of its own.
 constexpr unsigned kindBits = 3;
@@ -284,6 +289,10 @@ bool ReplayReader::readEvent() {
             return fail(std::to_string(pressesSinceTick) + " presses between two ticks, at most " +
                         std::to_string(maxPressesBetweenTicks));
         }
+    }
+    if (isSpawner(event.kind) && ++spawns > mostSpawnsBy(timeMs)) {
+        return fail(std::to_string(spawns) + " spawner firings by " + std::to_string(timeMs) +
+                    " ms, at most " + std::to_string(mostSpawnsBy(timeMs)));
     }
     if (event.kind == ReplayEventKind::shot) {
         const auto pixel = varint();

@@ -19,6 +19,16 @@ inline constexpr std::int64_t maxGameMs = std::int64_t{2} * 60 * 60 * 1000;
 inline constexpr std::int64_t framePeriodMs = 10;
 /// Presses that fit between two frame ticks; no hand clicks faster.
 inline constexpr int maxPressesBetweenTicks = 8;
+/// No spawn timer is ever set to fire more often than this.
+inline constexpr std::int64_t shortestSpawnIntervalMs = 400;
+/// Spawner firings a record may hold by a time: the three timers at their quickest, and a few
+/// more for firings held up and then bunched by a busy machine. More would be a record made to
+/// fill the field with balls faster than any game, and stall whoever plays it back.
+inline constexpr std::int64_t mostSpawnsBy(std::int64_t timeMs) {
+    constexpr int spawnTimers = 3;
+    constexpr int bunched = 2 * spawnTimers;
+    return bunched + spawnTimers * timeMs / shortestSpawnIntervalMs;
+}
 /// A shot flies for 12 ticks, so no more than this many can be left flying from the game
 /// before when a new one starts.
 inline constexpr int maxLeftoverShots = maxPressesBetweenTicks * 12;
@@ -124,6 +134,7 @@ private:
     std::int64_t ticksGiven = 0;
     std::optional<ReplayEvent> pending;
     int pressesSinceTick = 0;
+    std::int64_t spawns = 0;
 };
 
 } // namespace vintor

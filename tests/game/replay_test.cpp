@@ -285,6 +285,22 @@ INSTANTIATE_TEST_SUITE_P(
                                     "record garbled: 1 bytes after the last tick"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Catches a record that spawns balls faster than any timer can, which a viewer would play
+// back into a field too full to draw or collide, long before any rule refused it.
+TEST(ReplayPlayer, StopsAtSpawnerFiringsNoTimerCouldMake) {
+    ReplayWriter writer(1, {});
+    writer.tick();
+    for (int spawn = 0; spawn <= mostSpawnsBy(10); ++spawn) {
+        writer.add({ReplayEventKind::mainSpawner, 10});
+    }
+    writer.tick();
+    const Record flood = writer.finish(20);
+    ReplayPlayer player(flood, nullptr);
+    player.playUntil(20);
+    EXPECT_EQ(player.failure(), "7 spawner firings by 10 ms, at most 6");
+    EXPECT_LE(player.game().sprites.count(), static_cast<std::size_t>(mostSpawnsBy(10)) + 1);
+}
+
 // Catches a reader that crashes, loops or allocates on what it is fed: random bytes, some
 // with a readable header, and a real record with a few bytes changed.
 TEST_F(TamperedRecord, RandomAndMangledBytesNeverPass) {

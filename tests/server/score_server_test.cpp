@@ -405,9 +405,17 @@ TEST_P(ScoreServerTest, AnswersInTimeWhileTheDatabaseIsStoppedAndCarriesOnAfter)
         EXPECT_EQ(answer.status, step.submissionStatus) << step.signal;
         EXPECT_EQ(answer.headers.count("retry-after"), step.submissionStatus == 503 ? 1u : 0u);
         stored += answer.status == 200u ? 1 : 0;
-        sent = std::chrono::steady_clock::now();
-        HttpAnswer page = get("/vintor3/index.php");
-        EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(3)) << step.signal;
+        // Once the database is back, the read it held up may take a moment more to finish, and
+        // until then the last page stands in for it; the next one shows the new result.
+        const auto freshBy = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        HttpAnswer page;
+        do {
+            sent = std::chrono::steady_clock::now();
+            page = get("/vintor3/index.php");
+            EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(3))
+                << step.signal;
+        } while (!step.pageAsBefore && page.body.find(">during<") == std::string::npos &&
+                 std::chrono::steady_clock::now() < freshBy);
         EXPECT_EQ(page.status, 200u) << step.signal;
         EXPECT_EQ(page.body == before, step.pageAsBefore) << step.signal;
         EXPECT_EQ(page.body.find(">during<") != std::string::npos, !step.pageAsBefore);
