@@ -10,8 +10,9 @@ set -euo pipefail
 cpu="$1"
 rounds="$2"
 shift 2
-# The whole tick and the keyed pictures, next to the copy they are divided by.
-filter='BM_CopySurface|BM_WholeTick|BM_ClearBackgroundBalls'
+# The whole tick and the keyed pictures, next to the copy they are divided by; the pictures' row
+# was named BM_ClearBackgroundBalls in older builds.
+filter='BM_CopySurface|BM_WholeTick|BackgroundBalls'
 results=$(mktemp)
 trap 'rm -f "$results"' EXIT
 

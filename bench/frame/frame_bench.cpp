@@ -69,6 +69,12 @@ void showOnScreen(QWidget& window) {
     }
 }
 
+void handlePostedEvents() {
+    // Handing on one kind of event alone would leave the entries of the others in Qt's queue,
+    // which then grows with every tick and makes each later hand-on slower.
+    QCoreApplication::sendPostedEvents();
+}
+
 QImage blankSurface() {
     QImage surface(surfaceWidth, surfaceHeight, surfaceFormat);
     surface.fill(Qt::black);

@@ -49,6 +49,10 @@ void setLateGameTallies(GameVariables& vars);
 /// Shows `window` and waits until it is on screen, where it paints what it is asked to.
 void showOnScreen(QWidget& window);
 
+/// Hands on every posted event, as the window's event loop does after a tick; the window copies
+/// the frame when it handles its update request.
+void handlePostedEvents();
+
 /// A surface the size of the playfield, cleared to black.
 QImage blankSurface();
 /// The game's pictures converted for the playfield's pixels, as the display does when it starts.

@@ -1,5 +1,5 @@
-// The pictures of a frame alone: the opaque background, and the clear, the background and the
-// keyed balls of a busy field.
+// The pictures of a frame alone: the opaque background, and the background and the keyed balls of
+// a busy field as a frame draws them (nothing is cleared first: the background covers it all).
 
 #include "frame_bench.h"
 
@@ -21,14 +21,13 @@ void BM_OpaqueBackground(benchmark::State& state) {
 }
 BENCHMARK(BM_OpaqueBackground)->Unit(benchmark::kMicrosecond);
 
-void BM_ClearBackgroundBalls(benchmark::State& state) {
+void BM_BackgroundBalls(benchmark::State& state) {
     const ImageList pictures = boundPictures();
     QImage surface = blankSurface();
     const ImageEntry& background = pictures.entryByName("fon");
     const ImageEntry& ball = pictures.entryByName("shar");
     const std::vector<Placed> balls = ballPlaces();
     for (auto _ : state) {
-        surface.fill(Qt::black);
         pictures.draw(background, surface, 0, 0, 0);
         for (const Placed& placed : balls) {
             pictures.draw(ball, surface, placed.x, placed.y, placed.frame);
@@ -37,7 +36,7 @@ void BM_ClearBackgroundBalls(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_ClearBackgroundBalls)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BackgroundBalls)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

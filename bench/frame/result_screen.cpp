@@ -31,9 +31,9 @@ public:
         vars.startColour = red;
     }
 
-    /// Clear, background, sprites, overlay: the drawing steps of the frame tick.
+    /// Background, sprites, overlay: the drawing steps of the frame tick, which clears nothing
+    /// under the opaque background.
     void drawFrame() {
-        surface.fill(Qt::black);
         images.draw(images.entryAt(0), surface, 0, 0, 0);
         for (const Sprite& sprite : sprites) {
             images.draw(*sprite.entry, surface, sprite.place.x, sprite.place.y, sprite.place.frame);

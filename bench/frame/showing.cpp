@@ -7,8 +7,6 @@
 #include "frame_bench.h"
 #include "game/sprites.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <benchmark/benchmark.h>
 #include <cstring>
 
@@ -61,7 +59,7 @@ void showInWindow(benchmark::State& state, const QRegion& changed) {
     window.form.frameTick();
     for (auto _ : state) {
         field.present(changed);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        handlePostedEvents();
     }
 }
 

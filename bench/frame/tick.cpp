@@ -6,8 +6,6 @@
 #include "frame_bench.h"
 #include "game/sprites.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <benchmark/benchmark.h>
 
 namespace vintor::frame_bench {
@@ -81,8 +79,7 @@ void BM_WholeTick(benchmark::State& state) {
         scene.rebuild(tick++);
         state.ResumeTiming();
         form.frameTick();
-        // The window copies the frame when it handles its update request.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        handlePostedEvents();
     }
     // Every tick runs the same scene, so the last one shows whether a sprite changed the game.
     if (!scene.intact()) {
