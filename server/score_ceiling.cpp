@@ -1,10 +1,10 @@
 #include "score_ceiling.h"
 
 #include "game/game.h"
+#include "game/spawn_countdowns.h"
 #include "game/sprites.h"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <limits>
 #include <stdexcept>
@@ -14,31 +14,21 @@ namespace vintor::server {
 
 namespace {
 
-constexpr std::array spawnTimers{SpawnTimer::main, SpawnTimer::extra, SpawnTimer::late};
 /// When timers fall due together the main spawner goes last, so that the balls of the others
 /// still count for the level that the main spawner may be about to end.
-constexpr std::array firingOrder{SpawnTimer::extra, SpawnTimer::late, SpawnTimer::main};
-/// The spawn timers' intervals when the program starts, in the order of spawnTimers.
-constexpr std::array startIntervalsMs{mainSpawnerStartMs, extraSpawnerStartMs, lateSpawnerStartMs};
+constexpr TieOrder firingOrder{SpawnTimer::extra, SpawnTimer::late, SpawnTimer::main};
 
 /// A world in which only the spawn timers exist: a clock that jumps from one timer to the
 /// next, no sound, no pictures and no waiting.
 class VirtualSchedule final : public Platform {
 public:
-    explicit VirtualSchedule(const RandomDraw& draw) : random(draw) {
-        for (std::size_t timer = 0; timer < timers.size(); ++timer) {
-            timers[timer] = {startIntervalsMs[timer], startIntervalsMs[timer]};
-        }
-    }
+    explicit VirtualSchedule(const RandomDraw& draw) : random(draw) {}
 
     void startPlayback(std::string_view) override {}
     void stopPlayback(std::string_view) override {}
     void setCursor(Cursor) override {}
     void setTimerInterval(SpawnTimer timer, int milliseconds) override {
-        Countdown& countdown = timers[static_cast<std::size_t>(timer)];
-        if (countdown.intervalMs != milliseconds) {
-            countdown = {milliseconds, nowMs + milliseconds};
-        }
+        countdowns.setInterval(timer, milliseconds, nowMs);
     }
     // Any draw serves as a seed: whichever game it starts, it makes the same balls.
     std::uint64_t newGameSeed() override {
@@ -51,25 +41,16 @@ public:
     ImageFrames imageByName(std::string_view) const override { return {}; }
     ImageFrames imageAt(int index) const override { return {index, 0, 0, 0}; }
 
-    /// Moves the clock to the timer due next, restarts its countdown and returns it.
+    /// Moves the clock to the timer due next, fires it and returns it.
     SpawnTimer fireNext() {
-        const auto next = std::ranges::min_element(firingOrder, {}, [this](SpawnTimer timer) {
-            return timers[static_cast<std::size_t>(timer)].dueMs;
-        });
-        Countdown& countdown = timers[static_cast<std::size_t>(*next)];
-        nowMs = std::max(nowMs, countdown.dueMs);
-        countdown.dueMs = nowMs + countdown.intervalMs;
-        return *next;
+        const SpawnCountdowns::Firing firing = countdowns.fireNext(nowMs);
+        nowMs = firing.atMs;
+        return firing.timer;
     }
 
 private:
-    struct Countdown {
-        int intervalMs = 0;
-        std::int64_t dueMs = 0;
-    };
-
     const RandomDraw& random;
-    std::array<Countdown, spawnTimers.size()> timers{};
+    SpawnCountdowns countdowns{firingOrder};
     std::int64_t nowMs = 0;
 };
 

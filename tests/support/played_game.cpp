@@ -3,11 +3,11 @@
 #include "game/assets.h"
 #include "game/game.h"
 #include "game/hot_box.h"
+#include "game/spawn_countdowns.h"
 #include "game/sprites.h"
 #include "screen/pointer_input.h"
 
 #include <algorithm>
-#include <array>
 #include <deque>
 #include <random>
 #include <set>
@@ -44,10 +44,7 @@ public:
     void stopPlayback(std::string_view) override {}
     void setCursor(Cursor) override {}
     void setTimerInterval(SpawnTimer timer, int milliseconds) override {
-        Countdown& countdown = timers[static_cast<std::size_t>(timer)];
-        if (countdown.intervalMs != milliseconds) {
-            countdown = {milliseconds, nowMs + milliseconds};
-        }
+        countdowns.setInterval(timer, milliseconds, nowMs);
     }
     std::uint64_t newGameSeed() override { return seed; }
     std::int64_t clockMs() override { return nowMs; }
@@ -59,13 +56,8 @@ public:
         return pictures::all.at(static_cast<std::size_t>(index)).frames();
     }
 
-    struct Countdown {
-        int intervalMs = 0;
-        std::int64_t dueMs = 0;
-    };
-    std::array<Countdown, 3> timers{Countdown{mainSpawnerStartMs, mainSpawnerStartMs},
-                                    Countdown{extraSpawnerStartMs, extraSpawnerStartMs},
-                                    Countdown{lateSpawnerStartMs, lateSpawnerStartMs}};
+    /// Timers due together fire in the order the window starts them.
+    SpawnCountdowns countdowns{{SpawnTimer::main, SpawnTimer::extra, SpawnTimer::late}};
     std::uint64_t seed = 0;
     int waitOverrunMs = 0;
     std::int64_t nowMs = 0;
@@ -174,16 +166,12 @@ private:
                               gameMs < style->holdAtMs + style->holdForMs;
             const std::int64_t tickMs =
                 held ? startMs + style->holdAtMs + style->holdForMs : nextTickMs;
-            const auto timer = std::ranges::min_element(
-                window.timers, {}, [](const Window::Countdown& c) { return c.dueMs; });
             const std::int64_t pressMs = presses.empty() ? tickMs + 1 : presses.front().atMs;
-            if (timer->dueMs <= std::min(tickMs, pressMs)) {
-                window.nowMs = std::max(window.nowMs, timer->dueMs) + late(generator);
-                timer->dueMs += timer->intervalMs;
-                if (timer->dueMs < window.nowMs) {
-                    timer->dueMs = window.nowMs + timer->intervalMs;
-                }
-                game.onSpawnTimer(static_cast<SpawnTimer>(timer - window.timers.begin()));
+            if (window.countdowns.nextDueMs() <= std::min(tickMs, pressMs)) {
+                const SpawnCountdowns::Firing firing =
+                    window.countdowns.fireNext(window.nowMs, late(generator));
+                window.nowMs = firing.atMs;
+                game.onSpawnTimer(firing.timer);
             } else if (pressMs <= tickMs) {
                 window.nowMs = std::max(window.nowMs, pressMs);
                 const Press next = presses.front();
