@@ -3,8 +3,6 @@
 #include "assets.h"
 #include "sprites.h"
 
-#include <stdexcept>
-#include <string>
 #include <utility>
 
 namespace vintor {
@@ -46,15 +44,11 @@ void ReplayPlatform::blockThread(int milliseconds) {
 }
 
 ImageFrames ReplayPlatform::imageByName(std::string_view name) const {
-    const Picture* picture = pictures::named(name);
-    if (picture == nullptr) {
-        throw std::runtime_error("Image '" + std::string(name) + "' not found");
-    }
-    return picture->frames();
+    return pictures::framesNamed(name);
 }
 
 ImageFrames ReplayPlatform::imageAt(int index) const {
-    return pictures::all.at(static_cast<std::size_t>(index)).frames();
+    return pictures::framesAt(index);
 }
 
 ReplayPlayer::ReplayPlayer(std::span<const std::uint8_t> record, Platform* audience,

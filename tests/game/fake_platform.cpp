@@ -3,7 +3,6 @@
 #include "game/assets.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 namespace vintor::test {
 
@@ -44,15 +43,11 @@ void FakePlatform::blockThread(int milliseconds) {
 }
 
 ImageFrames FakePlatform::imageByName(std::string_view name) const {
-    const Picture* picture = pictures::named(name);
-    if (picture == nullptr) {
-        throw std::runtime_error("Image '" + std::string(name) + "' not found");
-    }
-    return picture->frames();
+    return pictures::framesNamed(name);
 }
 
 ImageFrames FakePlatform::imageAt(int index) const {
-    return pictures::all.at(static_cast<std::size_t>(index)).frames();
+    return pictures::framesAt(index);
 }
 
 int FakePlatform::logged(const std::string& entry) const {
