@@ -1,6 +1,7 @@
 // One whole frame tick exactly as the window runs it: every sprite steps and runs its collision
 // pass, the dead are purged, the sprites and the overlay are drawn and the window copies the
-// frame. The scene is a busy late level in play whose balls all turn a frame every tick.
+// frame. The scene is a busy late level in play whose balls all turn a frame every tick: the worst
+// case, since in play a fast ball turns a frame every fifth tick.
 
 #include "app/main_window.h"
 #include "frame_bench.h"
@@ -33,7 +34,7 @@ public:
     explicit LateGameScene(Game& game) : game(game) {}
 
     /// Lets the previous scene's sprites go (the background stays) and makes the scene again,
-    /// every ball a frame further on odd ticks, so that each tick shows a new picture as in play.
+    /// every ball a frame further on odd ticks, so that every ball is drawn anew each tick.
     void rebuild(int tick) {
         SpriteEngine& engine = game.sprites;
         for (std::size_t i = 0; i < engine.count(); ++i) {
