@@ -125,8 +125,6 @@ public:
     }
 
     void readRequest() {
-        // The last request's body has had its answer.
-        bodies->give(std::exchange(bodyBytes, 0));
         parser.emplace();
         parser->header_limit(static_cast<std::uint32_t>(limits.headerBytes));
         // The most any request may bring, until its header says which request it is.
@@ -231,6 +229,7 @@ private:
     }
 
     void send(Reply answer, const std::string& method, const std::string& target, bool keepAlive) {
+        releaseBody();
         response.emplace(static_cast<http::status>(answer.status), version);
         response->reason(answer.reason);
         response->set(http::field::server, "vintor-scores");
@@ -252,6 +251,14 @@ private:
         stream.expires_after(limits.timeout);
         http::async_write(stream, *response,
                           beast::bind_front_handler(&Session::onWritten, shared_from_this()));
+    }
+
+    /// Once the answer is made the request's body is no longer needed (the service copies what it
+    /// keeps): it is freed and its share of the budget given back before the answer goes out, so
+    /// a client that hears it and sends again at once finds the budget back.
+    void releaseBody() {
+        parser.reset();
+        bodies->give(std::exchange(bodyBytes, 0));
     }
 
     void onWritten(beast::error_code error, std::size_t) {
