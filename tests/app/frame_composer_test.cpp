@@ -4,11 +4,13 @@
 #include "game/sprites.h"
 #include "screen/fake_menu_actions.h"
 #include "screen/pointer_input.h"
+#include "support/game_mode_printing.h"
 
 #include <QImage>
 #include <algorithm>
 #include <cctype>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -146,6 +148,10 @@ struct ChangeCase {
     /// The frame tick's rate at the second frame (the first has 99).
     int frameRate;
 };
+
+void PrintTo(const ChangeCase& change, std::ostream* out) {
+    *out << change.what;
+}
 
 /// `area` with up to the 15 pixels added on each side that widening to 16-pixel tiles may add.
 QRegion widened(const QRegion& area) {

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 #include "game/sprites.h"
 #include "scores/score_page_view.h"
+#include "support/game_mode_printing.h"
 
 #include <QApplication>
 #include <QGuiApplication>

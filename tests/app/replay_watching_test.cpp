@@ -3,6 +3,7 @@
 #include "app/replay_viewing.h"
 #include "scores/score_page_view.h"
 #include "screen/overlay.h"
+#include "support/game_mode_printing.h"
 #include "support/loopback_http_server.h"
 #include "support/played_game.h"
 

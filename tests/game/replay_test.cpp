@@ -3,6 +3,7 @@
 #include "game/replay_format.h"
 #include "game/replay_player.h"
 #include "game/replay_verifier.h"
+#include "support/game_mode_printing.h"
 #include "support/played_game.h"
 
 #include <algorithm>

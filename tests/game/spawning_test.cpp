@@ -1,4 +1,5 @@
 #include "game_fixture.h"
+#include "support/game_mode_printing.h"
 
 #include <ostream>
 #include <string>
@@ -86,7 +87,7 @@ struct CursorCase {
 };
 
 void PrintTo(const CursorCase& c, std::ostream* os) {
-    *os << "mode " << static_cast<int>(c.mode);
+    *os << ::testing::PrintToString(c.mode);
 }
 
 class MainSpawnerCursor : public GameFixture, public ::testing::WithParamInterface<CursorCase> {};
@@ -105,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, MainSpawnerCursor,
                          ::testing::Values(CursorCase{GameMode::playing, {"cursor CrossHair"}},
                                            CursorCase{GameMode::gameOver, {"cursor Arrow"}},
                                            CursorCase{GameMode::title, {"cursor Arrow"}},
-                                           CursorCase{GameMode::about, {"cursor Arrow"}}));
+                                           CursorCase{GameMode::about, {"cursor Arrow"}}),
+                         ::testing::PrintToStringParamName());
 
 // Catches a level that lasts the wrong number of main spawns, a wrong interval at level-up,
 // or main-spawner balls that turn fast at the wrong level.

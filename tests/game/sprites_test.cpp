@@ -1,4 +1,5 @@
 #include "game_fixture.h"
+#include "support/game_mode_printing.h"
 
 #include <functional>
 #include <ostream>
@@ -478,7 +479,8 @@ TEST_P(ShotOutsidePlay, RunsNoCollisionPass) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ShotOutsidePlay,
-                         ::testing::Values(GameMode::gameOver, GameMode::title, GameMode::about));
+                         ::testing::Values(GameMode::gameOver, GameMode::title, GameMode::about),
+                         ::testing::PrintToStringParamName());
 
 class AfterTheGame : public GameFixture, public ::testing::WithParamInterface<GameMode> {};
 
@@ -507,7 +509,8 @@ TEST_P(AfterTheGame, LevelScoreAndLivesKeepTheirFinalValues) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, AfterTheGame,
-                         ::testing::Values(GameMode::gameOver, GameMode::about));
+                         ::testing::Values(GameMode::gameOver, GameMode::about),
+                         ::testing::PrintToStringParamName());
 
 // Catches lives going below zero, or a loss at zero that does not end the game again.
 TEST_F(SpriteTest, LosingALifeAtZeroKeepsZeroAndEndsTheGameAgain) {

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace vintor {
 namespace {
@@ -93,6 +94,10 @@ struct PasteCase {
     QString pasted;
     QString after;
 };
+
+void PrintTo(const PasteCase& test, std::ostream* out) {
+    *out << test.name;
+}
 
 class NamePaste : public ::testing::TestWithParam<PasteCase> {};
 

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 
 namespace vintor {
@@ -85,6 +86,10 @@ struct NestingCase {
     std::string close;
     QString tag;
 };
+
+void PrintTo(const NestingCase& test, std::ostream* out) {
+    *out << test.name;
+}
 
 class DeepNesting : public ::testing::TestWithParam<NestingCase> {};
 

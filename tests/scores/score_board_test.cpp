@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -265,6 +266,10 @@ struct NoUploadCase {
     std::vector<std::uint8_t> record;
 };
 
+void PrintTo(const NoUploadCase& test, std::ostream* out) {
+    *out << test.name;
+}
+
 class NoUpload : public ScoreBoardTest, public ::testing::WithParamInterface<NoUploadCase> {};
 
 // Catches a record sent after a reply that named no result (the jar still names one from an
@@ -331,6 +336,10 @@ struct LostRecordCase {
     const char* name;
     Reply reply;
 };
+
+void PrintTo(const LostRecordCase& test, std::ostream* out) {
+    *out << test.name;
+}
 
 class LostRecord : public ScoreBoardTest, public ::testing::WithParamInterface<LostRecordCase> {};
 

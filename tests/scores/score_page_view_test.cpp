@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,10 @@ struct DecodingCase {
     std::string body;
 };
 
+void PrintTo(const DecodingCase& test, std::ostream* out) {
+    *out << test.name;
+}
+
 class PageDecoding : public PageView, public ::testing::WithParamInterface<DecodingCase> {};
 
 // Catches pages read in the wrong charset: mojibake instead of the Russian table.
@@ -114,6 +119,10 @@ struct LinkCase {
     std::string href;
     std::string linkedRequestLine;
 };
+
+void PrintTo(const LinkCase& test, std::ostream* out) {
+    *out << test.name;
+}
 
 class FollowedLink : public PageView, public ::testing::WithParamInterface<LinkCase> {};
 
@@ -152,6 +161,10 @@ struct IgnoredLinkCase {
     const char* name;
     std::string href;
 };
+
+void PrintTo(const IgnoredLinkCase& test, std::ostream* out) {
+    *out << test.name;
+}
 
 class IgnoredLink : public PageView, public ::testing::WithParamInterface<IgnoredLinkCase> {};
 
@@ -208,6 +221,10 @@ struct RecordLinkCase {
     std::string recordPath;
 };
 
+void PrintTo(const RecordLinkCase& test, std::ostream* out) {
+    *out << test.name;
+}
+
 class RecordLink : public PageView, public ::testing::WithParamInterface<RecordLinkCase> {};
 
 // Catches a record link on the table's own server that is fetched and shown as a page, and a
@@ -250,6 +267,10 @@ struct RecordNameCase {
     std::string field;
     QString playerName;
 };
+
+void PrintTo(const RecordNameCase& test, std::ostream* out) {
+    *out << test.name;
+}
 
 class FetchedRecord : public PageView, public ::testing::WithParamInterface<RecordNameCase> {};
 
@@ -303,6 +324,10 @@ struct RecordFailureCase {
     QString reason;
 };
 
+void PrintTo(const RecordFailureCase& test, std::ostream* out) {
+    *out << test.name;
+}
+
 class FailedRecord : public PageView, public ::testing::WithParamInterface<RecordFailureCase> {};
 
 // Catches a record that did not come and is handed on anyway, or goes unsaid.
@@ -346,6 +371,10 @@ struct FailureCase {
     std::optional<Server::Reply> reply;
     QString reason;
 };
+
+void PrintTo(const FailureCase& test, std::ostream* out) {
+    *out << test.name;
+}
 
 class FailurePage : public PageView, public ::testing::WithParamInterface<FailureCase> {};
 
@@ -462,6 +491,10 @@ struct LocalResourceCase {
     /// Whether the page names the file by a file: URL or by a bare path.
     bool asFileUrl;
 };
+
+void PrintTo(const LocalResourceCase& test, std::ostream* out) {
+    *out << test.name;
+}
 
 class LocalResource : public PageView, public ::testing::WithParamInterface<LocalResourceCase> {};
 

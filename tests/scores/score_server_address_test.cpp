@@ -4,16 +4,23 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
+#include <string>
 
 namespace vintor {
 namespace {
 
 struct AddressCase {
+    const char* name;
     const char* text;
     /// Nothing when the text must be refused.
     std::optional<ScoreServerAddress> address;
 };
+
+void PrintTo(const AddressCase& sample, std::ostream* out) {
+    *out << '"' << sample.text << '"';
+}
 
 class ScoreServerBase : public testing::TestWithParam<AddressCase> {};
 
@@ -32,17 +39,24 @@ TEST_P(ScoreServerBase, AcceptsOnlyHttpHostAndPort) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ScoreServerBase,
     testing::Values(
-        AddressCase{"http://127.0.0.1:8077", ScoreServerAddress{"127.0.0.1", 8077}},
-        AddressCase{"http://scores.example", ScoreServerAddress{"scores.example", 80}},
-        AddressCase{"http://Scores.Example:80", ScoreServerAddress{"scores.example", 80}},
-        AddressCase{"http://[::1]:9000", ScoreServerAddress{"::1", 9000}},
-        AddressCase{"http://host/", std::nullopt}, AddressCase{"http://host/vintor3", std::nullopt},
-        AddressCase{"http://host?x=1", std::nullopt}, AddressCase{"http://host#top", std::nullopt},
-        AddressCase{"https://host", std::nullopt}, AddressCase{"ftp://host", std::nullopt},
-        AddressCase{"host:8077", std::nullopt},
-        AddressCase{"http://user:secret@host", std::nullopt},
-        AddressCase{"http://host:0", std::nullopt}, AddressCase{"http://host:70000", std::nullopt},
-        AddressCase{"http://", std::nullopt}, AddressCase{"", std::nullopt}));
+        AddressCase{"Ipv4WithPort", "http://127.0.0.1:8077", ScoreServerAddress{"127.0.0.1", 8077}},
+        AddressCase{"HostWithoutPort", "http://scores.example",
+                    ScoreServerAddress{"scores.example", 80}},
+        AddressCase{"CapitalsAndPort80", "http://Scores.Example:80",
+                    ScoreServerAddress{"scores.example", 80}},
+        AddressCase{"Ipv6WithPort", "http://[::1]:9000", ScoreServerAddress{"::1", 9000}},
+        AddressCase{"RootPath", "http://host/", std::nullopt},
+        AddressCase{"Path", "http://host/vintor3", std::nullopt},
+        AddressCase{"Query", "http://host?x=1", std::nullopt},
+        AddressCase{"Fragment", "http://host#top", std::nullopt},
+        AddressCase{"Https", "https://host", std::nullopt},
+        AddressCase{"Ftp", "ftp://host", std::nullopt},
+        AddressCase{"NoScheme", "host:8077", std::nullopt},
+        AddressCase{"Credentials", "http://user:secret@host", std::nullopt},
+        AddressCase{"PortZero", "http://host:0", std::nullopt},
+        AddressCase{"PortOver65535", "http://host:70000", std::nullopt},
+        AddressCase{"NoHost", "http://", std::nullopt}, AddressCase{"Empty", "", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Catches a message that does not name the refused value or what a good one looks like.
 TEST(ScoreServerBaseMessage, NamesTheValueAndTheExpectedForm) {

@@ -3,6 +3,7 @@
 #include "screen/game_fonts.h"
 #include "screen/overlay.h"
 #include "screen/pointer_input.h"
+#include "support/game_mode_printing.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -180,7 +181,8 @@ TEST_P(OverlayModes, ShowExactlyTheElementsOfTheMode) {
 
 INSTANTIATE_TEST_SUITE_P(EveryMode, OverlayModes,
                          testing::Values(GameMode::playing, GameMode::gameOver, GameMode::title,
-                                         GameMode::about));
+                                         GameMode::about),
+                         testing::PrintToStringParamName());
 
 // Catches the hover picture drawn under the icon, the wrong icon for the switch, or an index
 // mix-up between the plain and the red loudspeakers.
