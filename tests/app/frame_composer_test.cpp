@@ -4,11 +4,10 @@
 #include "game/sprites.h"
 #include "screen/fake_menu_actions.h"
 #include "screen/pointer_input.h"
+#include "support/case_names.h"
 #include "support/game_mode_printing.h"
 
 #include <QImage>
-#include <algorithm>
-#include <cctype>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
@@ -230,13 +229,10 @@ INSTANTIATE_TEST_SUITE_P(FrameComposer, ChangedArea,
                          testing::Combine(testing::ValuesIn(changeCases),
                                           testing::Values(GameMode::title, GameMode::playing)),
                          [](const auto& info) {
-                             std::string name =
-                                 std::string(std::get<0>(info.param).what) +
-                                 (std::get<1>(info.param) == GameMode::title ? " on the title"
-                                                                             : " in play");
-                             std::ranges::replace_if(
-                                 name, [](char c) { return !std::isalnum(c); }, '_');
-                             return name;
+                             return test::caseName(std::string(std::get<0>(info.param).what) +
+                                                   (std::get<1>(info.param) == GameMode::title
+                                                        ? " on the title"
+                                                        : " in play"));
                          });
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "game/replay_player.h"
 #include "game_screens.h"
+#include "support/game_mode_printing.h"
 #include "support/loopback_http_server.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #include "scores/score_client.h"
+#include "support/case_names.h"
 #include "support/loopback_http_server.h"
 
 #include <QNetworkCookieJar>
@@ -6,7 +7,6 @@
 #include <QTest>
 #include <QTimer>
 #include <arpa/inet.h>
-#include <cctype>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <optional>
@@ -250,13 +250,7 @@ TEST_P(ReplyHandling, EndsWithTheExpectedOutcome) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, ReplyHandling, ::testing::ValuesIn(replyCases),
-                         [](const auto& info) {
-                             std::string name;
-                             for (const char* c = info.param.behaviour; *c; ++c) {
-                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                             }
-                             return name;
-                         });
+                         [](const auto& info) { return test::caseName(info.param.behaviour); });
 
 // Catches extra header lines (Connection, Content-Length, ...), another order, other spellings,
 // and a cookie line on a client's first request.
@@ -411,13 +405,7 @@ TEST_P(CookieKeeping, TwoHundredKeepsTheCookiesItsHeaderCouldBeReadFor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, CookieKeeping, ::testing::ValuesIn(cookieCases),
-                         [](const auto& info) {
-                             std::string name;
-                             for (const char* c = info.param.behaviour; *c; ++c) {
-                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                             }
-                             return name;
-                         });
+                         [](const auto& info) { return test::caseName(info.param.behaviour); });
 
 // Catches a send that holds the calling thread: a timer on the same event loop must keep
 // firing while the reply trickles in, and the exchange must still end in time, as a success.

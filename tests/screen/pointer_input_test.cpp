@@ -3,6 +3,7 @@
 #include "game/game.h"
 #include "game/sprites.h"
 #include "screen/pointer_input.h"
+#include "support/game_mode_printing.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -43,7 +44,7 @@ std::string pressOutcome(GameMode mode, int x, int y) {
         }
     }
     const GameMode after = world.game.vars.gameMode;
-    return after == mode ? "" : "mode " + std::to_string(static_cast<int>(after));
+    return after == mode ? "" : "mode " + testing::PrintToString(after);
 }
 
 /// The one item lit by the pointer, or "" when none; "?" for a colour that is neither.
@@ -88,8 +89,8 @@ void expectStrictBounds(const BoxCase& box, auto outcome) {
 }
 
 const std::vector<BoxCase> pressBoxes{
-    {"Start", 350, 452, 295, 320, GameMode::title, "mode 0"},
-    {"About", 365, 435, 320, 350, GameMode::title, "mode 3"},
+    {"Start", 350, 452, 295, 320, GameMode::title, "mode playing"},
+    {"About", 365, 435, 320, 350, GameMode::title, "mode about"},
     {"Records", 363, 435, 350, 380, GameMode::title, "openScorePage"},
     {"Exit", 370, 425, 380, 410, GameMode::title, "closeMainWindow"},
     {"Send", 290, 520, 195, 220, GameMode::gameOver, "openSendForm"},
@@ -269,8 +270,8 @@ TEST(PointerInput, SendLightsInEveryModeButAnswersOnlyAnUnsentFairResult) {
                 world.press(405, 207);
                 const bool answers = mode == GameMode::gameOver && !resultSent && !unfairPlay;
                 EXPECT_EQ(world.logged("openSendForm"), answers)
-                    << "mode " << static_cast<int>(mode) << " sent " << resultSent << " unfair "
-                    << unfairPlay;
+                    << "mode " << testing::PrintToString(mode) << " sent " << resultSent
+                    << " unfair " << unfairPlay;
             }
         }
     }
