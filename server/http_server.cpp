@@ -1,7 +1,7 @@
 #include "http_server.h"
 
 #include "http_status.h"
-#include "scores/score_protocol.h"
+#include "protocol/score_protocol.h"
 
 #include <algorithm>
 #include <array>

@@ -4,7 +4,7 @@
 #include "http_status.h"
 #include "replays_table.h"
 #include "result_cookie.h"
-#include "scores/score_protocol.h"
+#include "protocol/score_protocol.h"
 #include "submission.h"
 
 #include <algorithm>

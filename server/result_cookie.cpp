@@ -1,6 +1,6 @@
 #include "result_cookie.h"
 
-#include "scores/score_protocol.h"
+#include "protocol/score_protocol.h"
 
 #include <algorithm>
 #include <array>

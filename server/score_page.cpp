@@ -1,6 +1,6 @@
 #include "score_page.h"
 
-#include "scores/score_protocol.h"
+#include "protocol/score_protocol.h"
 
 #include <algorithm>
 #include <ctime>

@@ -2,7 +2,7 @@
 
 #include "http_status.h"
 #include "result_cookie.h"
-#include "scores/score_protocol.h"
+#include "protocol/score_protocol.h"
 
 #include <boost/algorithm/string/predicate.hpp>
 #include <boost/algorithm/string/trim.hpp>

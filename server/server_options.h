@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scores/score_protocol.h"
+#include "protocol/score_protocol.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 #include "submission.h"
 
 #include "http_status.h"
-#include "scores/score_protocol.h"
+#include "protocol/score_protocol.h"
 
 #include <algorithm>
 #include <boost/algorithm/hex.hpp>

@@ -1,6 +1,6 @@
 #include "name_encoding.h"
 
-#include "score_protocol.h"
+#include "protocol/score_protocol.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "score_protocol.h"
+#include "protocol/score_protocol.h"
 
 #include <QLineEdit>
 

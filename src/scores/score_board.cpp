@@ -3,7 +3,7 @@
 #include "name_encoding.h"
 #include "name_field.h"
 #include "score_page_view.h"
-#include "score_protocol.h"
+#include "protocol/score_protocol.h"
 
 #include <QPushButton>
 #include <QUrl>

@@ -1,6 +1,6 @@
 #include "score_client.h"
 
-#include "score_protocol.h"
+#include "protocol/score_protocol.h"
 
 #include <QByteArray>
 #include <QNetworkCookie>

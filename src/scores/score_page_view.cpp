@@ -2,7 +2,7 @@
 
 #include "name_encoding.h"
 #include "page_cleaner.h"
-#include "score_protocol.h"
+#include "protocol/score_protocol.h"
 #include "score_server_address.h"
 
 #include <QFutureWatcher>

@@ -1,6 +1,6 @@
 #include "score_server_address.h"
 
-#include "score_protocol.h"
+#include "protocol/score_protocol.h"
 
 #include <QSettings>
 #include <QUrl>

@@ -1,7 +1,7 @@
 #include "scores/name_field.h"
 #include "scores/score_board.h"
 #include "scores/score_page_view.h"
-#include "scores/score_protocol.h"
+#include "protocol/score_protocol.h"
 #include "support/loopback_http_server.h"
 
 #include <QNetworkCookie>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/replay_format.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -7,7 +9,7 @@
 
 /// What the game and the score server agree on: where results go and the page lives, the bounds
 /// of each field and where a server listens unless told otherwise. Plain C++, so that the server
-/// includes it as well as the game.
+/// links it as well as the game.
 namespace vintor::score_protocol {
 
 /// GET with "?name=…&score=…&level=…" stores a result.
@@ -19,8 +21,8 @@ inline constexpr std::string_view pagePath = "/vintor3/index.php";
 inline constexpr std::string_view replayPath = "/vintor3/replay";
 /// The media type of a game's record, on its way up and down.
 inline constexpr std::string_view replayContentType = "application/vnd.vintor.replay";
-/// A record's bytes; longer ones are refused unread.
-inline constexpr std::size_t largestReplay = 1024 * 1024;
+/// A record's bytes; longer ones are refused unread, as the record format says.
+inline constexpr std::size_t largestReplay = maxRecordBytes;
 /// The header field of a served record that names its player: UTF-8, percent-encoded.
 inline constexpr std::string_view replayPlayerField = "Vintor-Player";
 
