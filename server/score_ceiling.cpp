@@ -37,9 +37,6 @@ public:
     std::int64_t clockMs() override { return nowMs; }
     // Timers that fall due meanwhile fire late, when the clock reaches them.
     void blockThread(int milliseconds) override { nowMs += milliseconds; }
-    // Sizes play no part in when balls are made.
-    ImageFrames imageByName(std::string_view) const override { return {}; }
-    ImageFrames imageAt(int index) const override { return {index, 0, 0, 0}; }
 
     /// Moves the clock to the timer due next, fires it and returns it.
     SpawnTimer fireNext() {

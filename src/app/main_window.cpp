@@ -38,8 +38,8 @@ MainWindow::MainWindow()
     : QWidget(nullptr, fixedWindowFlags),
       playfield(
           new Playfield(this, [this](const FrameTarget& target) { frameComposer.paint(target); })),
-      platform(waveList, imageList, *playfield, {&mainSpawner, &extraSpawner, &lateSpawner}),
-      game(platform), scores(*this), overlay(imageList), frameComposer(imageList, overlay),
+      platform(waveList, *playfield, {&mainSpawner, &extraSpawner, &lateSpawner}), game(platform),
+      scores(*this), overlay(imageList), frameComposer(imageList, overlay),
       frameTicker([this] { runHandler(this, [this] { frameTick(); }); }),
       stopWatchingKey(new QShortcut(QKeySequence(Qt::Key_Escape), this)) {
     setObjectName(QStringLiteral("mainWindow"));

@@ -1,6 +1,5 @@
 #include "qt_platform.h"
 
-#include "media/image_list.h"
 #include "media/wave_list.h"
 
 #include <QThread>
@@ -10,17 +9,9 @@
 
 namespace vintor {
 
-namespace {
-
-ImageFrames framesOf(const ImageEntry& entry) {
-    return {entry.index, entry.frameWidth(), entry.frameHeight(), entry.frameCount()};
-}
-
-} // namespace
-
-QtPlatform::QtPlatform(WaveList& waves, const ImageList& images, QWidget& playfield,
+QtPlatform::QtPlatform(WaveList& waves, QWidget& playfield,
                        const std::array<QTimer*, 3>& spawnTimers)
-    : waves(waves), images(images), playfield(playfield), spawnTimers(spawnTimers) {
+    : waves(waves), playfield(playfield), spawnTimers(spawnTimers) {
     clock.start();
 }
 
@@ -63,14 +54,6 @@ std::int64_t QtPlatform::clockMs() {
 
 void QtPlatform::blockThread(int milliseconds) {
     QThread::msleep(static_cast<unsigned long>(milliseconds));
-}
-
-ImageFrames QtPlatform::imageByName(std::string_view name) const {
-    return framesOf(images.entryByName(name));
-}
-
-ImageFrames QtPlatform::imageAt(int index) const {
-    return framesOf(images.entryAt(index));
 }
 
 } // namespace vintor

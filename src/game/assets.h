@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <stdexcept>
-#include <string>
 #include <string_view>
 
 namespace vintor {
@@ -64,20 +62,6 @@ inline const Picture* named(std::string_view name) {
     return found == all.end() ? nullptr : &*found;
 }
 
-/// The frames of the picture stored under `name`, as a world without an image list reports
-/// them; throws std::runtime_error "Image '<name>' not found".
-inline ImageFrames framesNamed(std::string_view name) {
-    const Picture* picture = named(name);
-    if (picture == nullptr) {
-        throw std::runtime_error("Image '" + std::string(name) + "' not found");
-    }
-    return picture->frames();
-}
-
-/// The frames of the picture at `index` in the list; throws std::out_of_range past its end.
-inline ImageFrames framesAt(int index) {
-    return all.at(static_cast<std::size_t>(index)).frames();
-}
 } // namespace pictures
 
 /// The recordings of the wave list, by the names they are stored under.

@@ -72,17 +72,7 @@ int mainSpawnerIntervalAt(int level) {
 
 } // namespace
 
-GameImages::GameImages(const Platform& platform)
-    : background(platform.imageByName(pictures::background.name)),
-      ball(platform.imageByName(pictures::ball.name)),
-      bonus(platform.imageByName(pictures::bonus.name)),
-      shot(platform.imageByName(pictures::shot.name)),
-      miss(platform.imageByName(pictures::miss.name)),
-      hitPopups{platform.imageAt(pictures::hitPopup1.index),
-                platform.imageAt(pictures::hitPopup3.index),
-                platform.imageAt(pictures::hitPopup5.index)} {}
-
-Game::Game(Platform& platform) : platform(platform), images(platform) {}
+Game::Game(Platform& platform) : platform(platform) {}
 
 void Game::createBackground() {
     makeBackground(*this);

@@ -19,7 +19,8 @@ struct ImageFrames {
     int frameCount = 0;
 };
 
-/// Everything the game core asks of the world outside it. The program implements it on Qt
+/// Everything the game core asks of the world outside it, but the pictures' frames: those are
+/// rules, in the core's own picture table. The program implements it on Qt
 /// and OpenAL; tests implement it with a fake, so the rules run tick by tick without a window.
 class Platform {
 public:
@@ -45,11 +46,6 @@ public:
 
     /// Blocks the whole window thread: no tick, no timer, no input meanwhile.
     virtual void blockThread(int milliseconds) = 0;
-
-    /// Image-list entries, by name (letter case ignored; throws "Image '%s' not found")
-    /// or by index.
-    virtual ImageFrames imageByName(std::string_view name) const = 0;
-    virtual ImageFrames imageAt(int index) const = 0;
 };
 
 } // namespace vintor

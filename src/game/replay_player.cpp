@@ -43,14 +43,6 @@ void ReplayPlatform::blockThread(int milliseconds) {
     }
 }
 
-ImageFrames ReplayPlatform::imageByName(std::string_view name) const {
-    return pictures::framesNamed(name);
-}
-
-ImageFrames ReplayPlatform::imageAt(int index) const {
-    return pictures::framesAt(index);
-}
-
 ReplayPlayer::ReplayPlayer(std::span<const std::uint8_t> record, Platform* audience,
                            SpawnTimerWatch* watch)
     : reader(record), platform(reader.header().seed, audience, watch), played(platform) {

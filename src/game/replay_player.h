@@ -38,8 +38,6 @@ public:
     std::uint64_t newGameSeed() override { return seed; }
     std::int64_t clockMs() override { return nowMs; }
     void blockThread(int milliseconds) override;
-    ImageFrames imageByName(std::string_view name) const override;
-    ImageFrames imageAt(int index) const override;
 
 private:
     std::uint64_t seed;

@@ -42,14 +42,6 @@ void FakePlatform::blockThread(int milliseconds) {
     log.push_back("block " + std::to_string(milliseconds));
 }
 
-ImageFrames FakePlatform::imageByName(std::string_view name) const {
-    return pictures::framesNamed(name);
-}
-
-ImageFrames FakePlatform::imageAt(int index) const {
-    return pictures::framesAt(index);
-}
-
 int FakePlatform::logged(const std::string& entry) const {
     return static_cast<int>(std::ranges::count(log, entry));
 }

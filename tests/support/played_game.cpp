@@ -49,10 +49,6 @@ public:
     std::uint64_t newGameSeed() override { return seed; }
     std::int64_t clockMs() override { return nowMs; }
     void blockThread(int milliseconds) override { nowMs += milliseconds + waitOverrunMs; }
-    ImageFrames imageByName(std::string_view name) const override {
-        return pictures::framesNamed(name);
-    }
-    ImageFrames imageAt(int index) const override { return pictures::framesAt(index); }
 
     /// Timers due together fire in the order the window starts them.
     SpawnCountdowns countdowns{{SpawnTimer::main, SpawnTimer::extra, SpawnTimer::late}};
