@@ -12,8 +12,8 @@ namespace {
 /// A world that does nothing.
 class SilentPlatform : public vintor::Platform {
 public:
-    void startPlayback(std::string_view) override {}
-    void stopPlayback(std::string_view) override {}
+    void startPlayback(vintor::Sound) override {}
+    void stopPlayback(vintor::Sound) override {}
     void setCursor(vintor::Cursor) override {}
     void setTimerInterval(vintor::SpawnTimer, int) override {}
     std::uint64_t newGameSeed() override { return 0; }

@@ -24,8 +24,8 @@ class VirtualSchedule final : public Platform {
 public:
     explicit VirtualSchedule(const RandomDraw& draw) : random(draw) {}
 
-    void startPlayback(std::string_view) override {}
-    void stopPlayback(std::string_view) override {}
+    void startPlayback(Sound) override {}
+    void stopPlayback(Sound) override {}
     void setCursor(Cursor) override {}
     void setTimerInterval(SpawnTimer timer, int milliseconds) override {
         countdowns.setInterval(timer, milliseconds, nowMs);

@@ -1,5 +1,6 @@
 #include "qt_platform.h"
 
+#include "game/spawn_countdowns.h"
 #include "media/wave_list.h"
 
 #include <QThread>
@@ -20,12 +21,12 @@ void QtPlatform::seedFromClock() {
     generator.seed(static_cast<std::mt19937_64::result_type>(now.count()));
 }
 
-void QtPlatform::startPlayback(std::string_view sound) {
-    waves.startPlayback(waves.entryByName(sound));
+void QtPlatform::startPlayback(Sound sound) {
+    waves.startPlayback(waves.entryOf(sound));
 }
 
-void QtPlatform::stopPlayback(std::string_view sound) {
-    waves.stopPlayback(waves.entryByName(sound));
+void QtPlatform::stopPlayback(Sound sound) {
+    waves.stopPlayback(waves.entryOf(sound));
 }
 
 void QtPlatform::setCursor(Cursor cursor) {
@@ -34,9 +35,9 @@ void QtPlatform::setCursor(Cursor cursor) {
 
 void QtPlatform::setTimerInterval(SpawnTimer timer, int milliseconds) {
     QTimer& spawner = *spawnTimers[static_cast<std::size_t>(timer)];
-    // QTimer restarts its countdown on every setInterval, even to the same value; a spawner
-    // told its own interval again must keep counting down.
-    if (spawner.interval() != milliseconds) {
+    // QTimer restarts its countdown on every setInterval, even to the same value, which the
+    // game's rule does not.
+    if (restartsCountdown(spawner.interval(), milliseconds)) {
         spawner.setInterval(milliseconds);
     }
     if (!spawner.isActive()) {

@@ -22,8 +22,8 @@ public:
     /// Seeds the random generator from the clock; once, at start-up.
     void seedFromClock();
 
-    void startPlayback(std::string_view sound) override;
-    void stopPlayback(std::string_view sound) override;
+    void startPlayback(Sound sound) override;
+    void stopPlayback(Sound sound) override;
     void setCursor(Cursor cursor) override;
     void setTimerInterval(SpawnTimer timer, int milliseconds) override;
     std::uint64_t newGameSeed() override;

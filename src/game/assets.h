@@ -2,9 +2,7 @@
 
 #include "platform.h"
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 #include <string_view>
 
 namespace vintor {
@@ -52,29 +50,6 @@ inline constexpr std::array<Picture, count> all{
     hitPopup5,     bonus,        miss,       lives,      soundOff,     soundOn,
     soundOffHover, soundOnHover, aboutTitle, aboutRules, aboutContacts};
 
-/// The picture stored under `name`, letter case ignored; none if there is no such picture.
-inline const Picture* named(std::string_view name) {
-    const auto found = std::ranges::find_if(all, [name](const Picture& picture) {
-        return std::ranges::equal(picture.name, name, [](unsigned char left, unsigned char right) {
-            return std::tolower(left) == std::tolower(right);
-        });
-    });
-    return found == all.end() ? nullptr : &*found;
-}
-
 } // namespace pictures
-
-/// The recordings of the wave list, by the names they are stored under.
-namespace sounds {
-inline constexpr std::string_view hit = "hit";
-inline constexpr std::string_view skip = "skip";
-inline constexpr std::string_view miss = "miss";
-inline constexpr std::string_view start = "start";
-inline constexpr std::string_view titleMusic = "begin";
-inline constexpr std::string_view gameOver = "gameover";
-inline constexpr std::string_view life = "life";
-inline constexpr std::string_view select = "select";
-inline constexpr std::string_view levelUp = "levelup";
-} // namespace sounds
 
 } // namespace vintor

@@ -86,7 +86,7 @@ void Game::enterTitle() {
     vars.sendColour = black;
     vars.gameMode = GameMode::title;
     vars.soundOn = true;
-    platform.startPlayback(sounds::titleMusic);
+    platform.startPlayback(Sound::titleMusic);
 }
 
 void Game::startGame() {
@@ -95,10 +95,10 @@ void Game::startGame() {
     random.seed(seed);
     recorder.begin(startedMs, seed, flyingShots(sprites));
 
-    platform.stopPlayback(sounds::titleMusic);
-    platform.startPlayback(sounds::select);
+    platform.stopPlayback(Sound::titleMusic);
+    platform.startPlayback(Sound::select);
     platform.blockThread(selectPauseMs);
-    platform.startPlayback(sounds::start);
+    platform.startPlayback(Sound::start);
 
     vars.startColour = white;
     vars.aboutColour = white;
@@ -140,7 +140,7 @@ void Game::onMainSpawner() {
     if (vars.levelSpawns == levelLength(vars.level)) {
         vars.levelSpawns = 0;
         vars.level += 1;
-        platform.startPlayback(sounds::levelUp);
+        platform.startPlayback(Sound::levelUp);
         platform.setTimerInterval(SpawnTimer::main, mainSpawnerIntervalAt(vars.level));
     }
 }

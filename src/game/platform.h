@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 namespace vintor {
 
 /// Pointer shapes the game asks for over the playfield.
 enum class Cursor { Arrow, CrossHair };
+
+/// The recordings of the wave list. The names they are stored under belong to the wave list.
+enum class Sound { hit, skip, miss, start, titleMusic, gameOver, life, select, levelUp };
 
 /// The three spawn timers of the main window.
 enum class SpawnTimer { main, extra, late };
@@ -26,9 +28,9 @@ class Platform {
 public:
     virtual ~Platform() = default;
 
-    /// Plays or stops a sound of the wave list, found by name (letter case ignored).
-    virtual void startPlayback(std::string_view sound) = 0;
-    virtual void stopPlayback(std::string_view sound) = 0;
+    /// Plays or stops a sound of the wave list.
+    virtual void startPlayback(Sound sound) = 0;
+    virtual void stopPlayback(Sound sound) = 0;
 
     virtual void setCursor(Cursor cursor) = 0;
 

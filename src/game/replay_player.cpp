@@ -10,13 +10,13 @@ namespace vintor {
 ReplayPlatform::ReplayPlatform(std::uint64_t seed, Platform* audience, SpawnTimerWatch* watch)
     : seed(seed), audience(audience), watch(watch) {}
 
-void ReplayPlatform::startPlayback(std::string_view sound) {
+void ReplayPlatform::startPlayback(Sound sound) {
     if (audience != nullptr) {
         audience->startPlayback(sound);
     }
 }
 
-void ReplayPlatform::stopPlayback(std::string_view sound) {
+void ReplayPlatform::stopPlayback(Sound sound) {
     if (audience != nullptr) {
         audience->stopPlayback(sound);
     }

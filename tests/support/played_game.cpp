@@ -40,8 +40,8 @@ constexpr std::int64_t longestGameMs = 30 * 60 * 1000;
 /// The window's side of the game: timers with the window's countdown rules, a clock, a seed.
 class Window final : public Platform {
 public:
-    void startPlayback(std::string_view) override {}
-    void stopPlayback(std::string_view) override {}
+    void startPlayback(Sound) override {}
+    void stopPlayback(Sound) override {}
     void setCursor(Cursor) override {}
     void setTimerInterval(SpawnTimer timer, int milliseconds) override {
         countdowns.setInterval(timer, milliseconds, nowMs);
