@@ -1,11 +1,17 @@
 #pragma once
 
-#include "platform.h"
-
 #include <array>
 #include <string_view>
 
 namespace vintor {
+
+/// What the rules need to know of a picture: its place in the image list and its frames.
+struct ImageFrames {
+    int index = 0;
+    int frameWidth = 0;
+    int frameHeight = 0;
+    int frameCount = 0;
+};
 
 /// A picture of the image list: its fixed place in the list, the name it is stored under and
 /// the size and number of its frames. The stored names are the lookup keys of the list (letter
@@ -21,7 +27,7 @@ struct Picture {
     constexpr ImageFrames frames() const { return {index, frameWidth, frameHeight, frameCount}; }
 };
 
-/// The image list in its fixed order; the game reaches some entries by name, some by place.
+/// The image list in its fixed order.
 namespace pictures {
 inline constexpr Picture background{0, "Fon", 800, 600, 1};
 inline constexpr Picture shot{1, "bullet", 7, 7, 1};

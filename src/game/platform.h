@@ -13,17 +13,9 @@ enum class Sound { hit, skip, miss, start, titleMusic, gameOver, life, select, l
 /// The three spawn timers of the main window.
 enum class SpawnTimer { main, extra, late };
 
-/// What the rules need to know of a picture: its place in the image list and its frames.
-struct ImageFrames {
-    int index = 0;
-    int frameWidth = 0;
-    int frameHeight = 0;
-    int frameCount = 0;
-};
-
-/// Everything the game core asks of the world outside it, but the pictures' frames: those are
-/// rules, in the core's own picture table. The program implements it on Qt
-/// and OpenAL; tests implement it with a fake, so the rules run tick by tick without a window.
+/// Everything the game core asks of the world outside it; the pictures' frames are not among it,
+/// being rules of the core's own picture table. The program implements it on Qt and OpenAL;
+/// tests implement it with a fake, so the rules run tick by tick without a window.
 class Platform {
 public:
     virtual ~Platform() = default;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/platform.h"
+#include "game/assets.h"
 
 #include <QImage>
 #include <QRect>
