@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform.h"
 #include "replay_format.h"
 #include "sprite_engine.h"
 
