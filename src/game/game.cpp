@@ -72,17 +72,7 @@ int mainSpawnerIntervalAt(int level) {
 
 } // namespace
 
-GameImages::GameImages(const Platform& platform)
-    : background(platform.imageByName(pictures::background.name)),
-      ball(platform.imageByName(pictures::ball.name)),
-      bonus(platform.imageByName(pictures::bonus.name)),
-      shot(platform.imageByName(pictures::shot.name)),
-      miss(platform.imageByName(pictures::miss.name)),
-      hitPopups{platform.imageAt(pictures::hitPopup1.index),
-                platform.imageAt(pictures::hitPopup3.index),
-                platform.imageAt(pictures::hitPopup5.index)} {}
-
-Game::Game(Platform& platform) : platform(platform), images(platform) {}
+Game::Game(Platform& platform) : platform(platform) {}
 
 void Game::createBackground() {
     makeBackground(*this);
@@ -96,7 +86,7 @@ void Game::enterTitle() {
     vars.sendColour = black;
     vars.gameMode = GameMode::title;
     vars.soundOn = true;
-    platform.startPlayback(sounds::titleMusic);
+    platform.startPlayback(Sound::titleMusic);
 }
 
 void Game::startGame() {
@@ -105,10 +95,10 @@ void Game::startGame() {
     random.seed(seed);
     recorder.begin(startedMs, seed, flyingShots(sprites));
 
-    platform.stopPlayback(sounds::titleMusic);
-    platform.startPlayback(sounds::select);
+    platform.stopPlayback(Sound::titleMusic);
+    platform.startPlayback(Sound::select);
     platform.blockThread(selectPauseMs);
-    platform.startPlayback(sounds::start);
+    platform.startPlayback(Sound::start);
 
     vars.startColour = white;
     vars.aboutColour = white;
@@ -150,7 +140,7 @@ void Game::onMainSpawner() {
     if (vars.levelSpawns == levelLength(vars.level)) {
         vars.levelSpawns = 0;
         vars.level += 1;
-        platform.startPlayback(sounds::levelUp);
+        platform.startPlayback(Sound::levelUp);
         platform.setTimerInterval(SpawnTimer::main, mainSpawnerIntervalAt(vars.level));
     }
 }

@@ -10,13 +10,13 @@ namespace vintor {
 ReplayPlatform::ReplayPlatform(std::uint64_t seed, Platform* audience, SpawnTimerWatch* watch)
     : seed(seed), audience(audience), watch(watch) {}
 
-void ReplayPlatform::startPlayback(std::string_view sound) {
+void ReplayPlatform::startPlayback(Sound sound) {
     if (audience != nullptr) {
         audience->startPlayback(sound);
     }
 }
 
-void ReplayPlatform::stopPlayback(std::string_view sound) {
+void ReplayPlatform::stopPlayback(Sound sound) {
     if (audience != nullptr) {
         audience->stopPlayback(sound);
     }
@@ -41,14 +41,6 @@ void ReplayPlatform::blockThread(int milliseconds) {
     if (watch != nullptr) {
         watch->blocked(from, nowMs);
     }
-}
-
-ImageFrames ReplayPlatform::imageByName(std::string_view name) const {
-    return pictures::framesNamed(name);
-}
-
-ImageFrames ReplayPlatform::imageAt(int index) const {
-    return pictures::framesAt(index);
 }
 
 ReplayPlayer::ReplayPlayer(std::span<const std::uint8_t> record, Platform* audience,

@@ -2,6 +2,7 @@
 
 #include "hot_box.h"
 #include "replay_player.h"
+#include "spawn_countdowns.h"
 
 #include <algorithm>
 #include <array>
@@ -21,8 +22,8 @@ constexpr std::int64_t waitOverrunMs = 50;
 
 constexpr std::array<const char*, 3> spawnerNames{"main spawner", "extra spawner", "late spawner"};
 
-/// The spawn timers as the window runs them: a timer whose interval changes counts down anew
-/// from that moment; one told the interval it has keeps its countdown; each firing sets the
+/// The spawn timers as the window runs them: an interval set as restartsCountdown says; each
+/// firing sets the
 /// next one interval after the time it was due, not after the time it came. How far the
 /// countdowns had gone when the game started is not in the record, so at first each timer is
 /// known to be due only somewhere within its interval; its firings then pin it down.
@@ -30,7 +31,7 @@ class SpawnerSchedule final : public SpawnTimerWatch {
 public:
     void intervalSet(SpawnTimer timer, int milliseconds, std::int64_t atMs) override {
         Countdown& countdown = of(timer);
-        if (countdown.intervalKnown && countdown.intervalMs == milliseconds) {
+        if (countdown.intervalKnown && !restartsCountdown(countdown.intervalMs, milliseconds)) {
             return;
         }
         const std::int64_t dueMs = atMs + milliseconds;
