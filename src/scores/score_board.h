@@ -1,5 +1,6 @@
 #pragma once
 
+#include "replay_exchange.h"
 #include "score_client.h"
 
 #include <QObject>
@@ -7,6 +8,7 @@
 #include <vector>
 
 class QPushButton;
+class QUrl;
 class QWidget;
 
 namespace vintor {
@@ -26,7 +28,7 @@ public:
     explicit ScoreBoard(QWidget& window, ExchangeLimits limits = {});
 
     /// At start-up: reads the score server's address and loads its table into the hidden view.
-    /// An unusable address is reported on standard error and in the view.
+    /// An unusable address is reported in the log and in the view.
     void loadScorePage();
     /// The Records item: the table with the OK button, fetched afresh.
     void openScorePage();
@@ -40,7 +42,7 @@ public:
     /// is as it was. Does nothing for the prompt, an empty name or while a send is under way.
     /// When the server's reply names the stored result, the game's record follows it to the
     /// server, and the table is fetched once more when the server has taken it; a record that
-    /// does not get through is only said on standard error.
+    /// does not get through is only said in the log.
     void sendResult();
     /// The OK button: hides the whole panel.
     void closePanel();
@@ -49,6 +51,7 @@ public:
     NameField& nameField() { return *name; }
     QPushButton& sendButton() { return *send; }
     QPushButton& okButton() { return *ok; }
+    ReplayExchange& replayExchange() { return replays; }
 
 signals:
     /// The send button was clicked or Enter typed in the name field; the window runs
@@ -66,6 +69,7 @@ private:
     void setSending(bool sending);
     void sendSucceeded(bool resultNamed);
     void sendFailedWith(const QString& text);
+    void fetchChosenReplay(const QUrl& link);
     void watchChosenReplay(std::vector<std::uint8_t> record, const QString& playerName);
 
     ScorePageView* page;
@@ -73,6 +77,7 @@ private:
     QPushButton* send;
     QPushButton* ok;
     ScoreClient scoreClient;
+    ReplayExchange replays;
     std::int32_t score = 0;
     std::int32_t level = 0;
     std::vector<std::uint8_t> record;
