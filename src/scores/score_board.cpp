@@ -87,9 +87,9 @@ ScoreBoard::ScoreBoard(QWidget& window, ExchangeLimits limits)
 void ScoreBoard::loadScorePage() {
     const std::string configured = configuredScoreServerBase();
     try {
-        const ScoreServerAddress server = parseScoreServerBase(configured);
-        page->navigate(
-            QUrl(QString::fromStdString(server.base() + std::string(score_protocol::pagePath))));
+        tableServer = parseScoreServerBase(configured);
+        page->navigate(QUrl(
+            QString::fromStdString(tableServer->base() + std::string(score_protocol::pagePath))));
     } catch (const std::invalid_argument& refused) {
         // The game plays on without its table; the same message comes back at a send.
         qCWarning(scoresLog, "%s", refused.what());
@@ -162,13 +162,8 @@ void ScoreBoard::sendSucceeded(bool resultNamed) {
 }
 
 void ScoreBoard::fetchChosenReplay(const QUrl& link) {
-    if (!name->isHidden()) {
-        return;
-    }
-    try {
-        replays.fetch(parseScoreServerBase(configuredScoreServerBase()), link);
-    } catch (const std::invalid_argument& refused) {
-        page->showUnavailable(QString::fromUtf8(refused.what()));
+    if (name->isHidden() && tableServer) {
+        replays.fetch(*tableServer, link);
     }
 }
 

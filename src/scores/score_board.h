@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class QPushButton;
@@ -83,6 +84,9 @@ private:
     std::vector<std::uint8_t> record;
     /// Where the send under way goes; its record goes there too.
     ScoreServerAddress server;
+    /// Where the table was loaded from at start-up, whose records the table links to; none when
+    /// the configured address was unusable.
+    std::optional<ScoreServerAddress> tableServer;
     bool sending = false;
     /// Whether the name field had the focus when the send began, to give it back after a failure.
     bool nameHadFocus = false;
