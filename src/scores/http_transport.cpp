@@ -303,8 +303,7 @@ private:
             outcome.body = std::move(parser.get().body());
         } else if (error == http::error::body_limit) {
             outcome.end = End::bodyTooLarge;
-        } else if (error.category() == beast::error_code(http::error::need_more).category() ||
-                   error == net::error::eof) {
+        } else if (error.category() == beast::error_code(http::error::need_more).category()) {
             outcome.end = End::notHttp;
             outcome.parseError = error.message();
         } else {

@@ -94,16 +94,14 @@ FetchedRecord readRecord(ExchangeOutcome outcome, const ExchangeLimits& limits) 
             playerNameFromField(field(outcome, score_protocol::replayPlayerField)), QString()};
 }
 
-/// Whether `link` is a record on `server`'s record address.
-bool isRecordOn(const QUrl& link, const ScoreServerAddress& server) {
-    const QString records = QString::fromUtf8(score_protocol::replayPath) + QLatin1Char('/');
-    return link.scheme() == QLatin1String("http") &&
-           link.host() == QUrl(QString::fromStdString(server.base())).host() &&
-           link.port(80) == server.port && link.path().startsWith(records) &&
-           link.path().size() > records.size();
-}
-
 } // namespace
+
+bool isRecordOn(const QUrl& target, const QUrl& origin) {
+    const QString records = QString::fromUtf8(score_protocol::replayPath) + QLatin1Char('/');
+    return target.scheme() == origin.scheme() && target.host() == origin.host() &&
+           target.port(80) == origin.port(80) && target.path().startsWith(records) &&
+           target.path().size() > records.size();
+}
 
 ReplayExchange::ReplayExchange(ScoreClient& client, QObject* parent)
     : QObject(parent), client(client) {}
@@ -133,7 +131,7 @@ void ReplayExchange::handIn(const ScoreServerAddress& server,
 
 void ReplayExchange::fetch(const ScoreServerAddress& server, const QUrl& link) {
     const std::uint64_t asked = ++fetchCount;
-    if (!isRecordOn(link, server)) {
+    if (!isRecordOn(link, QUrl(QString::fromStdString(server.base())))) {
         emit fetchFailed(QStringLiteral("ссылка ведёт не на сервер рекордов"));
         return;
     }

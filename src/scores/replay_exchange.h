@@ -13,6 +13,10 @@ namespace vintor {
 
 class ScoreClient;
 
+/// Whether `target` names a game record at the record address of the server of `origin`: the
+/// same scheme, host and port, and a record's name after the record path.
+bool isRecordOn(const QUrl& target, const QUrl& origin);
+
 /// The game records on the score server: a finished game's record handed in after its result,
 /// and a verified result's record fetched when the player picks it on the table. Both go over
 /// the score client's Beast transport with its request lines and cookies, within its time limits

@@ -25,7 +25,8 @@ class ScoreBoard : public QObject {
     Q_OBJECT
 public:
     /// Makes the hidden page view, name field and buttons as children of `window`, above every
-    /// child made before; a send and its record's upload each keep to `limits`.
+    /// child made before; a send, its record's upload and the fetch of a record chosen on the
+    /// table each keep to `limits`.
     explicit ScoreBoard(QWidget& window, ExchangeLimits limits = {});
 
     /// At start-up: reads the score server's address and loads its table into the hidden view.

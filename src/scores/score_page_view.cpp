@@ -2,7 +2,7 @@
 
 #include "failure_reasons.h"
 #include "page_cleaner.h"
-#include "protocol/score_protocol.h"
+#include "replay_exchange.h"
 #include "score_server_address.h"
 
 #include <QFutureWatcher>
@@ -84,14 +84,6 @@ bool isWebScheme(const QUrl& address) {
     return address.scheme() == QLatin1String("http") || address.scheme() == QLatin1String("https");
 }
 
-/// Whether `target` is a game record served by the server of the page at `page`.
-bool isReplayOf(const QUrl& target, const QUrl& page) {
-    const QString records = QString::fromUtf8(score_protocol::replayPath) + QLatin1Char('/');
-    return target.scheme() == page.scheme() && target.host() == page.host() &&
-           target.port() == page.port() && target.path().startsWith(records) &&
-           target.path().size() > records.size();
-}
-
 } // namespace
 
 ScorePageView::ScorePageView(QWidget* parent, PageLoadLimits limits)
@@ -106,7 +98,8 @@ ScorePageView::ScorePageView(QWidget* parent, PageLoadLimits limits)
     connect(this, &QTextBrowser::anchorClicked, this, &ScorePageView::follow);
     loadTimeLimit.setSingleShot(true);
     loadTimeLimit.setInterval(limits.whole);
-    connect(&loadTimeLimit, &QTimer::timeout, this, [this] { abandon(failure_reasons::tooSlow(this->limits.whole)); });
+    connect(&loadTimeLimit, &QTimer::timeout, this,
+            [this] { abandon(failure_reasons::tooSlow(this->limits.whole)); });
 }
 
 void ScorePageView::navigate(const QUrl& address) {
@@ -230,7 +223,7 @@ void ScorePageView::follow(const QUrl& link) {
         scrollToAnchor(target.fragment());
         return;
     }
-    if (isReplayOf(target, pageAddress)) {
+    if (isRecordOn(target, pageAddress)) {
         emit replayLinkClicked(target);
         return;
     }
