@@ -19,8 +19,7 @@ namespace {
 namespace http = boost::beast::http;
 using End = ExchangeOutcome::End;
 
-/// What the player reads when a record does not come: its bytes are what a server sends,
-/// the words those of the table's own notice.
+/// A game record, as the notice names it.
 const QString recordWord = QStringLiteral("запись игры");
 
 /// A record as it arrived and whose game it is, or why it did not come.
@@ -61,8 +60,7 @@ QString failureReason(const ExchangeOutcome& outcome, const ExchangeLimits& limi
     case End::failureBodyTimedOut: {
         // "HTTP/1.1 404 Not Found": the code and the phrase after the version.
         const QString line = QString::fromStdString(outcome.statusLine).simplified();
-        const QStringList parts = line.split(QLatin1Char(' '));
-        return failure_reasons::httpStatus(parts.value(1).toInt(),
+        return failure_reasons::httpStatus(line.section(QLatin1Char(' '), 1, 1).toInt(),
                                            line.section(QLatin1Char(' '), 2));
     }
     case End::closedBeforeStatus:
