@@ -139,11 +139,12 @@ bool isToken(std::string_view name) {
     });
 }
 
-using BodyParser = http::response_parser<DiscardedBody>;
-
-/// Gets `parser` ready for a failure reply's body after `head`, by giving it the head written
-/// the way Beast reads it; false when even that head cannot be read.
-bool readyForBody(BodyParser& parser, const ReplyHead& head, unsigned status) {
+/// Gets `parser` ready for a reply's body after `head`, by giving it the head written the way
+/// Beast reads it, and takes at most `bodyLimit` bytes of body; an error when even that head
+/// cannot be read, or it announces a longer body.
+template <class Parser>
+beast::error_code readyForBody(Parser& parser, const ReplyHead& head, unsigned status,
+                               std::uint64_t bodyLimit) {
     std::string normalized = "HTTP/1.1 " + std::to_string(status) + " -\r\n";
     for (const Field& field : head.fields) {
         if (isToken(field.name)) {
@@ -152,22 +153,24 @@ bool readyForBody(BodyParser& parser, const ReplyHead& head, unsigned status) {
     }
     normalized += "\r\n";
     parser.header_limit(std::numeric_limits<std::uint32_t>::max());
-    // Bodies are discarded, so any size will do. Boost 1.74 takes an unset limit for a zero
-    // one against a Content-Length, hence the largest limit instead.
-    parser.body_limit(std::numeric_limits<std::uint64_t>::max());
+    parser.body_limit(bodyLimit);
     parser.eager(true);
     beast::error_code error;
     parser.put(net::buffer(normalized), error);
-    return parser.is_header_done();
+    if (!error && !parser.is_header_done()) {
+        error = http::error::need_more;
+    }
+    return error;
 }
 
 /// One exchange: connect, send, read the reply, report. Lives until its coroutine ends.
 class Exchange {
 public:
-    Exchange(net::io_context& io, HttpRequest request, ExchangeLimits limits,
+    Exchange(net::io_context& io, HttpRequest request, ExchangeLimits limits, BodyLimit bodyLimit,
              HttpTransport::Done done)
         : resolver(io), stream(io), request(std::move(request)), limits(limits),
-          done(std::move(done)), wholeDeadline(Clock::now() + limits.whole) {}
+          bodyLimit(bodyLimit), done(std::move(done)),
+          wholeDeadline(Clock::now() + limits.whole) {}
 
     net::awaitable<void> run(std::string host, std::uint16_t port) {
         // One await a statement: GCC 12 miscompiles an await inside a && condition.
@@ -239,9 +242,14 @@ private:
             }
             if (*status / 100 == 2 && !pointsElsewhere(head)) {
                 outcome.end = End::success;
+                if (bodyLimit) {
+                    keepFields(head);
+                    co_await readSuccessBody(head, *status, *bodyLimit);
+                }
                 co_return;
             }
             outcome.end = End::failureReply;
+            keepFields(head);
             if (head.complete) {
                 co_await drainFailureBody(head, *status);
             }
@@ -264,37 +272,76 @@ private:
 
     /// A failure only delays its report until its body is read; a slow body is a timeout.
     net::awaitable<void> drainFailureBody(const ReplyHead& head, unsigned status) {
-        BodyParser parser;
-        if (!readyForBody(parser, head, status)) {
+        http::response_parser<DiscardedBody> parser;
+        // Bodies are discarded, so any size will do. Boost 1.74 takes an unset limit for a zero
+        // one against a Content-Length, hence the largest limit instead.
+        if (readyForBody(parser, head, status, std::numeric_limits<std::uint64_t>::max())) {
             co_return;
         }
         received.erase(0, head.size);
+        const beast::error_code error = co_await readBody(parser, limits.failureBodyPiece);
+        if (error == beast::error::timeout) {
+            outcome.end = End::failureBodyTimedOut;
+        }
+    }
+
+    /// A success is one once its whole body has come, within the limits of size and time.
+    net::awaitable<void> readSuccessBody(const ReplyHead& head, unsigned status,
+                                         std::size_t largest) {
+        if (!head.complete) {
+            outcome.end = End::notHttp;
+            outcome.parseError = "the header does not end within 64 KiB";
+            co_return;
+        }
+        http::response_parser<http::string_body> parser;
+        beast::error_code error = readyForBody(parser, head, status, largest);
+        if (!error) {
+            received.erase(0, head.size);
+            error = co_await readBody(parser, limits.whole);
+        }
+        if (!error) {
+            outcome.body = std::move(parser.get().body());
+        } else if (error == http::error::body_limit) {
+            outcome.end = End::bodyTooLarge;
+        } else if (error.category() == beast::error_code(http::error::need_more).category()) {
+            outcome.end = End::notHttp;
+            outcome.parseError = error.message();
+        } else {
+            outcome.end = error == beast::error::timeout ? End::replyTimedOut : socketFailure(error);
+        }
+    }
+
+    /// Feeds `parser` what has come and what comes next, each piece within `piece` and all of it
+    /// within the exchange's time, until the body has ended or an error says why not.
+    template <class Parser>
+    net::awaitable<beast::error_code> readBody(Parser& parser, std::chrono::milliseconds piece) {
         for (;;) {
             beast::error_code error;
             while (!received.empty() && !parser.is_done()) {
                 const std::size_t used = parser.put(net::buffer(received), error);
                 received.erase(0, used);
                 if (error == http::error::need_more) {
+                    error = {};
                     break;
                 }
-                if (error || used == 0) {
-                    co_return;
+                if (error) {
+                    co_return error;
+                }
+                if (used == 0) {
+                    // A parser that takes nothing more would let `received` grow without end.
+                    co_return http::error::need_more;
                 }
             }
             if (parser.is_done()) {
-                co_return;
+                co_return beast::error_code{};
             }
-            error =
-                co_await receive(std::min(Clock::now() + limits.failureBodyPiece, wholeDeadline));
+            error = co_await receive(std::min(Clock::now() + piece, wholeDeadline));
             if (error == net::error::eof) {
                 parser.put_eof(error);
-                co_return;
-            }
-            if (error == beast::error::timeout) {
-                outcome.end = End::failureBodyTimedOut;
+                co_return error;
             }
             if (error) {
-                co_return;
+                co_return error;
             }
         }
     }
@@ -316,6 +363,12 @@ private:
                 equalsIgnoringCase(field.name, "Set-Cookie2")) {
                 outcome.cookieLines.emplace_back(field.value);
             }
+        }
+    }
+
+    void keepFields(const ReplyHead& head) {
+        for (const Field& field : head.fields) {
+            outcome.fields.emplace_back(field.name, field.value);
         }
     }
 
@@ -362,6 +415,7 @@ private:
     beast::tcp_stream stream;
     HttpRequest request;
     ExchangeLimits limits;
+    BodyLimit bodyLimit;
     HttpTransport::Done done;
     Clock::time_point wholeDeadline;
     /// Bytes received and not yet taken by a reply.
@@ -381,8 +435,9 @@ HttpTransport::~HttpTransport() {
 }
 
 void HttpTransport::exchange(std::string host, std::uint16_t port, HttpRequest request,
-                             ExchangeLimits limits, Done done) {
-    auto exchange = std::make_shared<Exchange>(io, std::move(request), limits, std::move(done));
+                             ExchangeLimits limits, BodyLimit body, Done done) {
+    auto exchange =
+        std::make_shared<Exchange>(io, std::move(request), limits, body, std::move(done));
     net::co_spawn(
         io, [exchange, host = std::move(host), port]() { return exchange->run(host, port); },
         net::detached);

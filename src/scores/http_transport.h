@@ -5,10 +5,13 @@
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/string_body.hpp>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace vintor {
@@ -22,6 +25,10 @@ struct ExchangeLimits {
     /// Each piece of the body of a failure reply, before its status line is reported.
     std::chrono::milliseconds failureBodyPiece{2'000};
 };
+
+/// The most bytes of a success reply's body that are read; none when the body is not waited
+/// for, the status line being all that matters.
+using BodyLimit = std::optional<std::size_t>;
 
 /// A request exactly as it goes on the wire: only the header lines it holds, in its order, and
 /// its body when it has one.
@@ -44,6 +51,8 @@ struct ExchangeOutcome {
         notHttp,
         /// Resolving, connecting, sending or receiving failed; `socketError` says how.
         socketFailure,
+        /// A success reply whose body is longer than its BodyLimit.
+        bodyTooLarge,
     };
     End end = End::success;
     /// The reply's first line as it came, without its line end; empty when none arrived.
@@ -56,12 +65,17 @@ struct ExchangeOutcome {
     /// Every Set-Cookie and Set-Cookie2 value of every reply header, interim ones included, as
     /// far as the headers could be read.
     std::vector<std::string> cookieLines;
+    /// The final reply's header fields as far as they were read, names as they came.
+    std::vector<std::pair<std::string, std::string>> fields;
+    /// A success reply's body, when a BodyLimit asked for it.
+    std::string body;
 };
 
 /// The exchanges of one client with score servers, each on a fresh connection, driven by Beast
 /// on a thread of its own so that the caller never waits on a peer. A reply is read leniently:
 /// a 2xx status line is a success whatever follows it (headers cut at 64 KiB, bare LF line ends,
-/// control bytes), because the server stored the result once it wrote that line.
+/// control bytes), because the server stored the result once it wrote that line; only when the
+/// body is asked for is the whole reply read.
 class HttpTransport {
 public:
     using Done = std::function<void(ExchangeOutcome)>;
@@ -73,9 +87,10 @@ public:
     HttpTransport& operator=(const HttpTransport&) = delete;
 
     /// Sends `request` to `host`:`port` and calls `done` on the transport's thread once the
-    /// exchange has ended, at the latest when `limits.whole` has passed.
+    /// exchange has ended, at the latest when `limits.whole` has passed; a success reply's body
+    /// is read when `body` has a limit.
     void exchange(std::string host, std::uint16_t port, HttpRequest request, ExchangeLimits limits,
-                  Done done);
+                  BodyLimit body, Done done);
 
 private:
     boost::asio::io_context io;

@@ -2,12 +2,12 @@
 
 #include "name_encoding.h"
 #include "name_field.h"
-#include "score_page_view.h"
 #include "protocol/score_protocol.h"
+#include "score_page_view.h"
+#include "scores_log.h"
 
 #include <QPushButton>
 #include <QUrl>
-#include <cstdio>
 #include <stdexcept>
 #include <utility>
 
@@ -46,7 +46,7 @@ ScoreBoard::ScoreBoard(QWidget& window, ExchangeLimits limits)
     : page(new ScorePageView(&window)), name(new NameField(&window)),
       send(makeButton(window, QStringLiteral("Отправить"), QStringLiteral("sendButton"), sendArea)),
       ok(makeButton(window, QStringLiteral("ОК"), QStringLiteral("okButton"), okArea)),
-      scoreClient(page->cookieJar(), limits) {
+      scoreClient(page->cookieJar(), limits), replays(scoreClient) {
     page->setObjectName(QStringLiteral("scorePage"));
     page->setGeometry(pageArea);
     page->hide();
@@ -70,35 +70,29 @@ ScoreBoard::ScoreBoard(QWidget& window, ExchangeLimits limits)
     connect(&scoreClient, &ScoreClient::failed, this, &ScoreBoard::sendFailedWith);
     // A game watched from the send form would end on the game-over screen with the form gone:
     // until the result is sent, records on the table are not played.
-    connect(page, &ScorePageView::replayLinkClicked, this, [this](const QUrl& address) {
-        if (name->isHidden()) {
-            page->fetchReplay(address);
-        }
+    connect(page, &ScorePageView::replayLinkClicked, this, &ScoreBoard::fetchChosenReplay);
+    connect(&replays, &ReplayExchange::fetched, this, &ScoreBoard::watchChosenReplay);
+    connect(&replays, &ReplayExchange::fetchFailed, page, [this](const QString& reason) {
+        page->showUnavailable(QStringLiteral("запись игры не загрузилась: %1").arg(reason));
     });
-    connect(page, &ScorePageView::replayFetched, this, &ScoreBoard::watchChosenReplay);
     // The player sees their result verified on the table; a record the server does not take
     // costs the player nothing, the result is stored all the same.
-    // A record the player has just chosen on the table is not given up for that table again.
-    connect(&scoreClient, &ScoreClient::recordHandedIn, page, [this] {
-        if (!page->fetchingReplay()) {
-            page->reload();
-        }
-    });
-    connect(&scoreClient, &ScoreClient::recordLost, this, [](const QString& text) {
-        std::fprintf(stderr, "vintor: the game record did not reach the score server: %s\n",
-                     qUtf8Printable(text));
+    connect(&replays, &ReplayExchange::handedIn, page, &ScorePageView::reload);
+    connect(&replays, &ReplayExchange::handInFailed, this, [](const QString& text) {
+        qCWarning(scoresLog, "the game record did not reach the score server: %s",
+                  qUtf8Printable(text));
     });
 }
 
 void ScoreBoard::loadScorePage() {
     const std::string configured = configuredScoreServerBase();
     try {
-        const ScoreServerAddress server = parseScoreServerBase(configured);
-        page->navigate(
-            QUrl(QString::fromStdString(server.base() + std::string(score_protocol::pagePath))));
+        tableServer = parseScoreServerBase(configured);
+        page->navigate(QUrl(
+            QString::fromStdString(tableServer->base() + std::string(score_protocol::pagePath))));
     } catch (const std::invalid_argument& refused) {
         // The game plays on without its table; the same message comes back at a send.
-        std::fprintf(stderr, "vintor: %s\n", refused.what());
+        qCWarning(scoresLog, "%s", refused.what());
         page->showUnavailable(
             QStringLiteral("адрес сервера «%1» не подходит: нужен вид http://хост или "
                            "http://хост:порт")
@@ -163,7 +157,13 @@ void ScoreBoard::sendSucceeded(bool resultNamed) {
     page->reload();
     emit resultSent();
     if (resultNamed && !record.empty() && record.size() <= score_protocol::largestReplay) {
-        scoreClient.postRecord(server, record);
+        replays.handIn(server, record);
+    }
+}
+
+void ScoreBoard::fetchChosenReplay(const QUrl& link) {
+    if (name->isHidden() && tableServer) {
+        replays.fetch(*tableServer, link);
     }
 }
 

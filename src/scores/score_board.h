@@ -1,12 +1,15 @@
 #pragma once
 
+#include "replay_exchange.h"
 #include "score_client.h"
 
 #include <QObject>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class QPushButton;
+class QUrl;
 class QWidget;
 
 namespace vintor {
@@ -22,11 +25,12 @@ class ScoreBoard : public QObject {
     Q_OBJECT
 public:
     /// Makes the hidden page view, name field and buttons as children of `window`, above every
-    /// child made before; a send and its record's upload each keep to `limits`.
+    /// child made before; a send, its record's upload and the fetch of a record chosen on the
+    /// table each keep to `limits`.
     explicit ScoreBoard(QWidget& window, ExchangeLimits limits = {});
 
     /// At start-up: reads the score server's address and loads its table into the hidden view.
-    /// An unusable address is reported on standard error and in the view.
+    /// An unusable address is reported in the log and in the view.
     void loadScorePage();
     /// The Records item: the table with the OK button, fetched afresh.
     void openScorePage();
@@ -40,7 +44,7 @@ public:
     /// is as it was. Does nothing for the prompt, an empty name or while a send is under way.
     /// When the server's reply names the stored result, the game's record follows it to the
     /// server, and the table is fetched once more when the server has taken it; a record that
-    /// does not get through is only said on standard error.
+    /// does not get through is only said in the log.
     void sendResult();
     /// The OK button: hides the whole panel.
     void closePanel();
@@ -49,6 +53,7 @@ public:
     NameField& nameField() { return *name; }
     QPushButton& sendButton() { return *send; }
     QPushButton& okButton() { return *ok; }
+    ReplayExchange& replayExchange() { return replays; }
 
 signals:
     /// The send button was clicked or Enter typed in the name field; the window runs
@@ -66,6 +71,7 @@ private:
     void setSending(bool sending);
     void sendSucceeded(bool resultNamed);
     void sendFailedWith(const QString& text);
+    void fetchChosenReplay(const QUrl& link);
     void watchChosenReplay(std::vector<std::uint8_t> record, const QString& playerName);
 
     ScorePageView* page;
@@ -73,11 +79,15 @@ private:
     QPushButton* send;
     QPushButton* ok;
     ScoreClient scoreClient;
+    ReplayExchange replays;
     std::int32_t score = 0;
     std::int32_t level = 0;
     std::vector<std::uint8_t> record;
     /// Where the send under way goes; its record goes there too.
     ScoreServerAddress server;
+    /// Where the table was loaded from at start-up, whose records the table links to; none when
+    /// the configured address was unusable.
+    std::optional<ScoreServerAddress> tableServer;
     bool sending = false;
     /// Whether the name field had the focus when the send began, to give it back after a failure.
     bool nameHadFocus = false;

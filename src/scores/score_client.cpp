@@ -53,8 +53,18 @@ QString readable(const std::string& line) {
     return text;
 }
 
-/// The error box's text for an exchange that did not succeed.
-QString failureText(const ExchangeOutcome& outcome) {
+/// "a=1; b=2" for the unexpired cookies whose domain and path fit `url`; empty when none.
+std::string cookieLine(const QNetworkCookieJar& cookies, const QUrl& url) {
+    QList<QByteArray> pairs;
+    for (const QNetworkCookie& cookie : cookies.cookiesForUrl(url)) {
+        pairs.append(cookie.toRawForm(QNetworkCookie::NameAndValueOnly));
+    }
+    return pairs.join("; ").toStdString();
+}
+
+} // namespace
+
+QString exchangeFailureText(const ExchangeOutcome& outcome) {
     switch (outcome.end) {
     case End::success:
     case End::failureReply:
@@ -68,6 +78,8 @@ QString failureText(const ExchangeOutcome& outcome) {
         return outcome.statusLine.empty() ? QString::fromStdString(outcome.parseError)
                                           : readable(outcome.statusLine) + "\n" +
                                                 QString::fromStdString(outcome.parseError);
+    case End::bodyTooLarge:
+        return QStringLiteral("Response Too Large");
     case End::socketFailure:
         return QStringLiteral("Socket Error # %1\n%2")
             .arg(outcome.socketError)
@@ -76,60 +88,33 @@ QString failureText(const ExchangeOutcome& outcome) {
     return {};
 }
 
-QUrl addressOf(const ScoreServerAddress& server, const std::string& target) {
-    return QUrl(QString::fromStdString(server.base() + target), QUrl::TolerantMode);
-}
-
-/// "a=1; b=2" for the unexpired cookies whose domain and path fit `url`; empty when none.
-std::string cookieLine(const QNetworkCookieJar& cookies, const QUrl& url) {
-    QList<QByteArray> pairs;
-    for (const QNetworkCookie& cookie : cookies.cookiesForUrl(url)) {
-        pairs.append(cookie.toRawForm(QNetworkCookie::NameAndValueOnly));
-    }
-    return pairs.join("; ").toStdString();
-}
-
-} // namespace
-
 ScoreClient::ScoreClient(QNetworkCookieJar& cookies, ExchangeLimits limits, QObject* parent)
     : QObject(parent), cookies(cookies), limits(limits) {}
 
 void ScoreClient::get(const ScoreServerAddress& server, const std::string& target) {
-    const QUrl url = addressOf(server, target);
-    exchange(server, gameRequest(http::verb::get, server, target, cookieLine(cookies, url)), url,
-             &ScoreClient::resultAnswered);
+    exchange(
+        server, request(http::verb::get, server, target), std::nullopt, *this,
+        [](ExchangeOutcome outcome) { return outcome; },
+        [this](const ExchangeOutcome& outcome, const QList<QNetworkCookie>& set) {
+            resultAnswered(outcome, set);
+        });
 }
 
-void ScoreClient::postRecord(const ScoreServerAddress& server,
-                             const std::vector<std::uint8_t>& record) {
-    const std::string target(score_protocol::replayPath);
-    const QUrl url = addressOf(server, target);
-    HttpRequest request = gameRequest(http::verb::post, server, target, cookieLine(cookies, url));
-    request.set(http::field::content_type, std::string(score_protocol::replayContentType));
-    request.body().assign(record.begin(), record.end());
-    request.prepare_payload();
-    exchange(server, std::move(request), url, &ScoreClient::recordAnswered);
+HttpRequest ScoreClient::request(http::verb method, const ScoreServerAddress& server,
+                                 const std::string& target) const {
+    return gameRequest(method, server, target, cookieLine(cookies, addressOf(server, target)));
 }
 
-void ScoreClient::exchange(const ScoreServerAddress& server, HttpRequest request, const QUrl& url,
-                           Finished finished) {
-    transport.exchange(server.host, server.port, std::move(request), limits,
-                       [this, url, finished](ExchangeOutcome outcome) {
-                           // Back to this object's thread; dropped if the client is gone.
-                           QMetaObject::invokeMethod(
-                               this,
-                               [this, url, finished, outcome] {
-                                   (this->*finished)(outcome, keepCookies(url, outcome));
-                               },
-                               Qt::QueuedConnection);
-                       });
+QUrl ScoreClient::addressOf(const ScoreServerAddress& server, const std::string& target) {
+    return QUrl(QString::fromStdString(server.base() + target), QUrl::TolerantMode);
 }
 
-QList<QNetworkCookie> ScoreClient::keepCookies(const QUrl& url, const ExchangeOutcome& outcome) {
+QList<QNetworkCookie> ScoreClient::keepCookies(const QUrl& url,
+                                               const std::vector<std::string>& lines) {
     // The jar normalizes each cookie against `url`, so one naming no domain belongs to the host
     // asked.
     QList<QNetworkCookie> received;
-    for (const std::string& line : outcome.cookieLines) {
+    for (const std::string& line : lines) {
         received += QNetworkCookie::parseCookies(QByteArray::fromStdString(line));
     }
     cookies.setCookiesFromUrl(received, url);
@@ -138,22 +123,13 @@ QList<QNetworkCookie> ScoreClient::keepCookies(const QUrl& url, const ExchangeOu
 
 void ScoreClient::resultAnswered(const ExchangeOutcome& outcome, const QList<QNetworkCookie>& set) {
     if (outcome.end != End::success) {
-        emit failed(failureText(outcome));
+        emit failed(exchangeFailureText(outcome));
         return;
     }
     const QByteArray resultCookie =
         QByteArray::fromStdString(std::string(score_protocol::resultCookie));
     emit succeeded(std::ranges::any_of(
         set, [&](const QNetworkCookie& cookie) { return cookie.name() == resultCookie; }));
-}
-
-void ScoreClient::recordAnswered(const ExchangeOutcome& outcome,
-                                 const QList<QNetworkCookie>& /*set*/) {
-    if (outcome.end == End::success) {
-        emit recordHandedIn();
-    } else {
-        emit recordLost(failureText(outcome).replace(QLatin1Char('\n'), QStringLiteral(": ")));
-    }
 }
 
 } // namespace vintor

@@ -4,23 +4,31 @@
 #include "score_server_address.h"
 
 #include <QList>
+#include <QMetaObject>
+#include <QNetworkCookie>
 #include <QObject>
+#include <QPointer>
 #include <QString>
-#include <cstdint>
+#include <QUrl>
+#include <boost/beast/http/verb.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
-class QNetworkCookie;
 class QNetworkCookieJar;
-class QUrl;
 
 namespace vintor {
 
-/// The HTTP client that sends results: it writes the request lines, turns how an exchange ended
-/// into the text the error box shows, and keeps the cookies servers set, in memory for the run.
+/// The error box's text for an exchange that did not succeed: a status line, "Read Timeout",
+/// "Socket Error # <n>" and a description on the next line, or "Connection Closed Gracefully.".
+QString exchangeFailureText(const ExchangeOutcome& outcome);
+
+/// The HTTP client that talks to score servers: it writes the request lines, sends a result and
+/// turns how its exchange ended into the text the error box shows, and keeps the cookies servers
+/// set, in memory for the run.
 ///
-/// The result goes out through Beast, not through Qt's network access manager like the page:
-/// the server must receive exactly the request line, Host, Accept, User-Agent and (once cookies
+/// Exchanges go out through Beast, not through Qt's network access manager like the page: the
+/// server must receive exactly the request line, Host, Accept, User-Agent and (once cookies
 /// apply) Cookie, in that order and nothing else, and the reply must be judged by its status line
 /// even when the rest of it is broken. The access manager adds headers of its own and refuses
 /// such replies. Both share one cookie jar, so the page sees what a send was told.
@@ -34,40 +42,62 @@ public:
     /// Starts the GET of `target` (path and query) from `server` and returns at once; exactly
     /// one of succeeded() or failed() follows on this object's thread.
     void get(const ScoreServerAddress& server, const std::string& target);
-    /// Starts the POST of a game's record to `server`'s record address, with the cookies that
-    /// apply there, and returns at once; exactly one of recordHandedIn() or recordLost() follows
-    /// on this object's thread.
-    void postRecord(const ScoreServerAddress& server, const std::vector<std::uint8_t>& record);
+
+    /// The game's request for `target` on `server`: exactly its lines, in their order, with a
+    /// Cookie line when cookies apply there.
+    HttpRequest request(boost::beast::http::verb method, const ScoreServerAddress& server,
+                        const std::string& target) const;
+    /// How long an exchange of this client may take.
+    const ExchangeLimits& exchangeLimits() const { return limits; }
+
+    /// Sends `request` to `server` within this client's limits, reading a success reply's body up
+    /// to `body`, and returns at once. `read` makes the outcome
+    /// into what `answered` takes, on the transport's thread, so that nothing a server sent is
+    /// read on this object's; `answered` follows on this object's thread once the cookies the
+    /// reply set are kept, with those cookies, unless `receiver` is gone by then.
+    template <class Read, class Answered>
+    void exchange(const ScoreServerAddress& server, HttpRequest request, BodyLimit body,
+                  QObject& receiver, Read read, Answered answered);
 
 signals:
     /// A 2xx reply arrived; its body is not waited for. `resultNamed` says whether the reply
     /// set the cookie that names the stored result.
     void succeeded(bool resultNamed);
-    /// Anything else, redirects included; `text` is what the error box shows (a status line,
-    /// "Read Timeout", "Socket Error # <n>" and a description on the next line, or
-    /// "Connection Closed Gracefully.").
+    /// Anything else, redirects included; `text` is what the error box shows.
     void failed(const QString& text);
-    /// The server answered a record with 2xx: it has the record, whatever it made of it.
-    void recordHandedIn();
-    /// A record did not get through; `text` says why, on one line.
-    void recordLost(const QString& text);
 
 private:
-    using Finished = void (ScoreClient::*)(const ExchangeOutcome& outcome,
-                                           const QList<QNetworkCookie>& set);
-
-    /// Sends `request` to `server` and hands its outcome, with the cookies the reply set and the
-    /// jar has kept, to `finished` on this object's thread.
-    void exchange(const ScoreServerAddress& server, HttpRequest request, const QUrl& url,
-                  Finished finished);
-    /// Stores the cookies the reply to `url` set, and returns them.
-    QList<QNetworkCookie> keepCookies(const QUrl& url, const ExchangeOutcome& outcome);
+    /// Stores the cookies of `lines` that a reply to `url` set, and returns them.
+    QList<QNetworkCookie> keepCookies(const QUrl& url, const std::vector<std::string>& lines);
+    static QUrl addressOf(const ScoreServerAddress& server, const std::string& target);
     void resultAnswered(const ExchangeOutcome& outcome, const QList<QNetworkCookie>& set);
-    void recordAnswered(const ExchangeOutcome& outcome, const QList<QNetworkCookie>& set);
 
     QNetworkCookieJar& cookies;
     ExchangeLimits limits;
     HttpTransport transport;
 };
+
+template <class Read, class Answered>
+void ScoreClient::exchange(const ScoreServerAddress& server, HttpRequest request, BodyLimit body,
+                           QObject& receiver, Read read, Answered answered) {
+    const QUrl url = addressOf(server, std::string(request.target()));
+    transport.exchange(
+        server.host, server.port, std::move(request), limits, body,
+        [this, url, receiver = QPointer<QObject>(&receiver), read = std::move(read),
+         answered = std::move(answered)](ExchangeOutcome outcome) {
+            std::vector<std::string> cookieLines = std::move(outcome.cookieLines);
+            // Back to this object's thread; dropped if the client is gone.
+            QMetaObject::invokeMethod(
+                this,
+                [this, url, receiver, answered, cookieLines = std::move(cookieLines),
+                 result = read(std::move(outcome))] {
+                    const QList<QNetworkCookie> set = keepCookies(url, cookieLines);
+                    if (receiver) {
+                        answered(result, set);
+                    }
+                },
+                Qt::QueuedConnection);
+        });
+}
 
 } // namespace vintor

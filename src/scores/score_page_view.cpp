@@ -1,8 +1,8 @@
 #include "score_page_view.h"
 
-#include "name_encoding.h"
+#include "failure_reasons.h"
 #include "page_cleaner.h"
-#include "protocol/score_protocol.h"
+#include "replay_exchange.h"
 #include "score_server_address.h"
 
 #include <QFutureWatcher>
@@ -50,11 +50,6 @@ QString unavailableNotice(const QString& reason, const QUrl& address) {
            noticeEnd;
 }
 
-QString tooSlow(const PageLoadLimits& limits) {
-    return QStringLiteral("сервер не ответил за %1 с")
-        .arg(std::chrono::duration_cast<std::chrono::seconds>(limits.whole).count());
-}
-
 const QString tooComplex = QStringLiteral("страница слишком сложна для показа");
 
 /// What went wrong, for the player: the status line of an HTTP error as sent, else the
@@ -64,24 +59,24 @@ QString failureReason(const QNetworkReply& reply, const PageLoadLimits& limits) 
     if (status >= 400) {
         const QString phrase =
             reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-        return QStringLiteral("HTTP %1 %2").arg(status).arg(phrase);
+        return failure_reasons::httpStatus(status, phrase);
     }
     switch (reply.error()) {
     case QNetworkReply::ConnectionRefusedError:
-        return QStringLiteral("соединение отвергнуто");
+        return failure_reasons::refused();
     case QNetworkReply::RemoteHostClosedError:
-        return QStringLiteral("соединение закрыто");
+        return failure_reasons::closed();
     case QNetworkReply::HostNotFoundError:
-        return QStringLiteral("сервер не найден");
+        return failure_reasons::hostNotFound();
     case QNetworkReply::TimeoutError:
-        return tooSlow(limits);
+        return failure_reasons::tooSlow(limits.whole);
     case QNetworkReply::TooManyRedirectsError:
         return QStringLiteral("слишком много переадресаций");
     case QNetworkReply::InsecureRedirectError:
     case QNetworkReply::ProtocolUnknownError:
         return QStringLiteral("переадресация на недопустимый адрес");
     default:
-        return QStringLiteral("ошибка сети (код %1)").arg(static_cast<int>(reply.error()));
+        return failure_reasons::networkError(static_cast<int>(reply.error()));
     }
 }
 
@@ -89,32 +84,12 @@ bool isWebScheme(const QUrl& address) {
     return address.scheme() == QLatin1String("http") || address.scheme() == QLatin1String("https");
 }
 
-/// Whether `target` is a game record served by the server of the page at `page`.
-bool isReplayOf(const QUrl& target, const QUrl& page) {
-    const QString records = QString::fromUtf8(score_protocol::replayPath) + QLatin1Char('/');
-    return target.scheme() == page.scheme() && target.host() == page.host() &&
-           target.port() == page.port() && target.path().startsWith(records) &&
-           target.path().size() > records.size();
-}
-
-/// Whether the reply's Content-Type names a game record, whatever parameters follow it.
-bool isReplayType(const QNetworkReply& reply) {
-    const QByteArray mediaType = reply.rawHeader("Content-Type").split(';').front().trimmed();
-    return mediaType.compare(
-               QByteArray::fromStdString(std::string(score_protocol::replayContentType)),
-               Qt::CaseInsensitive) == 0;
-}
-
-/// A game record as it arrived, and the name of whose game it is.
-struct DownloadedReplay {
-    std::vector<std::uint8_t> record;
-    QString playerName;
-};
-
 } // namespace
 
 ScorePageView::ScorePageView(QWidget* parent, PageLoadLimits limits)
-    : QTextBrowser(parent), limits(limits), network(new QNetworkAccessManager(this)) {
+    : QTextBrowser(parent), limits(limits),
+      tooLarge(failure_reasons::tooLarge(QStringLiteral("страница"), limits.bytes)),
+      network(new QNetworkAccessManager(this)) {
     network->setAutoDeleteReplies(true);
     setOpenLinks(false);
     // A score table is taller than the view: with the bar always there a page is laid out once,
@@ -123,24 +98,17 @@ ScorePageView::ScorePageView(QWidget* parent, PageLoadLimits limits)
     connect(this, &QTextBrowser::anchorClicked, this, &ScorePageView::follow);
     loadTimeLimit.setSingleShot(true);
     loadTimeLimit.setInterval(limits.whole);
-    connect(&loadTimeLimit, &QTimer::timeout, this, [this] { abandon(tooSlow(this->limits)); });
+    connect(&loadTimeLimit, &QTimer::timeout, this,
+            [this] { abandon(failure_reasons::tooSlow(this->limits.whole)); });
 }
 
 void ScorePageView::navigate(const QUrl& address) {
     pageAddress = address;
-    fetch(address, Fetched::page);
+    fetch(address);
 }
 
 void ScorePageView::reload() {
-    fetch(pageAddress, Fetched::page);
-}
-
-void ScorePageView::fetchReplay(const QUrl& address) {
-    fetch(address, Fetched::replay);
-}
-
-bool ScorePageView::fetchingReplay() const {
-    return pending && fetched == Fetched::replay;
+    fetch(pageAddress);
 }
 
 QUrl ScorePageView::address() const {
@@ -156,18 +124,14 @@ QVariant ScorePageView::loadResource(int /*type*/, const QUrl& /*name*/) {
     return QByteArray("");
 }
 
-void ScorePageView::fetch(const QUrl& address, Fetched what) {
+void ScorePageView::fetch(const QUrl& address) {
     ++load;
     // Cleared first: aborting finishes the earlier reply at once, and it must not be shown.
     if (const QPointer<QNetworkReply> earlier = std::exchange(pending, nullptr)) {
         earlier->abort();
     }
-    fetched = what;
     body = QByteArray();
-    // A record is fetched behind the page it was chosen on, which stays readable meanwhile.
-    if (what == Fetched::page) {
-        setHtml(loadingNotice());
-    }
+    setHtml(loadingNotice());
     QNetworkRequest request(address);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                          QNetworkRequest::AlwaysNetwork);
@@ -176,8 +140,8 @@ void ScorePageView::fetch(const QUrl& address, Fetched what) {
     pending = reply;
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
         if (reply == pending &&
-            reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > byteLimit()) {
-            abandon(tooLarge());
+            reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > limits.bytes) {
+            abandon(tooLarge);
         }
     });
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
@@ -193,22 +157,10 @@ void ScorePageView::fetch(const QUrl& address, Fetched what) {
     loadTimeLimit.start();
 }
 
-qint64 ScorePageView::byteLimit() const {
-    return fetched == Fetched::page ? limits.bytes
-                                    : static_cast<qint64>(score_protocol::largestReplay);
-}
-
-QString ScorePageView::tooLarge() const {
-    constexpr qint64 megabyte = 1024 * 1024;
-    return QStringLiteral("%1 больше %2 МБ")
-        .arg(fetched == Fetched::page ? QStringLiteral("страница") : QStringLiteral("запись игры"))
-        .arg(byteLimit() / megabyte);
-}
-
 void ScorePageView::take(QNetworkReply* reply) {
-    body += reply->read(byteLimit() + 1 - body.size());
-    if (body.size() > byteLimit()) {
-        abandon(tooLarge());
+    body += reply->read(limits.bytes + 1 - body.size());
+    if (body.size() > limits.bytes) {
+        abandon(tooLarge);
     }
 }
 
@@ -223,10 +175,6 @@ void ScorePageView::finish(QNetworkReply* reply) {
     }
     pending = nullptr;
     loadTimeLimit.stop();
-    if (fetched == Fetched::replay) {
-        handOnReplay(reply);
-        return;
-    }
     // After a redirect the page lives at its final address, which a reload must fetch.
     pageAddress = reply->url();
     auto* cleaning = new QFutureWatcher<std::optional<QString>>(this);
@@ -247,9 +195,7 @@ void ScorePageView::abandon(const QString& reason) {
     }
     loadTimeLimit.stop();
     body = QByteArray();
-    showUnavailable(fetched == Fetched::page
-                        ? reason
-                        : QStringLiteral("запись игры не загрузилась: %1").arg(reason));
+    showUnavailable(reason);
 }
 
 void ScorePageView::showCleaned(std::uint64_t cleanedLoad, const std::optional<QString>& page) {
@@ -265,29 +211,6 @@ void ScorePageView::showCleaned(std::uint64_t cleanedLoad, const std::optional<Q
     emit pageShown();
 }
 
-void ScorePageView::handOnReplay(QNetworkReply* reply) {
-    if (!isReplayType(*reply)) {
-        abandon(QStringLiteral("сервер прислал не запись игры"));
-        return;
-    }
-    auto* handing = new QFutureWatcher<DownloadedReplay>(this);
-    connect(handing, &QFutureWatcherBase::finished, this, [this, handing, load = load] {
-        DownloadedReplay downloaded = handing->result();
-        handing->deleteLater();
-        if (load == this->load) {
-            emit replayFetched(std::move(downloaded.record), downloaded.playerName);
-        }
-    });
-    // Copied and decoded on a worker, like a page: nothing the server sent is read on the
-    // window's thread.
-    handing->setFuture(QtConcurrent::run([record = std::exchange(body, QByteArray()),
-                                          field = reply->rawHeader(QByteArray::fromStdString(
-                                              std::string(score_protocol::replayPlayerField)))] {
-        return DownloadedReplay{std::vector<std::uint8_t>(record.begin(), record.end()),
-                                playerNameFromField(field)};
-    }));
-}
-
 void ScorePageView::showUnavailable(const QString& reason) {
     setHtml(unavailableNotice(reason, pageAddress));
     emit pageShown();
@@ -300,7 +223,7 @@ void ScorePageView::follow(const QUrl& link) {
         scrollToAnchor(target.fragment());
         return;
     }
-    if (isReplayOf(target, pageAddress)) {
+    if (isRecordOn(target, pageAddress)) {
         emit replayLinkClicked(target);
         return;
     }

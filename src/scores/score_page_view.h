@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
-#include <vector>
 
 class QNetworkAccessManager;
 class QNetworkCookieJar;
@@ -53,45 +52,27 @@ public:
     /// Puts our own notice that the table cannot be shown on show, with the reason.
     void showUnavailable(const QString& reason);
 
-    /// Fetches the game record at `address` in the background while the page stays on show;
-    /// replayFetched() follows, or the notice with the reason the record did not come. Like a
-    /// page, the record is bounded in bytes and in time, and a later fetch abandons it.
-    void fetchReplay(const QUrl& address);
-    /// Whether a record asked for by fetchReplay() is still on its way.
-    bool fetchingReplay() const;
-
 signals:
     /// A fetched page, or the notice of a failed fetch, has just been put on show.
     void pageShown();
     /// A link to a game record on the page's own server was clicked; nothing is fetched.
     void replayLinkClicked(const QUrl& address);
-    /// The record fetchReplay() asked for has arrived, with the name of whose game it is (empty
-    /// when the server names nobody).
-    void replayFetched(std::vector<std::uint8_t> record, const QString& playerName);
 
 private:
-    /// What a fetch brings: a page to show, or a game record to hand on.
-    enum class Fetched { page, replay };
-
-    void fetch(const QUrl& address, Fetched what);
+    void fetch(const QUrl& address);
     void take(QNetworkReply* reply);
     void finish(QNetworkReply* reply);
     /// Ends the load under way with the notice and `reason`.
     void abandon(const QString& reason);
     void showCleaned(std::uint64_t load, const std::optional<QString>& page);
-    void handOnReplay(QNetworkReply* reply);
     void follow(const QUrl& link);
-    /// The most bytes the pending fetch may bring.
-    qint64 byteLimit() const;
-    /// Why the pending fetch is abandoned when it brings more.
-    QString tooLarge() const;
-
     PageLoadLimits limits;
+    /// Why a page that brings more than the limit allows is abandoned.
+    QString tooLarge;
     QNetworkAccessManager* network;
     /// The fetch still under way, if any; replies of earlier fetches are ignored.
     QPointer<QNetworkReply> pending;
-    /// What the pending fetch is for, and what it has brought so far.
-    Fetched fetched = Fetched::page;
+    /// What the pending fetch has brought so far.
     QByteArray body;
     QTimer loadTimeLimit;
     /// Counts loads, so that a page cleaned for an earlier load is not shown.

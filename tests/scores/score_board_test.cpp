@@ -1,9 +1,11 @@
+#include "protocol/score_protocol.h"
 #include "scores/name_field.h"
+#include "scores/replay_exchange.h"
 #include "scores/score_board.h"
 #include "scores/score_page_view.h"
-#include "protocol/score_protocol.h"
 #include "support/loopback_http_server.h"
 
+#include <QLoggingCategory>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QPushButton>
@@ -344,7 +346,7 @@ void PrintTo(const LostRecordCase& test, std::ostream* out) {
 class LostRecord : public ScoreBoardTest, public ::testing::WithParamInterface<LostRecordCase> {};
 
 // Catches a record that does not get through and reaches the player as a failed send, an error
-// box or anything more than one line on standard error, or undoes the stored result.
+// box or anything more than one line of the table's log, or undoes the stored result.
 TEST_P(LostRecord, IsOneLineOnStandardErrorAndTheResultStaysSent) {
     StandardErrorCapture errors;
     server.queue(LoopbackHttpServer::answer(storedAndNamed));
@@ -357,7 +359,7 @@ TEST_P(LostRecord, IsOneLineOnStandardErrorAndTheResultStaysSent) {
 
     const std::string said = errors.text();
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-    EXPECT_TRUE(said.starts_with("vintor: the game record did not reach the score server: "))
+    EXPECT_TRUE(said.starts_with("vintor.scores: the game record did not reach the score server: "))
         << said;
     EXPECT_EQ(sent.count(), 1);
     EXPECT_EQ(failed.count(), 0);
@@ -433,7 +435,7 @@ TEST_F(ScoreBoardTest, RecordChosenWhileTheGamesOwnIsAnsweredStillComes) {
 // went on to do.
 TEST_F(ScoreBoardTest, RecordArrivingAfterThePanelClosedIsNotPlayed) {
     QSignalSpy chosen(&board, &ScoreBoard::replayChosen);
-    QSignalSpy fetched(&board.scorePage(), &ScorePageView::replayFetched);
+    QSignalSpy fetched(&board.replayExchange(), &ReplayExchange::fetched);
     board.openScorePage();
     ASSERT_TRUE(pageShown.wait(5000));
     Reply slowly = servedRecord();
@@ -446,6 +448,41 @@ TEST_F(ScoreBoardTest, RecordArrivingAfterThePanelClosedIsNotPlayed) {
     QTest::qWait(50);
     EXPECT_EQ(chosen.count(), 0);
     EXPECT_EQ(state(), closed);
+}
+
+// Catches a record that did not come and goes unsaid, or takes the table's address with it so
+// that the next reload fetches the record again.
+TEST_F(ScoreBoardTest, RecordThatCannotBeReadIsSaidInTheTablesPlace) {
+    QSignalSpy chosen(&board, &ScoreBoard::replayChosen);
+    board.openScorePage();
+    ASSERT_TRUE(pageShown.wait(5000));
+    server.queue(LoopbackHttpServer::answer("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"));
+
+    emit board.scorePage().anchorClicked(QUrl(QStringLiteral("/vintor3/replay/17")));
+
+    ASSERT_TRUE(pageShown.wait(5000));
+    const QString text = board.scorePage().toPlainText();
+    EXPECT_TRUE(text.contains(QStringLiteral("запись игры не загрузилась: HTTP 404 Not Found")))
+        << text.toStdString();
+    EXPECT_EQ(board.scorePage().address(),
+              QUrl(QString::fromStdString(server.base() + "/vintor3/index.php")));
+    EXPECT_EQ(chosen.count(), 0);
+    EXPECT_EQ(state(), reading);
+}
+
+// Catches a table that writes to standard error whatever the player's logging rules say.
+TEST_F(ScoreBoardTest, LogLinesFollowTheLoggingRules) {
+    QLoggingCategory::setFilterRules(QStringLiteral("vintor.scores.warning=false"));
+    StandardErrorCapture errors;
+    QSignalSpy lost(&board.replayExchange(), &ReplayExchange::handInFailed);
+    server.queue(LoopbackHttpServer::answer(storedAndNamed));
+    server.queue(LoopbackHttpServer::answer("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"));
+    sendAs(QStringLiteral("Player"));
+    ASSERT_TRUE(sendEnded());
+    const bool recordLost = lost.wait(5000);
+    QLoggingCategory::setFilterRules(QString());
+    ASSERT_TRUE(recordLost) << ::testing::PrintToString(server.requests());
+    EXPECT_EQ(errors.text(), "");
 }
 
 // Catches a send signal that is not raised by the button and by Enter in the field.

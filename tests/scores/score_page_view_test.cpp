@@ -210,10 +210,6 @@ TEST_F(PageView, AnchorLinkScrollsWithoutFetching) {
     EXPECT_FALSE(server.waitForRequests(2, strayRequestWait));
 }
 
-/// A game record with the bytes a careless copy loses: NUL, CR LF and high bytes.
-const std::string recordBytes("\x01\x00\x0D\x0A\xFF\x80\x07", 7);
-const std::string recordType = "application/vnd.vintor.replay";
-
 struct RecordLinkCase {
     const char* name;
     std::string href;
@@ -259,110 +255,6 @@ INSTANTIATE_TEST_SUITE_P(
                       RecordLinkCase{"Relative", "replay/17", "/vintor3/replay/17"},
                       RecordLinkCase{"OtherServer", "{elsewhere}/vintor3/replay/17", ""},
                       RecordLinkCase{"NoRecordNamed", "/vintor3/replay/", ""}),
-    [](const auto& info) { return info.param.name; });
-
-struct RecordNameCase {
-    const char* name;
-    /// The reply's player field line, if any.
-    std::string field;
-    QString playerName;
-};
-
-void PrintTo(const RecordNameCase& test, std::ostream* out) {
-    *out << test.name;
-}
-
-class FetchedRecord : public PageView, public ::testing::WithParamInterface<RecordNameCase> {};
-
-// Catches a record whose bytes are changed on the way, a name decoded wrongly, kept beyond the
-// longest name or across lines, and a page that does not stay while the record comes.
-TEST_P(FetchedRecord, ArrivesWholeWithThePlayersName) {
-    server.queue(Server::page("<p>" + tableLineUtf8));
-    ASSERT_TRUE(open("/vintor3/index.php"));
-    server.queue(Server::page(recordBytes, recordType, GetParam().field));
-    QSignalSpy fetched(&view, &ScorePageView::replayFetched);
-    QSignalSpy spy(&view, &ScorePageView::pageShown);
-
-    view.fetchReplay(address("/vintor3/replay/17"));
-    EXPECT_EQ(view.toPlainText().trimmed(), tableLine);
-
-    ASSERT_TRUE(fetched.wait(pageWaitMs));
-    EXPECT_EQ(fetched.front().at(0).value<std::vector<std::uint8_t>>(),
-              std::vector<std::uint8_t>(recordBytes.begin(), recordBytes.end()));
-    EXPECT_EQ(fetched.front().at(1).toString(), GetParam().playerName);
-    EXPECT_EQ(server.requestLines().back(), "GET /vintor3/replay/17 HTTP/1.1");
-    EXPECT_EQ(view.toPlainText().trimmed(), tableLine);
-    EXPECT_EQ(spy.count(), 0);
-    EXPECT_EQ(view.address(), address("/vintor3/index.php"));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Names, FetchedRecord,
-    ::testing::Values(
-        RecordNameCase{"Utf8", "Vintor-Player: %D0%9F%D1%91%D1%82%D1%80%20%E2%84%961\r\n",
-                       QStringLiteral("Пётр №1")},
-        RecordNameCase{"Missing", "", QString()},
-        RecordNameCase{"TooLong", "Vintor-Player: " + std::string(40, 'A') + "\r\n",
-                       QString(36, QLatin1Char('A'))},
-        RecordNameCase{"TooLongInFourByteCharacters",
-                       "Vintor-Player: " +
-                           [] {
-                               std::string field;
-                               for (int i = 0; i < 40; ++i) {
-                                   field += "%F0%9F%8E%AE";
-                               }
-                               return field;
-                           }() +
-                           "\r\n",
-                       QString::fromUcs4(std::u32string(36, U'\U0001F3AE').data(), 36)},
-        RecordNameCase{"LineBreak", "Vintor-Player: A%0D%0Ab\r\n", QStringLiteral("A  b")}),
-    [](const auto& info) { return info.param.name; });
-
-struct RecordFailureCase {
-    const char* name;
-    Server::Reply reply;
-    QString reason;
-};
-
-void PrintTo(const RecordFailureCase& test, std::ostream* out) {
-    *out << test.name;
-}
-
-class FailedRecord : public PageView, public ::testing::WithParamInterface<RecordFailureCase> {};
-
-// Catches a record that did not come and is handed on anyway, or goes unsaid.
-TEST_P(FailedRecord, ShowsTheNoticeWithTheReasonAndHandsNothingOn) {
-    server.queue(Server::page("<p>" + tableLineUtf8));
-    ASSERT_TRUE(open("/vintor3/index.php"));
-    server.queue(GetParam().reply);
-    QSignalSpy fetched(&view, &ScorePageView::replayFetched);
-
-    ASSERT_TRUE(shown([&] { view.fetchReplay(address("/vintor3/replay/17")); }));
-
-    const QString text = view.toPlainText();
-    EXPECT_TRUE(text.contains(QStringLiteral("запись игры не загрузилась: ") + GetParam().reason))
-        << text.toStdString();
-    QTest::qWait(100);
-    EXPECT_EQ(fetched.count(), 0);
-    EXPECT_EQ(view.address(), address("/vintor3/index.php"));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Failures, FailedRecord,
-    ::testing::Values(
-        RecordFailureCase{"NotFound",
-                          Server::answer("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"),
-                          QStringLiteral("HTTP 404 Not Found")},
-        RecordFailureCase{"APageInstead", Server::page("<p>" + tableLineUtf8),
-                          QStringLiteral("сервер прислал не запись игры")},
-        RecordFailureCase{"OverTheLimit",
-                          Server::page(std::string(1024 * 1024 + 1, '\x01'), recordType),
-                          QStringLiteral("запись игры больше 1 МБ")},
-        RecordFailureCase{"OverTheLimitUnannounced",
-                          Server::answer("HTTP/1.1 200 OK\r\nContent-Type: " + recordType +
-                                         "\r\nConnection: close\r\n\r\n" +
-                                         std::string(1024 * 1024 + 1, '\x01')),
-                          QStringLiteral("запись игры больше 1 МБ")}),
     [](const auto& info) { return info.param.name; });
 
 struct FailureCase {

@@ -1,0 +1,35 @@
+#include "failure_reasons.h"
+
+namespace vintor::failure_reasons {
+
+QString httpStatus(int status, const QString& phrase) {
+    return QStringLiteral("HTTP %1 %2").arg(status).arg(phrase);
+}
+
+QString refused() {
+    return QStringLiteral("соединение отвергнуто");
+}
+
+QString closed() {
+    return QStringLiteral("соединение закрыто");
+}
+
+QString hostNotFound() {
+    return QStringLiteral("сервер не найден");
+}
+
+QString tooSlow(std::chrono::milliseconds limit) {
+    return QStringLiteral("сервер не ответил за %1 с")
+        .arg(std::chrono::duration_cast<std::chrono::seconds>(limit).count());
+}
+
+QString networkError(int code) {
+    return QStringLiteral("ошибка сети (код %1)").arg(code);
+}
+
+QString tooLarge(const QString& what, qint64 bytes) {
+    constexpr qint64 megabyte = 1024 * 1024;
+    return QStringLiteral("%1 больше %2 МБ").arg(what).arg(bytes / megabyte);
+}
+
+} // namespace vintor::failure_reasons

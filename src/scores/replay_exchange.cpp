@@ -1,0 +1,157 @@
+#include "replay_exchange.h"
+
+#include "failure_reasons.h"
+#include "name_encoding.h"
+#include "protocol/score_protocol.h"
+#include "score_client.h"
+
+#include <QByteArray>
+#include <QUrl>
+#include <cerrno>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace vintor {
+
+namespace {
+
+namespace http = boost::beast::http;
+using End = ExchangeOutcome::End;
+
+/// A game record, as the notice names it.
+const QString recordWord = QStringLiteral("запись игры");
+
+/// A record as it arrived and whose game it is, or why it did not come.
+struct FetchedRecord {
+    std::vector<std::uint8_t> record;
+    QString playerName;
+    QString failure;
+};
+
+/// The value of the reply's first header field called `name`; empty when it has none.
+QByteArray field(const ExchangeOutcome& outcome, std::string_view name) {
+    const QByteArray wanted(name.data(), static_cast<qsizetype>(name.size()));
+    for (const auto& [fieldName, value] : outcome.fields) {
+        if (wanted.compare(QByteArray::fromStdString(fieldName), Qt::CaseInsensitive) == 0) {
+            return QByteArray::fromStdString(value);
+        }
+    }
+    return {};
+}
+
+/// Whether the reply's Content-Type names a game record, whatever parameters follow it.
+bool isRecordType(const ExchangeOutcome& outcome) {
+    const std::string_view recordType = score_protocol::replayContentType;
+    return field(outcome, "Content-Type")
+               .split(';')
+               .front()
+               .trimmed()
+               .compare(QByteArray(recordType.data(), static_cast<qsizetype>(recordType.size())),
+                        Qt::CaseInsensitive) == 0;
+}
+
+/// Why the exchange brought no record, in the words of the table's notice.
+QString failureReason(const ExchangeOutcome& outcome, const ExchangeLimits& limits) {
+    switch (outcome.end) {
+    case End::success:
+        return QStringLiteral("сервер прислал не запись игры");
+    case End::failureReply:
+    case End::failureBodyTimedOut: {
+        // "HTTP/1.1 404 Not Found": the code and the phrase after the version.
+        const QString line = QString::fromStdString(outcome.statusLine).simplified();
+        return failure_reasons::httpStatus(line.section(QLatin1Char(' '), 1, 1).toInt(),
+                                           line.section(QLatin1Char(' '), 2));
+    }
+    case End::closedBeforeStatus:
+        return failure_reasons::closed();
+    case End::replyTimedOut:
+        return failure_reasons::tooSlow(limits.whole);
+    case End::notHttp:
+        return QStringLiteral("сервер ответил не по HTTP");
+    case End::bodyTooLarge:
+        return failure_reasons::tooLarge(recordWord, score_protocol::largestReplay);
+    case End::socketFailure:
+        if (outcome.socketError == ECONNREFUSED) {
+            return failure_reasons::refused();
+        }
+        if (outcome.socketError == ETIMEDOUT) {
+            return failure_reasons::tooSlow(limits.connect);
+        }
+        return failure_reasons::networkError(outcome.socketError);
+    }
+    return {};
+}
+
+/// The record in `outcome`, or why there is none; run on the transport's thread.
+FetchedRecord readRecord(ExchangeOutcome outcome, const ExchangeLimits& limits) {
+    if (outcome.end != End::success || !isRecordType(outcome)) {
+        return {{}, {}, failureReason(outcome, limits)};
+    }
+    return {std::vector<std::uint8_t>(outcome.body.begin(), outcome.body.end()),
+            playerNameFromField(field(outcome, score_protocol::replayPlayerField)), QString()};
+}
+
+} // namespace
+
+bool isRecordOn(const QUrl& target, const QUrl& origin) {
+    const QString records = QString::fromUtf8(score_protocol::replayPath) + QLatin1Char('/');
+    return target.scheme() == origin.scheme() && target.host() == origin.host() &&
+           target.port(80) == origin.port(80) && target.path().startsWith(records) &&
+           target.path().size() > records.size();
+}
+
+ReplayExchange::ReplayExchange(ScoreClient& client, QObject* parent)
+    : QObject(parent), client(client) {}
+
+void ReplayExchange::handIn(const ScoreServerAddress& server,
+                            const std::vector<std::uint8_t>& record) {
+    HttpRequest request =
+        client.request(http::verb::post, server, std::string(score_protocol::replayPath));
+    request.set(http::field::content_type, std::string(score_protocol::replayContentType));
+    request.body().assign(record.begin(), record.end());
+    request.prepare_payload();
+    client.exchange(
+        server, std::move(request), std::nullopt, *this,
+        [](const ExchangeOutcome& outcome) {
+            return outcome.end == End::success ? QString()
+                                               : exchangeFailureText(outcome).replace(
+                                                     QLatin1Char('\n'), QStringLiteral(": "));
+        },
+        [this](const QString& failure, const QList<QNetworkCookie>& /*set*/) {
+            if (failure.isEmpty()) {
+                emit handedIn();
+            } else {
+                emit handInFailed(failure);
+            }
+        });
+}
+
+void ReplayExchange::fetch(const ScoreServerAddress& server, const QUrl& link) {
+    const std::uint64_t asked = ++fetchCount;
+    if (!isRecordOn(link, QUrl(QString::fromStdString(server.base())))) {
+        emit fetchFailed(QStringLiteral("ссылка ведёт не на сервер рекордов"));
+        return;
+    }
+    HttpRequest request = client.request(http::verb::get, server,
+                                         link.toString(QUrl::FullyEncoded | QUrl::RemoveScheme |
+                                                       QUrl::RemoveAuthority | QUrl::RemoveFragment)
+                                             .toStdString());
+    request.set(http::field::accept, std::string(score_protocol::replayContentType));
+    const ExchangeLimits limits = client.exchangeLimits();
+    client.exchange(
+        server, std::move(request), score_protocol::largestReplay, *this,
+        [limits](ExchangeOutcome outcome) { return readRecord(std::move(outcome), limits); },
+        [this, asked](const FetchedRecord& arrived, const QList<QNetworkCookie>& /*set*/) {
+            if (asked != fetchCount) {
+                return;
+            }
+            if (arrived.failure.isEmpty()) {
+                emit fetched(arrived.record, arrived.playerName);
+            } else {
+                emit fetchFailed(arrived.failure);
+            }
+        });
+}
+
+} // namespace vintor

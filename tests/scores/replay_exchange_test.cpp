@@ -1,0 +1,179 @@
+#include "scores/replay_exchange.h"
+#include "scores/score_client.h"
+#include "support/loopback_http_server.h"
+
+#include <QNetworkCookieJar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace vintor::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Server = vintor::testing::LoopbackHttpServer;
+
+/// Far beyond the limits below: an exchange still going by then never ends.
+constexpr int exchangeEndMs = 10'000;
+/// A game record with the bytes a careless copy loses: NUL, CR LF and high bytes.
+const std::string recordBytes("\x01\x00\x0D\x0A\xFF\x80\x07", 7);
+const std::string recordType = "application/vnd.vintor.replay";
+
+/// An exchange through its own client and cookie jar, against its own loopback server.
+class RecordExchange : public ::testing::Test {
+protected:
+    ScoreServerAddress address() const { return {"127.0.0.1", server.port()}; }
+    QUrl link(const std::string& path) const {
+        return QUrl(QString::fromStdString(server.base() + path));
+    }
+
+    Server server;
+    QNetworkCookieJar cookies;
+    ScoreClient client{cookies, ExchangeLimits{1000ms, 2000ms, 200ms}};
+    ReplayExchange replays{client};
+    QSignalSpy fetched{&replays, &ReplayExchange::fetched};
+    QSignalSpy failed{&replays, &ReplayExchange::fetchFailed};
+};
+
+struct RecordNameCase {
+    const char* name;
+    /// The reply's player field line, if any.
+    std::string field;
+    QString playerName;
+};
+
+void PrintTo(const RecordNameCase& test, std::ostream* out) {
+    *out << test.name;
+}
+
+class FetchedRecord : public RecordExchange,
+                      public ::testing::WithParamInterface<RecordNameCase> {};
+
+// Catches a record whose bytes are changed on the way, a name decoded wrongly, kept beyond the
+// longest name or across lines, and a record asked for at another address.
+TEST_P(FetchedRecord, ArrivesWholeWithThePlayersName) {
+    server.queue(Server::page(recordBytes, recordType, GetParam().field));
+
+    replays.fetch(address(), link("/vintor3/replay/17"));
+
+    ASSERT_TRUE(fetched.wait(exchangeEndMs)) << failed.count();
+    EXPECT_EQ(fetched.front().at(0).value<std::vector<std::uint8_t>>(),
+              std::vector<std::uint8_t>(recordBytes.begin(), recordBytes.end()));
+    EXPECT_EQ(fetched.front().at(1).toString(), GetParam().playerName);
+    EXPECT_EQ(server.requestLines(), std::vector<std::string>{"GET /vintor3/replay/17 HTTP/1.1"});
+    EXPECT_EQ(failed.count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, FetchedRecord,
+    ::testing::Values(
+        RecordNameCase{"Utf8", "Vintor-Player: %D0%9F%D1%91%D1%82%D1%80%20%E2%84%961\r\n",
+                       QStringLiteral("Пётр №1")},
+        RecordNameCase{"Missing", "", QString()},
+        RecordNameCase{"TooLong", "Vintor-Player: " + std::string(40, 'A') + "\r\n",
+                       QString(36, QLatin1Char('A'))},
+        RecordNameCase{"TooLongInFourByteCharacters",
+                       "Vintor-Player: " +
+                           [] {
+                               std::string field;
+                               for (int i = 0; i < 40; ++i) {
+                                   field += "%F0%9F%8E%AE";
+                               }
+                               return field;
+                           }() +
+                           "\r\n",
+                       QString::fromUcs4(std::u32string(36, U'\U0001F3AE').data(), 36)},
+        RecordNameCase{"LineBreak", "Vintor-Player: A%0D%0Ab\r\n", QStringLiteral("A  b")}),
+    [](const auto& info) { return info.param.name; });
+
+struct RecordFailureCase {
+    const char* name;
+    Server::Reply reply;
+    QString reason;
+};
+
+void PrintTo(const RecordFailureCase& test, std::ostream* out) {
+    *out << test.name;
+}
+
+class FailedRecord : public RecordExchange,
+                     public ::testing::WithParamInterface<RecordFailureCase> {};
+
+// Catches a record that did not come and is handed on anyway, goes unsaid, or is read beyond the
+// largest record.
+TEST_P(FailedRecord, SaysWhyAndHandsNothingOn) {
+    server.queue(GetParam().reply);
+
+    replays.fetch(address(), link("/vintor3/replay/17"));
+
+    ASSERT_TRUE(failed.wait(exchangeEndMs));
+    EXPECT_EQ(failed.front().front().toString(), GetParam().reason);
+    QTest::qWait(100);
+    EXPECT_EQ(fetched.count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, FailedRecord,
+    ::testing::Values(
+        RecordFailureCase{"NotFound",
+                          Server::answer("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"),
+                          QStringLiteral("HTTP 404 Not Found")},
+        RecordFailureCase{"APageInstead", Server::page("<p>Таблица"),
+                          QStringLiteral("сервер прислал не запись игры")},
+        RecordFailureCase{"OverTheLimit",
+                          Server::page(std::string(1024 * 1024 + 1, '\x01'), recordType),
+                          QStringLiteral("запись игры больше 1 МБ")},
+        RecordFailureCase{"OverTheLimitUnannounced",
+                          Server::answer("HTTP/1.1 200 OK\r\nContent-Type: " + recordType +
+                                         "\r\nConnection: close\r\n\r\n" +
+                                         std::string(1024 * 1024 + 1, '\x01')),
+                          QStringLiteral("запись игры больше 1 МБ")},
+        RecordFailureCase{"CutShort",
+                          Server::answer("HTTP/1.1 200 OK\r\nContent-Type: " + recordType +
+                                         "\r\nContent-Length: 100\r\n\r\n" + recordBytes),
+                          QStringLiteral("сервер ответил не по HTTP")},
+        RecordFailureCase{"NeverEnds",
+                          {Server::Send{"HTTP/1.1 200 OK\r\nContent-Type: " + recordType +
+                                        "\r\nContent-Length: 100\r\n\r\n" + recordBytes},
+                           Server::Hang{}},
+                          QStringLiteral("сервер не ответил за 2 с")}),
+    [](const auto& info) { return info.param.name; });
+
+// Catches a record asked for on another server, or at another path than the records', being
+// fetched: the game would read whatever a page links to.
+TEST_F(RecordExchange, LinkAwayFromTheRecordsIsNotFetched) {
+    Server elsewhere;
+    for (const QUrl& away : {QUrl(QString::fromStdString(elsewhere.base() + "/vintor3/replay/17")),
+                             link("/vintor3/index.php"), link("/vintor3/replay/")}) {
+        replays.fetch(address(), away);
+    }
+    EXPECT_EQ(failed.count(), 3);
+    EXPECT_FALSE(server.waitForRequests(1, 300ms));
+    EXPECT_FALSE(elsewhere.waitForRequests(1, 1ms));
+}
+
+// Catches a record that arrives for a fetch given up for a later one: the player would watch the
+// game they clicked first.
+TEST_F(RecordExchange, ALaterFetchAbandonsTheEarlierOne) {
+    Server::Reply slowly = Server::page(recordBytes, recordType, "Vintor-Player: first\r\n");
+    slowly.insert(slowly.begin(), Server::Pause{300ms});
+    server.queue(slowly);
+    server.queue(Server::page(recordBytes, recordType, "Vintor-Player: second\r\n"));
+
+    replays.fetch(address(), link("/vintor3/replay/1"));
+    ASSERT_TRUE(server.waitForRequests(1, 5s));
+    replays.fetch(address(), link("/vintor3/replay/2"));
+
+    ASSERT_TRUE(fetched.wait(exchangeEndMs));
+    QTest::qWait(500);
+    ASSERT_EQ(fetched.count(), 1);
+    EXPECT_EQ(fetched.front().at(1).toString(), QStringLiteral("second"));
+}
+
+} // namespace
+} // namespace vintor::test
