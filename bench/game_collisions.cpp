@@ -9,21 +9,16 @@
 
 namespace {
 
-/// A world that does nothing; the entries have the real ball frame size.
+/// A world that does nothing.
 class SilentPlatform : public vintor::Platform {
 public:
-    void startPlayback(std::string_view) override {}
-    void stopPlayback(std::string_view) override {}
+    void startPlayback(vintor::Sound) override {}
+    void stopPlayback(vintor::Sound) override {}
     void setCursor(vintor::Cursor) override {}
     void setTimerInterval(vintor::SpawnTimer, int) override {}
     GameTicket newGameTicket() override { return {}; }
     std::int64_t clockMs() override { return 0; }
     void blockThread(int) override {}
-    vintor::ImageFrames imageByName(std::string_view) const override { return ballFrames; }
-    vintor::ImageFrames imageAt(int) const override { return ballFrames; }
-
-private:
-    static constexpr vintor::ImageFrames ballFrames{2, 98, 98, 24};
 };
 
 /// Balls are held mid-animation (past their young frames, never running out), so every tick

@@ -6,6 +6,8 @@
 // VINTOR_BENCH_POSTGRESQL holds an address (bench/server_load.sh starts a cluster and passes
 // it). Run from the release build: build/release/bench/bench_server_pages
 
+#include "database_connection.h"
+#include "database_schema.h"
 #include "results_table.h"
 #include "score_page.h"
 
@@ -96,7 +98,7 @@ soci::session& table(const std::string& database, const Spread& spread, UtcMicro
         if (isPostgresql(database)) {
             *session << "DROP TABLE IF EXISTS replays, results";
         }
-        prepareResultsTable(*session, address);
+        prepareResultsAndReplaysTables(*session, address);
         fill(*session, address, spread, now);
     }
     return *session;

@@ -43,7 +43,7 @@ void startPlaybackCall(benchmark::State& state) {
         return;
     }
     vintor::WaveList& waves = loopback.waves;
-    const vintor::WaveEntry& begin = waves.entryByName("begin");
+    const vintor::WaveEntry& begin = waves.entryOf(vintor::Sound::titleMusic);
     for (auto _ : state) {
         waves.startPlayback(begin);
     }
@@ -71,7 +71,7 @@ void startToFirstMixedFrame(benchmark::State& state) {
     }
     vintor::SoundOutput& output = loopback.output;
     vintor::WaveList& waves = loopback.waves;
-    const vintor::WaveEntry& select = waves.entryByName("select");
+    const vintor::WaveEntry& select = waves.entryOf(vintor::Sound::select);
     std::vector<float> mix(2 * renderFrames);
     long latestFrame = 0;
     for (auto _ : state) {

@@ -2,6 +2,7 @@
 
 #include "http_status.h"
 #include "protocol/score_protocol.h"
+#include "server_log.h"
 
 #include <algorithm>
 #include <array>
@@ -18,7 +19,6 @@
 #include <optional>
 #include <string>
 #include <sys/resource.h>
-#include <unistd.h>
 
 namespace vintor::server {
 
@@ -92,10 +92,12 @@ constexpr rlim_t filesOfTheServer = 64;
 /// How long accepting rests when the process has no file descriptor left.
 constexpr std::chrono::milliseconds outOfDescriptorsPause{100};
 
-/// One line per request on standard error, written in one call so that lines of the two
-/// threads never mix.
+/// One line per request in the access log.
 void logRequest(const std::string& address, std::string_view method, std::string_view target,
                 unsigned status, std::chrono::steady_clock::duration took) {
+    if (!logging(LogArea::access)) {
+        return;
+    }
     const double milliseconds = std::chrono::duration<double, std::milli>(took).count();
     std::string line = address;
     line += ' ';
@@ -104,10 +106,9 @@ void logRequest(const std::string& address, std::string_view method, std::string
     line += target;
     line += ' ' + std::to_string(status) + ' ';
     std::array<char, 32> duration{};
-    const int length = std::snprintf(duration.data(), duration.size(), "%.3f ms\n", milliseconds);
+    const int length = std::snprintf(duration.data(), duration.size(), "%.3f ms", milliseconds);
     line.append(duration.data(), static_cast<std::size_t>(length));
-    // Nothing sensible is left to do when the log cannot be written.
-    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
+    logLine(LogArea::access, line);
 }
 
 /// One client connection: reads requests one after another and answers each in turn.
@@ -372,7 +373,8 @@ void HttpServer::accepted(tcp::socket socket) {
 void HttpServer::pauseAccepting() {
     if (!outOfDescriptors) {
         outOfDescriptors = true;
-        std::fprintf(stderr, "vintor-scores: out of file descriptors; new connections wait\n");
+        logLine(LogArea::connections,
+                "vintor-scores: out of file descriptors; new connections wait");
     }
     acceptPause.expires_after(outOfDescriptorsPause);
     acceptPause.async_wait([this](beast::error_code error) {

@@ -6,6 +6,7 @@
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <csignal>
+#include <cstdlib>
 #include <exception>
 #include <future>
 #include <iostream>
@@ -60,6 +61,13 @@ int main(int argc, char** argv) {
         std::cout << serverUsage;
         return 0;
     }
+    const std::optional<LogAreas> logAreas =
+        chosenLogAreas(std::getenv(logAreasVariable), *options, error);
+    if (!logAreas) {
+        std::cerr << "vintor-scores: " << error << "\n\n" << serverUsage;
+        return 2;
+    }
+    setLogAreas(*logAreas);
     try {
         return serve(*options);
     } catch (const std::exception& failure) {

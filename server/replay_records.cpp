@@ -2,10 +2,10 @@
 
 #include "game/replay_verifier.h"
 #include "http_status.h"
+#include "percent_encoding.h"
+#include "protocol/score_protocol.h"
 #include "replays_table.h"
 #include "result_cookie.h"
-#include "protocol/score_protocol.h"
-#include "submission.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -42,24 +42,14 @@ Reply verdictReply(const WriteOutcome& outcome, const ReplayVerdict& verdict) {
 
 } // namespace
 
-void ReplayRecords::Answer::give(Reply reply) {
-    if (take()) {
-        // Let go of the session at once, not when the deadline watch next passes.
-        const Send sending = std::move(send);
-        sending(std::move(reply));
-    }
-}
-
 ReplayRecords::ReplayRecords(ScoreStore& store, VerifierLimits limits)
-    : store(store),
-      verifiers(store.database(), limits.threads, limits.mostQueued, verifierNiceness),
-      readers(store.database(), recordReaders, mostRecordReads) {}
+    : store(store), verifiers(store.database(), LogArea::records, limits.threads, limits.mostQueued,
+                              verifierNiceness),
+      readers(store.database(), LogArea::records, recordReaders, mostRecordReads) {}
 
 std::shared_ptr<ReplayRecords::Answer> ReplayRecords::watched(Send send,
                                                               std::string_view overdueReason) {
-    auto answer = std::make_shared<Answer>();
-    answer->send = std::move(send);
-    answer->overdueReason = overdueReason;
+    auto answer = std::make_shared<Answer>(std::move(send), overdueReason);
     const std::lock_guard guard(lock);
     waiting.push_back(answer);
     return answer;
@@ -70,11 +60,11 @@ void ReplayRecords::expireOverdue(Clock::time_point now) {
     {
         const std::lock_guard guard(lock);
         const auto settled = [&](const std::shared_ptr<Answer>& answer) {
-            if (now - answer->arrived >= answerDeadline) {
+            if (answer->overdue(now)) {
                 overdue.push_back(answer);
                 return true;
             }
-            return answer->given.load();
+            return answer->given();
         };
         std::erase_if(waiting, settled);
     }
@@ -97,7 +87,7 @@ void ReplayRecords::upload(long long id, std::string_view token, std::string rec
 
 void ReplayRecords::verify(soci::session& session, Answer& answer, Upload& upload) {
     // Past its deadline while it waited: nobody waits for the verdict any more.
-    if (answer.given.load()) {
+    if (answer.given()) {
         return;
     }
     const std::optional<ResultProof> proof = resultProof(session, upload.id);
@@ -117,12 +107,13 @@ void ReplayRecords::verify(soci::session& session, Answer& answer, Upload& uploa
         reinterpret_cast<const std::uint8_t*>(upload.record.data()), upload.record.size());
     ReplayVerdict verdict = verifyReplay(bytes, proof->score, proof->level);
     // From here on the store answers, within the same deadline.
-    if (!answer.take()) {
+    Send send = answer.take();
+    if (!send) {
         return;
     }
     RecordVerdict row{upload.id, std::move(upload.record), verdict.verified, verdict.reason};
-    store.submitRecord(std::move(row), answer.arrived,
-                       [send = std::move(answer.send), verdict = std::move(verdict)](
+    store.submitRecord(std::move(row), answer.arrived(),
+                       [send = std::move(send), verdict = std::move(verdict)](
                            WriteOutcome outcome) { send(verdictReply(outcome, verdict)); });
 }
 
@@ -130,7 +121,7 @@ void ReplayRecords::serve(long long id, Send send) {
     const auto answer = watched(std::move(send), "the record cannot be read just now");
     const bool queued = readers.run(
         [answer, id](soci::session& session) {
-            if (answer->given.load()) {
+            if (answer->given()) {
                 return;
             }
             std::optional<VerifiedRecord> found = verifiedRecord(session, id);

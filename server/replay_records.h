@@ -1,10 +1,10 @@
 #pragma once
 
-#include "read_pool.h"
+#include "answer_once.h"
+#include "database_workers.h"
 #include "reply.h"
 #include "score_store.h"
 
-#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <memory>
@@ -45,16 +45,12 @@ public:
     void expireOverdue(Clock::time_point now);
 
 private:
-    /// A request's answer, given once: by its work, or by the deadline watch.
-    struct Answer {
-        Send send;
-        std::string_view overdueReason;
-        Clock::time_point arrived = Clock::now();
-        std::atomic<bool> given{false};
+    /// A request's answer, given once: by its work, or by the deadline watch with its reason.
+    struct Answer : AnswerOnce<Reply> {
+        Answer(Send send, std::string_view overdueReason)
+            : AnswerOnce(std::move(send)), overdueReason(overdueReason) {}
 
-        /// Takes the right to answer; false when the answer is given already.
-        bool take() { return !given.exchange(true); }
-        void give(Reply reply);
+        const std::string_view overdueReason;
     };
     struct Upload {
         long long id = 0;
@@ -70,8 +66,8 @@ private:
     std::mutex lock;
     std::vector<std::shared_ptr<Answer>> waiting;
     /// Last, so that their threads stop before what they use goes.
-    ReadPool verifiers;
-    ReadPool readers;
+    DatabaseWorkers verifiers;
+    DatabaseWorkers readers;
 };
 
 } // namespace vintor::server

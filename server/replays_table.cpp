@@ -13,6 +13,25 @@ bool recordsTravelAsHex(const soci::session& session) {
     return session.get_backend_name() == "postgresql";
 }
 
+/// The insert of a record and its verdict, which does nothing when the result has a record
+/// already and otherwise returns the result's id.
+std::string insertReplaySql(const soci::session& session) {
+    return std::string("INSERT INTO replays (result_id, verdict, reason, verified_at, record)"
+                       " VALUES (:result_id, :verdict, :reason, :verified_at, ") +
+           (recordsTravelAsHex(session) ? "decode(:record, 'hex')" : "CAST(:record AS BLOB)") +
+           ") ON CONFLICT (result_id) DO NOTHING RETURNING result_id";
+}
+
+/// A record's bytes as insertReplaySql() takes them on `session`.
+std::string recordParameter(const soci::session& session, const std::string& record) {
+    if (!recordsTravelAsHex(session)) {
+        return record;
+    }
+    std::string hex;
+    boost::algorithm::hex_lower(record, std::back_inserter(hex));
+    return hex;
+}
+
 } // namespace
 
 std::optional<ResultProof> resultProof(soci::session& session, long long id) {
@@ -52,20 +71,31 @@ std::optional<VerifiedRecord> verifiedRecord(soci::session& session, long long i
     return found;
 }
 
-std::string insertReplaySql(const soci::session& session) {
-    return std::string("INSERT INTO replays (result_id, verdict, reason, verified_at, record)"
-                       " VALUES (:result_id, :verdict, :reason, :verified_at, ") +
-           (recordsTravelAsHex(session) ? "decode(:record, 'hex')" : "CAST(:record AS BLOB)") +
-           ") ON CONFLICT (result_id) DO NOTHING RETURNING result_id";
+bool VerdictInsert::insert(const RecordVerdict& verdict, UtcMicros verifiedAt) {
+    if (!recordInsert) {
+        recordInsert.emplace((session.prepare << insertReplaySql(session), soci::use(resultId),
+                              soci::use(verdictText), soci::use(reason), soci::use(verifiedAtBound),
+                              soci::use(record), soci::into(insertedId)));
+    }
+    resultId = verdict.resultId;
+    verdictText = verdict.verified ? "verified" : "refused";
+    reason = verdict.reason;
+    verifiedAtBound = verifiedAt;
+    record = recordParameter(session, verdict.record);
+    const bool inserted = recordInsert->execute(true);
+    recordInsert->fetch();
+    if (inserted && verdict.verified) {
+        markVerified();
+    }
+    return inserted;
 }
 
-std::string recordParameter(const soci::session& session, const std::string& record) {
-    if (!recordsTravelAsHex(session)) {
-        return record;
+void VerdictInsert::markVerified() {
+    if (!verifiedMark) {
+        verifiedMark.emplace((session.prepare << "UPDATE results SET verified = 1 WHERE id = :id",
+                              soci::use(resultId)));
     }
-    std::string hex;
-    boost::algorithm::hex_lower(record, std::back_inserter(hex));
-    return hex;
+    verifiedMark->execute(true);
 }
 
 } // namespace vintor::server

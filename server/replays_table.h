@@ -32,12 +32,41 @@ struct VerifiedRecord {
 /// refused.
 std::optional<VerifiedRecord> verifiedRecord(soci::session& session, long long id);
 
-/// The insert of a record and its verdict, binding :result_id, :verdict, :reason, :verified_at
-/// and :record, which does nothing when the result has a record already (the first one stays)
-/// and otherwise returns the result's id.
-std::string insertReplaySql(const soci::session& session);
+/// A game's record and what its re-play said, on its way to the replays table.
+struct RecordVerdict {
+    long long resultId = 0;
+    /// The record's bytes.
+    std::string record;
+    bool verified = false;
+    /// Why it was refused; empty when verified.
+    std::string reason;
+};
 
-/// A record's bytes as insertReplaySql() takes them on `session`.
-std::string recordParameter(const soci::session& session, const std::string& record);
+/// Stores records and their verdicts within the transaction under way, through statements
+/// prepared when the first needs them. The first record of a result stays: a later one is
+/// not stored.
+class VerdictInsert {
+public:
+    explicit VerdictInsert(soci::session& session) : session(session) {}
+
+    /// Stores `verdict`, reached at `verifiedAt`, and marks its result when it is verified; false
+    /// when the result has a record already.
+    bool insert(const RecordVerdict& verdict, UtcMicros verifiedAt);
+
+private:
+    /// Marks the result `resultId` as verified, for the page's index of verified results.
+    void markVerified();
+
+    soci::session& session;
+    // Bound once to the statements.
+    long long resultId = 0;
+    std::string verdictText;
+    std::string reason;
+    long long verifiedAtBound = 0;
+    std::string record;
+    long long insertedId = 0;
+    std::optional<soci::statement> recordInsert;
+    std::optional<soci::statement> verifiedMark;
+};
 
 } // namespace vintor::server

@@ -1,5 +1,6 @@
 #include "result_cookie.h"
 
+#include "key_value_pairs.h"
 #include "protocol/score_protocol.h"
 
 #include <algorithm>
@@ -34,18 +35,14 @@ std::optional<long long> readResultId(std::string_view text) {
 
 ResultCookie readResultCookie(std::string_view cookies) {
     while (!cookies.empty()) {
-        const std::size_t end = std::min(cookies.find(';'), cookies.size());
-        std::string_view pair = cookies.substr(0, end);
-        cookies.remove_prefix(std::min(end + 1, cookies.size()));
-        while (pair.starts_with(' ')) {
-            pair.remove_prefix(1);
+        KeyValue pair = takeKeyValue(cookies, ';');
+        while (pair.key.starts_with(' ')) {
+            pair.key.remove_prefix(1);
         }
-        const std::size_t equals = pair.find('=');
-        if (equals == std::string_view::npos ||
-            pair.substr(0, equals) != score_protocol::resultCookie) {
+        if (!pair.value || pair.key != score_protocol::resultCookie) {
             continue;
         }
-        const std::string_view value = pair.substr(equals + 1);
+        const std::string_view value = *pair.value;
         const std::size_t dot = value.find('.');
         const std::optional<long long> id = readResultId(value.substr(0, dot));
         const std::string_view token =

@@ -2,8 +2,8 @@
 
 #include "submission.h"
 
-#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <soci/soci.h>
 #include <string>
 #include <vector>
@@ -14,23 +14,6 @@ namespace vintor::server {
 using UtcMicros = std::int64_t;
 
 UtcMicros utcMicrosNow();
-
-/// How long a lock or a statement may hold up the database work of one request, as every
-/// connection is told when it is opened: a request must be answered well within 3 s.
-constexpr std::chrono::milliseconds databaseWaitLimit{2000};
-
-bool isPostgresql(const std::string& database);
-
-/// Opens `session` on a SQLite file or a "postgresql://" address, with the settings every
-/// connection of the server needs: for SQLite the write-ahead log, full syncs and a busy wait;
-/// for PostgreSQL a connect timeout, TCP keepalives and a statement timeout. Closes it first
-/// when it is open, so that a reconnect gets the same settings.
-void connectDatabase(soci::session& session, const std::string& database);
-
-/// Makes the results table, the replays table beside it (a game's record and its verdict for a
-/// result), their indexes and their commit guards where they are missing, so that an existing
-/// database gets what a newer server needs on its first start.
-void prepareResultsTable(soci::session& session, const std::string& database);
 
 /// A stored result as the page shows it.
 struct StoredResult {
@@ -59,5 +42,24 @@ std::vector<StoredResult> topResultsSince(soci::session& session, UtcMicros sinc
 long long newestResultId(soci::session& session);
 
 long long countResults(soci::session& session);
+
+/// Stores new results within the transaction under way, through one statement prepared when
+/// the first comes.
+class ResultInsert {
+public:
+    explicit ResultInsert(soci::session& session) : session(session) {}
+
+    /// Stores `submission`, arrived at `createdAt`, with its `token`; its id.
+    long long insert(const Submission& submission, UtcMicros createdAt, const std::string& token);
+
+private:
+    soci::session& session;
+    // Bound once to the statement.
+    Submission row;
+    long long createdAtBound = 0;
+    std::string tokenBound;
+    long long id = 0;
+    std::optional<soci::statement> statement;
+};
 
 } // namespace vintor::server

@@ -24,8 +24,8 @@ class VirtualSchedule final : public Platform {
 public:
     explicit VirtualSchedule(const RandomDraw& draw) : random(draw) {}
 
-    void startPlayback(std::string_view) override {}
-    void stopPlayback(std::string_view) override {}
+    void startPlayback(Sound) override {}
+    void stopPlayback(Sound) override {}
     void setCursor(Cursor) override {}
     void setTimerInterval(SpawnTimer timer, int milliseconds) override {
         countdowns.setInterval(timer, milliseconds, nowMs);
@@ -37,9 +37,6 @@ public:
     std::int64_t clockMs() override { return nowMs; }
     // Timers that fall due meanwhile fire late, when the clock reaches them.
     void blockThread(int milliseconds) override { nowMs += milliseconds; }
-    // Sizes play no part in when balls are made.
-    ImageFrames imageByName(std::string_view) const override { return {}; }
-    ImageFrames imageAt(int index) const override { return {index, 0, 0, 0}; }
 
     /// Moves the clock to the timer due next, fires it and returns it.
     SpawnTimer fireNext() {

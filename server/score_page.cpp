@@ -2,32 +2,23 @@
 
 #include "protocol/score_protocol.h"
 
-#include <algorithm>
+#include <array>
 #include <ctime>
-#include <iterator>
-#include <string>
 
 namespace vintor::server {
 
 namespace {
 
-/// Pages older than this are read again even without a commit of this server: results leave
-/// the day and the week as time goes by, and other servers may have stored some.
-constexpr std::chrono::seconds pageLifetime{1};
-
-constexpr std::string_view htmlType = "text/html; charset=utf-8";
-
 struct PeriodLink {
     Period period;
-    std::string_view key;
     std::string_view label;
     std::string_view heading;
 };
 
 constexpr std::array<PeriodLink, 3> periodLinks{{
-    {Period::day, "day", "За сутки", "Лучшие за последние 24 часа"},
-    {Period::week, "week", "За неделю", "Лучшие за последние 7 дней"},
-    {Period::all, "all", "За всё время", "Лучшие за всё время"},
+    {Period::day, "За сутки", "Лучшие за последние 24 часа"},
+    {Period::week, "За неделю", "Лучшие за последние 7 дней"},
+    {Period::all, "За всё время", "Лучшие за всё время"},
 }};
 
 const PeriodLink& linkOf(Period period) {
@@ -73,7 +64,7 @@ p.empty { font-size: 15px; }
 
 /// The query of the page `shown`.
 std::string pageLink(PageQuery shown) {
-    return "?period=" + std::string(linkOf(shown.period).key) +
+    return "?period=" + std::string(periodKey(shown.period)) +
            (shown.verifiedOnly ? "&amp;verified=1" : "");
 }
 
@@ -126,35 +117,6 @@ void appendRow(std::string& html, int rank, const StoredResult& result, Highligh
 }
 
 } // namespace
-
-PageQueryCheck readPageQuery(std::string_view query) {
-    PageQuery page;
-    bool periodGiven = false;
-    bool filterGiven = false;
-    while (!query.empty()) {
-        const std::size_t end = std::min(query.find('&'), query.size());
-        const std::string_view pair = query.substr(0, end);
-        query.remove_prefix(std::min(end + 1, query.size()));
-        const std::size_t equals = std::min(pair.find('='), pair.size());
-        const std::string_view key = pair.substr(0, equals);
-        const std::string_view value = pair.substr(std::min(equals + 1, pair.size()));
-        if (key == "verified" && !filterGiven && (value == "0" || value == "1")) {
-            filterGiven = true;
-            page.verifiedOnly = value == "1";
-            continue;
-        }
-        if (key == "verified") {
-            return {std::nullopt, "verified is not 0 or 1"};
-        }
-        const auto link = std::ranges::find(periodLinks, value, &PeriodLink::key);
-        if (key != "period" || periodGiven || link == periodLinks.end()) {
-            return {std::nullopt, "period is not day, week or all"};
-        }
-        periodGiven = true;
-        page.period = link->period;
-    }
-    return {page, {}};
-}
 
 std::string escapeHtml(std::string_view text) {
     std::string escaped;
@@ -213,144 +175,6 @@ std::string renderScorePage(const std::vector<StoredResult>& results, PageQuery 
     html += "<p class=\"made\">Таблица на " + formatUtc(madeAt, secondsFormat) + " (UTC)</p>\n";
     html += "</body></html>\n";
     return html;
-}
-
-template <class Taken>
-std::vector<ScorePages::Waiting> ScorePages::takeWaiting(std::vector<Waiting>& waiting,
-                                                         Taken taken) {
-    const auto kept = std::stable_partition(waiting.begin(), waiting.end(),
-                                            [&](const Waiting& one) { return !taken(one); });
-    std::vector<Waiting> took(std::make_move_iterator(kept),
-                              std::make_move_iterator(waiting.end()));
-    waiting.erase(kept, waiting.end());
-    return took;
-}
-
-Reply ScorePages::pageReply(const Page* page, PageQuery shown, long long yourResult) {
-    if (page == nullptr) {
-        return retryLaterReply(http_status::unavailable, "the table cannot be read just now",
-                               retryAfterSeconds);
-    }
-    std::string html =
-        yourResult == 0 ? page->html
-                        : renderScorePage(page->results, shown, {yourResult, true}, page->madeAt);
-    return {http_status::ok, "OK", std::string(htmlType), std::move(html), {}};
-}
-
-ScorePages::ScorePages(const ScoreStore& store, int readerThreads)
-    : store(store), readers(store.database(), readerThreads) {}
-
-bool ScorePages::fresh(const Page& page, Clock::time_point now, long long yourResult) const {
-    return page.commits == store.commits() && now - page.readAt < pageLifetime &&
-           yourResult <= page.newestId;
-}
-
-ScorePages::PageReads& ScorePages::readsOf(PageQuery shown) {
-    return pages[static_cast<std::size_t>(shown.period)][shown.verifiedOnly ? 1 : 0];
-}
-
-void ScorePages::answer(PageQuery shown, long long yourResult, Send send) {
-    const Clock::time_point now = Clock::now();
-    std::shared_ptr<const Page> page;
-    bool answerNow = false;
-    bool startRead = false;
-    {
-        const std::lock_guard guard(lock);
-        PageReads& reads = readsOf(shown);
-        page = reads.latest;
-        // A read that has run past the deadline means a stuck database: no use in waiting.
-        const bool stuck = reads.reading && now - reads.readStarted >= answerDeadline;
-        answerNow = stuck || (page && fresh(*page, now, yourResult));
-        if (!answerNow) {
-            reads.waiting.push_back({yourResult, now, std::move(send)});
-            startRead = !reads.reading;
-            if (startRead) {
-                reads.reading = true;
-                reads.readStarted = now;
-            }
-        }
-    }
-    if (answerNow) {
-        send(pageReply(page.get(), shown, yourResult));
-    }
-    if (startRead) {
-        read(shown);
-    }
-}
-
-void ScorePages::read(PageQuery shown) {
-    readers.run(
-        [this, shown](soci::session& session) {
-            auto page = std::make_shared<Page>();
-            page->readAt = Clock::now();
-            page->commits = store.commits();
-            page->madeAt = utcMicrosNow();
-            page->results = topResultsSince(session, periodStart(shown.period, page->madeAt),
-                                            shown.verifiedOnly, pageRows);
-            page->newestId = newestResultId(session);
-            page->html =
-                renderScorePage(page->results, shown, {page->newestId, false}, page->madeAt);
-            readDone(shown, std::move(page));
-        },
-        [this, shown] { readFailed(shown); });
-}
-
-void ScorePages::readDone(PageQuery shown, std::shared_ptr<const Page> page) {
-    std::vector<Waiting> ready;
-    bool readAgain = false;
-    {
-        const std::lock_guard guard(lock);
-        PageReads& reads = readsOf(shown);
-        reads.latest = page;
-        // A read serves those who asked before it started; the others get the next one.
-        ready = takeWaiting(
-            reads.waiting, [&](const Waiting& waiting) { return waiting.arrived <= page->readAt; });
-        readAgain = !reads.waiting.empty();
-        reads.reading = readAgain;
-        reads.readStarted = Clock::now();
-    }
-    if (readAgain) {
-        read(shown);
-    }
-    for (Waiting& waiting : ready) {
-        waiting.send(pageReply(page.get(), shown, waiting.yourResult));
-    }
-}
-
-void ScorePages::readFailed(PageQuery shown) {
-    std::vector<Waiting> failed;
-    std::shared_ptr<const Page> page;
-    {
-        const std::lock_guard guard(lock);
-        PageReads& reads = readsOf(shown);
-        reads.reading = false;
-        failed.swap(reads.waiting);
-        page = reads.latest;
-    }
-    for (Waiting& waiting : failed) {
-        waiting.send(pageReply(page.get(), shown, waiting.yourResult));
-    }
-}
-
-void ScorePages::expireOverdue(Clock::time_point now) {
-    for (const PeriodLink& link : periodLinks) {
-        for (const bool verifiedOnly : {false, true}) {
-            const PageQuery shown{link.period, verifiedOnly};
-            std::vector<Waiting> overdue;
-            std::shared_ptr<const Page> page;
-            {
-                const std::lock_guard guard(lock);
-                PageReads& reads = readsOf(shown);
-                overdue = takeWaiting(reads.waiting, [now](const Waiting& waiting) {
-                    return now - waiting.arrived >= answerDeadline;
-                });
-                page = reads.latest;
-            }
-            for (Waiting& waiting : overdue) {
-                waiting.send(pageReply(page.get(), shown, waiting.yourResult));
-            }
-        }
-    }
 }
 
 } // namespace vintor::server

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "page_cache.h"
 #include "rate_limiter.h"
 #include "replay_records.h"
 #include "reply.h"
 #include "score_ceiling.h"
-#include "score_page.h"
 #include "score_store.h"
 
 #include <condition_variable>
@@ -60,7 +60,7 @@ private:
     ScoreStore& store;
     const ScoreCeiling& ceiling;
     RateLimiter limiter;
-    ScorePages pages;
+    PageCache pages;
     ReplayRecords records;
     std::mutex tickLock;
     std::condition_variable_any tick;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "answer_once.h"
+#include "replays_table.h"
 #include "reply.h"
 #include "results_table.h"
 #include "submission.h"
@@ -26,16 +28,6 @@ struct WriteOutcome {
     long long id = 0;
     std::string token;
     bool duplicate = false;
-};
-
-/// A game's record and what its re-play said, on its way to the replays table.
-struct RecordVerdict {
-    long long resultId = 0;
-    /// The record's bytes.
-    std::string record;
-    bool verified = false;
-    /// Why it was refused; empty when verified.
-    std::string reason;
 };
 
 /// Writes submissions into the table of results, and the records handed in for them into the
@@ -86,15 +78,15 @@ public:
 private:
     /// One submission or record on its way to the database.
     struct Pending {
-        std::variant<Submission, RecordVerdict> row;
+        using Row = std::variant<Submission, RecordVerdict>;
+
+        Pending(Row row, std::string token, Clock::time_point arrived, Committed done);
+
+        Row row;
+        /// Empty for a record.
         std::string token;
         UtcMicros createdAt = 0;
-        Clock::time_point arrived;
-        Committed done;
-        std::atomic<bool> answered{false};
-
-        /// Runs `done` unless someone has already answered.
-        bool answer(WriteOutcome outcome);
+        AnswerOnce<WriteOutcome> answer;
     };
     using Batch = std::vector<std::shared_ptr<Pending>>;
 
@@ -102,8 +94,19 @@ private:
     void enqueue(std::shared_ptr<Pending> pending);
     /// The writer thread: waits for submissions and commits each lot of them at once.
     void writeQueued();
+    /// Answers as not stored what cannot be committed in time any more, and drops all that is
+    /// answered from `batch`.
+    static void dropLate(Batch& batch, Clock::time_point now);
+    /// Waits for submissions and takes all that are queued; empty when the store stops.
+    Batch takeQueued();
+    /// Writes `batch` with one retry; its outcomes in its order, or none when it was not stored.
+    std::vector<WriteOutcome> store(const Batch& batch);
     /// Stores `batch`, which must be committed by `commitBefore`; the outcomes in its order.
     std::vector<WriteOutcome> insert(const Batch& batch, Clock::time_point commitBefore);
+    static WriteOutcome insertRow(const Pending& pending, ResultInsert& results,
+                                  VerdictInsert& verdicts);
+    /// Answers the lot written, and counts it when it changed a page.
+    void answerLot(const Batch& batch, const std::vector<WriteOutcome>& outcomes);
 
     const std::string address;
     const bool commitsGuarded;

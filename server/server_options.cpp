@@ -46,7 +46,7 @@ bool readListen(std::string_view text, ServerOptions& options) {
 
 const char* const serverUsage =
     R"(Usage: vintor-scores [--listen ADDRESS:PORT] [--db PATH|postgresql://...] [--rate-limit N]
-                     [--verifiers N]
+                     [--verifiers N] [--log AREA,-AREA,...]
 
 The score server of Vintor 3.0: stores the results the game sends and serves the high-score page.
 
@@ -57,6 +57,11 @@ The score server of Vintor 3.0: stores the results the game sends and serves the
   --rate-limit N         results a minute accepted from one client address (default 30; 0: no limit)
   --verifiers N          threads that re-play the records of games handed in (default: one fewer
                          than the machine's hardware threads, at least 1)
+  --log AREA,-AREA,...   lines written to standard error, by area: access (one per request),
+                         storage (the database's troubles), records (the verifiers' and record
+                         reads' troubles), connections (accepting); a name turns its area on,
+                         -name off, all stands for every area (default: all). The list in
+                         VINTOR_SCORES_LOG applies first
   --help                 show this text
 )";
 
@@ -70,7 +75,7 @@ std::optional<ServerOptions> parseServerOptions(const std::vector<std::string_vi
             continue;
         }
         if (option != "--listen" && option != "--db" && option != "--rate-limit" &&
-            option != "--verifiers") {
+            option != "--verifiers" && option != "--log") {
             error = "unknown option " + std::string(option);
             return std::nullopt;
         }
@@ -89,6 +94,10 @@ std::optional<ServerOptions> parseServerOptions(const std::vector<std::string_vi
             const std::optional<int> limit = readCount(value, 1'000'000);
             valid = limit.has_value();
             options.rateLimit = limit.value_or(0);
+        } else if (option == "--log") {
+            valid = !LogAreas::all().change(value).has_value();
+            options.logAreas += options.logAreas.empty() ? "" : ",";
+            options.logAreas += value;
         } else {
             const std::optional<int> threads = readCount(value, mostVerifierThreads);
             valid = threads.value_or(0) > 0;
@@ -100,6 +109,20 @@ std::optional<ServerOptions> parseServerOptions(const std::vector<std::string_vi
         }
     }
     return options;
+}
+
+std::optional<LogAreas> chosenLogAreas(const char* environmentList, const ServerOptions& options,
+                                       std::string& error) {
+    LogAreas areas = LogAreas::all();
+    if (environmentList != nullptr) {
+        if (const std::optional<std::string> problem = areas.change(environmentList)) {
+            error = std::string(logAreasVariable) + ": " + *problem;
+            return std::nullopt;
+        }
+    }
+    // Checked as the command line was read.
+    areas.change(options.logAreas);
+    return areas;
 }
 
 int machineVerifierThreads() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "protocol/score_protocol.h"
+#include "server_log.h"
 
 #include <optional>
 #include <string>
@@ -23,12 +24,20 @@ struct ServerOptions {
     int rateLimit = 30;
     /// Threads that re-play the records handed in.
     int verifierThreads = machineVerifierThreads();
+    /// The lists of --log, in their order, joined by commas.
+    std::string logAreas;
     bool help = false;
 };
 
 /// Parses the arguments after the program name; nullopt with `error` set when one is wrong.
 std::optional<ServerOptions> parseServerOptions(const std::vector<std::string_view>& arguments,
                                                 std::string& error);
+
+/// The areas to log: all of them, changed by the environment's list (`environmentList`, null
+/// when the variable is not set) and then by --log's; nullopt with `error` set when the
+/// environment's list is wrong.
+std::optional<LogAreas> chosenLogAreas(const char* environmentList, const ServerOptions& options,
+                                       std::string& error);
 
 /// The SQLite file used when --db is not given: $XDG_DATA_HOME/vintor-scores/scores.db, or
 /// ~/.local/share/vintor-scores/scores.db. Makes the folder when it is missing.

@@ -1,15 +1,13 @@
 #include "submission.h"
 
 #include "http_status.h"
+#include "key_value_pairs.h"
+#include "percent_encoding.h"
 #include "protocol/score_protocol.h"
 
 #include <algorithm>
-#include <boost/algorithm/hex.hpp>
-#include <cctype>
 #include <charconv>
 #include <iconv.h>
-#include <iterator>
-#include <limits>
 
 namespace vintor::server {
 
@@ -50,21 +48,15 @@ std::optional<std::string_view>* slotFor(QueryValues& values, std::string_view k
 QueryValues splitQuery(std::string_view query) {
     QueryValues values;
     while (!query.empty()) {
-        const std::size_t end = std::min(query.find('&'), query.size());
-        const std::string_view pair = query.substr(0, end);
-        query.remove_prefix(std::min(end + 1, query.size()));
-        const std::size_t equals = pair.find('=');
-        const std::string_view key = pair.substr(0, equals);
-        const std::string_view value =
-            equals == std::string_view::npos ? std::string_view() : pair.substr(equals + 1);
-        std::optional<std::string_view>* slot = slotFor(values, key);
+        const KeyValue pair = takeKeyValue(query, '&');
+        std::optional<std::string_view>* slot = slotFor(values, pair.key);
         if (slot == nullptr) {
             continue;
         }
         if (slot->has_value() && values.duplicate.empty()) {
-            values.duplicate = key;
+            values.duplicate = pair.key;
         }
-        *slot = value;
+        *slot = pair.value.value_or(std::string_view());
     }
     return values;
 }
@@ -139,43 +131,6 @@ private:
 };
 
 } // namespace
-
-std::optional<std::string> percentDecode(std::string_view text) {
-    std::string decoded;
-    decoded.reserve(text.size());
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        if (text[at] != '%') {
-            decoded += text[at];
-            continue;
-        }
-        const std::string_view digits = text.substr(at + 1, 2);
-        const bool hex = digits.size() == 2 && std::ranges::all_of(digits, [](char c) {
-                             return std::isxdigit(static_cast<unsigned char>(c)) != 0;
-                         });
-        if (!hex) {
-            return std::nullopt;
-        }
-        boost::algorithm::unhex(digits.begin(), digits.end(), std::back_inserter(decoded));
-        at += 2;
-    }
-    return decoded;
-}
-
-std::string percentEncode(std::string_view bytes) {
-    std::string encoded;
-    encoded.reserve(bytes.size());
-    for (const char c : bytes) {
-        const bool unreserved = std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' ||
-                                c == '.' || c == '_' || c == '~';
-        if (unreserved) {
-            encoded += c;
-            continue;
-        }
-        encoded += '%';
-        boost::algorithm::hex(&c, &c + 1, std::back_inserter(encoded));
-    }
-    return encoded;
-}
 
 std::optional<std::string> utf8FromWindows1251(std::string_view bytes) {
     const Converter converter("UTF-8", "WINDOWS-1251");

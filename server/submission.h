@@ -28,12 +28,6 @@ struct SubmissionCheck {
 /// Unknown keys are ignored; a key given twice is refused.
 SubmissionCheck checkSubmission(std::string_view query, const ScoreCeiling& ceiling);
 
-/// Decodes %XX sequences; nullopt when a percent sign is not followed by two hex digits.
-std::optional<std::string> percentDecode(std::string_view text);
-
-/// Every byte but the letters, digits and "-._~" as %XX, upper-case.
-std::string percentEncode(std::string_view bytes);
-
 /// Windows-1251 bytes as UTF-8; nullopt for a byte that code page leaves unassigned.
 std::optional<std::string> utf8FromWindows1251(std::string_view bytes);
 

@@ -27,7 +27,8 @@ constexpr std::size_t surfaceBytes = std::size_t{surfaceWidth} * surfaceHeight *
 constexpr int ballCount = 60;
 constexpr int popupCount = 20;
 /// The popups on the field take turns over these pictures.
-constexpr std::array<std::string_view, 4> popupNames{"result1", "result3", "result5", "miss"};
+constexpr std::array<Picture, 4> popupPictures{pictures::hitPopup1, pictures::hitPopup3,
+                                               pictures::hitPopup5, pictures::miss};
 
 /// Where a sprite's top-left corner lies and which of its frames shows.
 struct Placed {
@@ -40,7 +41,7 @@ struct Placed {
 /// a ball (so none is young enough to withdraw from a neighbour it overlaps).
 std::vector<Placed> ballPlaces();
 /// The popups scattered over the field, each on its first frame; popup i shows
-/// popupNames[i % popupNames.size()].
+/// popupPictures[i % popupPictures.size()].
 std::vector<Placed> popupPlaces();
 
 /// The level and tallies of a long game, whatever screen shows them.

@@ -23,7 +23,8 @@ public:
         }
         const std::vector<Placed> popups = popupPlaces();
         for (std::size_t i = 0; i < popups.size(); ++i) {
-            sprites.push_back({&images.entryByName(popupNames[i % popupNames.size()]), popups[i]});
+            sprites.push_back(
+                {&images.entryAt(popupPictures[i % popupPictures.size()].index), popups[i]});
         }
         vars.gameMode = GameMode::gameOver;
         vars.soundOn = true;

@@ -51,8 +51,8 @@ public:
         }
         const std::vector<Placed> popups = popupPlaces();
         for (std::size_t i = 0; i < popups.size(); ++i) {
-            showPopup(game, game.platform.imageByName(popupNames[i % popupNames.size()]),
-                      popups[i].x, popups[i].y);
+            showPopup(game, popupPictures[i % popupPictures.size()].frames(), popups[i].x,
+                      popups[i].y);
         }
         makeBonus(game, bonusX, bonusY);
     }

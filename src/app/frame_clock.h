@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/replay_format.h"
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -14,8 +16,9 @@ using FrameTimeSource = std::function<FrameTime()>;
 /// Holds no Qt: the window drives it, tests hand it a clock of their own.
 class FrameClock {
 public:
-    /// Ticks are at least this far apart, which caps the game at 100 ticks a second.
-    static constexpr std::chrono::milliseconds tickSpacing{10};
+    /// Ticks are at least the rules' frame period apart, which caps the game at 100 ticks a
+    /// second; the recorder and the verifier count ticks by the same period.
+    static constexpr std::chrono::milliseconds tickSpacing{framePeriodMs};
     /// The frame rate is counted over windows at least this long.
     static constexpr std::chrono::milliseconds measuringWindow{1000};
 

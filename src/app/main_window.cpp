@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include "app_logging.h"
 #include "error_report.h"
 #include "game/assets.h"
 #include "media/sound_switch.h"
@@ -10,7 +11,6 @@
 #include <QScreen>
 #include <QShortcut>
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -26,10 +26,10 @@ constexpr Qt::WindowFlags fixedWindowFlags =
     Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
     Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
 
-/// A record from the table that cannot be watched is no error of the player's: a line on
-/// standard error, and the game goes on.
+/// A record from the table that cannot be watched is no error of the player's: a warning,
+/// and the game goes on.
 void reportUnplayable(const std::string& reason) {
-    std::fprintf(stderr, "vintor: the game record cannot be played back: %s\n", reason.c_str());
+    qCWarning(lcReplay, "the game record cannot be played back: %s", reason.c_str());
 }
 
 } // namespace
@@ -38,8 +38,8 @@ MainWindow::MainWindow()
     : QWidget(nullptr, fixedWindowFlags),
       playfield(
           new Playfield(this, [this](const FrameTarget& target) { frameComposer.paint(target); })),
-      platform(waveList, imageList, *playfield, {&mainSpawner, &extraSpawner, &lateSpawner}),
-      game(platform), scores(*this), overlay(imageList), frameComposer(imageList, overlay),
+      platform(waveList, *playfield, {&mainSpawner, &extraSpawner, &lateSpawner}), game(platform),
+      scores(*this), overlay(imageList), frameComposer(imageList, overlay),
       frameTicker([this] { runHandler(this, [this] { frameTick(); }); }),
       stopWatchingKey(new QShortcut(QKeySequence(Qt::Key_Escape), this)) {
     setObjectName(QStringLiteral("mainWindow"));
@@ -137,10 +137,10 @@ void MainWindow::startDisplay() {
     if (depth < leastColourDepth) {
         // Qt cannot paint on such a display: every attempt would only print warnings.
         setUpdatesEnabled(false);
-        std::fprintf(stderr,
-                     "vintor: this display's colour depth of %d bits is not supported; the game "
-                     "needs %d bits or more\n",
-                     depth, leastColourDepth);
+        qCWarning(lcWindow,
+                  "this display's colour depth of %d bits is not supported; the game needs %d "
+                  "bits or more",
+                  depth, leastColourDepth);
         return;
     }
     playfield->start();
@@ -202,7 +202,7 @@ void MainWindow::stopWatching() {
         waveList.stopPlayback(waveList.entryAt(i));
     }
     if (game.vars.gameMode >= GameMode::title) {
-        platform.startPlayback(sounds::titleMusic);
+        platform.startPlayback(Sound::titleMusic);
     }
 }
 

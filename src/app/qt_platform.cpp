@@ -1,6 +1,6 @@
 #include "qt_platform.h"
 
-#include "media/image_list.h"
+#include "game/spawn_countdowns.h"
 #include "media/wave_list.h"
 
 #include <utility>
@@ -11,17 +11,9 @@
 
 namespace vintor {
 
-namespace {
-
-ImageFrames framesOf(const ImageEntry& entry) {
-    return {entry.index, entry.frameWidth(), entry.frameHeight(), entry.frameCount()};
-}
-
-} // namespace
-
-QtPlatform::QtPlatform(WaveList& waves, const ImageList& images, QWidget& playfield,
+QtPlatform::QtPlatform(WaveList& waves, QWidget& playfield,
                        const std::array<QTimer*, 3>& spawnTimers)
-    : waves(waves), images(images), playfield(playfield), spawnTimers(spawnTimers) {
+    : waves(waves), playfield(playfield), spawnTimers(spawnTimers) {
     clock.start();
 }
 
@@ -30,12 +22,12 @@ void QtPlatform::seedFromClock() {
     generator.seed(static_cast<std::mt19937_64::result_type>(now.count()));
 }
 
-void QtPlatform::startPlayback(std::string_view sound) {
-    waves.startPlayback(waves.entryByName(sound));
+void QtPlatform::startPlayback(Sound sound) {
+    waves.startPlayback(waves.entryOf(sound));
 }
 
-void QtPlatform::stopPlayback(std::string_view sound) {
-    waves.stopPlayback(waves.entryByName(sound));
+void QtPlatform::stopPlayback(Sound sound) {
+    waves.stopPlayback(waves.entryOf(sound));
 }
 
 void QtPlatform::setCursor(Cursor cursor) {
@@ -44,9 +36,9 @@ void QtPlatform::setCursor(Cursor cursor) {
 
 void QtPlatform::setTimerInterval(SpawnTimer timer, int milliseconds) {
     QTimer& spawner = *spawnTimers[static_cast<std::size_t>(timer)];
-    // QTimer restarts its countdown on every setInterval, even to the same value; a spawner
-    // told its own interval again must keep counting down.
-    if (spawner.interval() != milliseconds) {
+    // QTimer restarts its countdown on every setInterval, even to the same value, which the
+    // game's rule does not.
+    if (restartsCountdown(spawner.interval(), milliseconds)) {
         spawner.setInterval(milliseconds);
     }
     if (!spawner.isActive()) {
@@ -68,14 +60,6 @@ std::int64_t QtPlatform::clockMs() {
 
 void QtPlatform::blockThread(int milliseconds) {
     QThread::msleep(static_cast<unsigned long>(milliseconds));
-}
-
-ImageFrames QtPlatform::imageByName(std::string_view name) const {
-    return framesOf(images.entryByName(name));
-}
-
-ImageFrames QtPlatform::imageAt(int index) const {
-    return framesOf(images.entryAt(index));
 }
 
 } // namespace vintor

@@ -1,15 +1,17 @@
 #pragma once
 
-#include "platform.h"
-
-#include <algorithm>
 #include <array>
-#include <cctype>
-#include <stdexcept>
-#include <string>
 #include <string_view>
 
 namespace vintor {
+
+/// What the rules need to know of a picture: its place in the image list and its frames.
+struct ImageFrames {
+    int index = 0;
+    int frameWidth = 0;
+    int frameHeight = 0;
+    int frameCount = 0;
+};
 
 /// A picture of the image list: its fixed place in the list, the name it is stored under and
 /// the size and number of its frames. The stored names are the lookup keys of the list (letter
@@ -25,7 +27,7 @@ struct Picture {
     constexpr ImageFrames frames() const { return {index, frameWidth, frameHeight, frameCount}; }
 };
 
-/// The image list in its fixed order; the game reaches some entries by name, some by place.
+/// The image list in its fixed order.
 namespace pictures {
 inline constexpr Picture background{0, "Fon", 800, 600, 1};
 inline constexpr Picture shot{1, "bullet", 7, 7, 1};
@@ -54,43 +56,6 @@ inline constexpr std::array<Picture, count> all{
     hitPopup5,     bonus,        miss,       lives,      soundOff,     soundOn,
     soundOffHover, soundOnHover, aboutTitle, aboutRules, aboutContacts};
 
-/// The picture stored under `name`, letter case ignored; none if there is no such picture.
-inline const Picture* named(std::string_view name) {
-    const auto found = std::ranges::find_if(all, [name](const Picture& picture) {
-        return std::ranges::equal(picture.name, name, [](unsigned char left, unsigned char right) {
-            return std::tolower(left) == std::tolower(right);
-        });
-    });
-    return found == all.end() ? nullptr : &*found;
-}
-
-/// The frames of the picture stored under `name`, as a world without an image list reports
-/// them; throws std::runtime_error "Image '<name>' not found".
-inline ImageFrames framesNamed(std::string_view name) {
-    const Picture* picture = named(name);
-    if (picture == nullptr) {
-        throw std::runtime_error("Image '" + std::string(name) + "' not found");
-    }
-    return picture->frames();
-}
-
-/// The frames of the picture at `index` in the list; throws std::out_of_range past its end.
-inline ImageFrames framesAt(int index) {
-    return all.at(static_cast<std::size_t>(index)).frames();
-}
 } // namespace pictures
-
-/// The recordings of the wave list, by the names they are stored under.
-namespace sounds {
-inline constexpr std::string_view hit = "hit";
-inline constexpr std::string_view skip = "skip";
-inline constexpr std::string_view miss = "miss";
-inline constexpr std::string_view start = "start";
-inline constexpr std::string_view titleMusic = "begin";
-inline constexpr std::string_view gameOver = "gameover";
-inline constexpr std::string_view life = "life";
-inline constexpr std::string_view select = "select";
-inline constexpr std::string_view levelUp = "levelup";
-} // namespace sounds
 
 } // namespace vintor

@@ -2,6 +2,7 @@
 
 #include "game.h"
 #include "replay_format.h"
+#include "spawn_countdowns.h"
 
 #include <algorithm>
 
@@ -33,7 +34,7 @@ void FairPlay::start(std::int64_t atMs) {
 
 void FairPlay::intervalSet(SpawnTimer timer, int milliseconds, std::int64_t atMs) {
     Countdown& countdown = of(timer);
-    if (countdown.intervalKnown && countdown.intervalMs == milliseconds) {
+    if (countdown.intervalKnown && !restartsCountdown(countdown.intervalMs, milliseconds)) {
         return;
     }
     const std::int64_t dueMs = atMs + milliseconds;

@@ -72,17 +72,7 @@ int mainSpawnerIntervalAt(int level) {
 
 } // namespace
 
-GameImages::GameImages(const Platform& platform)
-    : background(platform.imageByName(pictures::background.name)),
-      ball(platform.imageByName(pictures::ball.name)),
-      bonus(platform.imageByName(pictures::bonus.name)),
-      shot(platform.imageByName(pictures::shot.name)),
-      miss(platform.imageByName(pictures::miss.name)),
-      hitPopups{platform.imageAt(pictures::hitPopup1.index),
-                platform.imageAt(pictures::hitPopup3.index),
-                platform.imageAt(pictures::hitPopup5.index)} {}
-
-Game::Game(Platform& platform) : platform(platform), images(platform) {}
+Game::Game(Platform& platform) : platform(platform) {}
 
 void Game::createBackground() {
     makeBackground(*this);
@@ -96,7 +86,7 @@ void Game::enterTitle() {
     vars.sendColour = black;
     vars.gameMode = GameMode::title;
     vars.soundOn = true;
-    platform.startPlayback(sounds::titleMusic);
+    platform.startPlayback(Sound::titleMusic);
 }
 
 void Game::startGame() {
@@ -106,11 +96,11 @@ void Game::startGame() {
     recorder.begin(startedMs, std::move(ticket), flyingShots(sprites));
     fairPlay.start(startedMs);
 
-    platform.stopPlayback(sounds::titleMusic);
-    platform.startPlayback(sounds::select);
+    platform.stopPlayback(Sound::titleMusic);
+    platform.startPlayback(Sound::select);
     platform.blockThread(selectPauseMs);
     fairPlay.blocked(startedMs, startedMs + selectPauseMs);
-    platform.startPlayback(sounds::start);
+    platform.startPlayback(Sound::start);
 
     vars.startColour = white;
     vars.aboutColour = white;
@@ -152,7 +142,7 @@ void Game::onMainSpawner() {
     if (vars.levelSpawns == levelLength(vars.level)) {
         vars.levelSpawns = 0;
         vars.level += 1;
-        platform.startPlayback(sounds::levelUp);
+        platform.startPlayback(Sound::levelUp);
         setSpawnInterval(SpawnTimer::main, mainSpawnerIntervalAt(vars.level));
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "assets.h"
 #include "fair_play.h"
 #include "game_recorder.h"
 #include "game_variables.h"
@@ -26,17 +27,17 @@ inline constexpr std::uint32_t rulesVersion = 1;
 /// How often the fair-play watchdog looks.
 inline constexpr int fairPlayWatchdogMs = 100;
 
-/// The image-list entries the sprites are made of, looked up once when the game is made.
+/// The pictures the sprites are made of, from the core's picture table: the window draws them
+/// by the same frames the rules collide them by.
 struct GameImages {
-    explicit GameImages(const Platform& platform);
-
-    ImageFrames background;
-    ImageFrames ball;
-    ImageFrames bonus;
-    ImageFrames shot;
-    ImageFrames miss;
+    ImageFrames background = pictures::background.frames();
+    ImageFrames ball = pictures::ball.frames();
+    ImageFrames bonus = pictures::bonus.frames();
+    ImageFrames shot = pictures::shot.frames();
+    ImageFrames miss = pictures::miss.frames();
     /// The score popups, by hitGrade.
-    std::array<ImageFrames, 3> hitPopups;
+    std::array<ImageFrames, 3> hitPopups{pictures::hitPopup1.frames(), pictures::hitPopup3.frames(),
+                                         pictures::hitPopup5.frames()};
 };
 
 /// One run of the game: its variables, its sprite engine and the rules that drive them.
@@ -45,9 +46,9 @@ class Game {
 public:
     explicit Game(Platform& platform);
 
-    /// The world outside the core: sounds, cursor, timers, seeds, the clock, image entries.
+    /// The world outside the core: sounds, cursor, timers, seeds, the clock.
     Platform& platform;
-    /// The image entries the sprites are made of, looked up once.
+    /// The pictures the sprites are made of.
     const GameImages images;
     /// What the rules, the overlay and the pointer share.
     GameVariables vars;

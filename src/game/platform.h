@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 namespace vintor {
 
 /// Pointer shapes the game asks for over the playfield.
 enum class Cursor { Arrow, CrossHair };
+
+/// The recordings of the wave list. The names they are stored under belong to the wave list.
+enum class Sound { hit, skip, miss, start, titleMusic, gameOver, life, select, levelUp };
 
 /// The three spawn timers of the main window.
 enum class SpawnTimer { main, extra, late };
@@ -20,23 +22,16 @@ struct GameTicket {
     std::string token;
 };
 
-/// What the rules need to know of a picture: its place in the image list and its frames.
-struct ImageFrames {
-    int index = 0;
-    int frameWidth = 0;
-    int frameHeight = 0;
-    int frameCount = 0;
-};
-
-/// Everything the game core asks of the world outside it. The program implements it on Qt
-/// and OpenAL; tests implement it with a fake, so the rules run tick by tick without a window.
+/// Everything the game core asks of the world outside it; the pictures' frames are not among it,
+/// being rules of the core's own picture table. The program implements it on Qt and OpenAL;
+/// tests implement it with a fake, so the rules run tick by tick without a window.
 class Platform {
 public:
     virtual ~Platform() = default;
 
-    /// Plays or stops a sound of the wave list, found by name (letter case ignored).
-    virtual void startPlayback(std::string_view sound) = 0;
-    virtual void stopPlayback(std::string_view sound) = 0;
+    /// Plays or stops a sound of the wave list.
+    virtual void startPlayback(Sound sound) = 0;
+    virtual void stopPlayback(Sound sound) = 0;
 
     virtual void setCursor(Cursor cursor) = 0;
 
@@ -55,11 +50,6 @@ public:
 
     /// Blocks the whole window thread: no tick, no timer, no input meanwhile.
     virtual void blockThread(int milliseconds) = 0;
-
-    /// Image-list entries, by name (letter case ignored; throws "Image '%s' not found")
-    /// or by index.
-    virtual ImageFrames imageByName(std::string_view name) const = 0;
-    virtual ImageFrames imageAt(int index) const = 0;
 };
 
 } // namespace vintor

@@ -10,13 +10,13 @@ namespace vintor {
 ReplayPlatform::ReplayPlatform(std::uint64_t seed, Platform* audience)
     : seed(seed), audience(audience) {}
 
-void ReplayPlatform::startPlayback(std::string_view sound) {
+void ReplayPlatform::startPlayback(Sound sound) {
     if (audience != nullptr) {
         audience->startPlayback(sound);
     }
 }
 
-void ReplayPlatform::stopPlayback(std::string_view sound) {
+void ReplayPlatform::stopPlayback(Sound sound) {
     if (audience != nullptr) {
         audience->stopPlayback(sound);
     }
@@ -34,14 +34,6 @@ void ReplayPlatform::setTimerInterval(SpawnTimer, int) {}
 void ReplayPlatform::blockThread(int milliseconds) {
     // The record's times already hold the wait: the clock only moves on, nobody waits.
     nowMs += milliseconds;
-}
-
-ImageFrames ReplayPlatform::imageByName(std::string_view name) const {
-    return pictures::framesNamed(name);
-}
-
-ImageFrames ReplayPlatform::imageAt(int index) const {
-    return pictures::framesAt(index);
 }
 
 ReplayPlayer::ReplayPlayer(std::span<const std::uint8_t> record, Platform* audience)

@@ -21,15 +21,13 @@ public:
     /// The time of the event being played.
     void setNow(std::int64_t ms) { nowMs = ms; }
 
-    void startPlayback(std::string_view sound) override;
-    void stopPlayback(std::string_view sound) override;
+    void startPlayback(Sound sound) override;
+    void stopPlayback(Sound sound) override;
     void setCursor(Cursor cursor) override;
     void setTimerInterval(SpawnTimer timer, int milliseconds) override;
     GameTicket newGameTicket() override { return {seed, {}}; }
     std::int64_t clockMs() override { return nowMs; }
     void blockThread(int milliseconds) override;
-    ImageFrames imageByName(std::string_view name) const override;
-    ImageFrames imageAt(int index) const override;
 
 private:
     std::uint64_t seed;

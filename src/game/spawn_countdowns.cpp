@@ -13,7 +13,7 @@ SpawnCountdowns::SpawnCountdowns(const TieOrder& tieOrder)
 
 void SpawnCountdowns::setInterval(SpawnTimer timer, int milliseconds, std::int64_t nowMs) {
     Countdown& countdown = of(timer);
-    if (countdown.intervalMs != milliseconds) {
+    if (restartsCountdown(countdown.intervalMs, milliseconds)) {
         countdown = {milliseconds, nowMs + milliseconds};
     }
 }

@@ -7,15 +7,20 @@
 
 namespace vintor {
 
+/// The window's rule for a spawn timer told an interval: a new one restarts the countdown from
+/// that moment; the one it already has keeps the countdown going.
+constexpr bool restartsCountdown(int intervalMs, int newIntervalMs) {
+    return intervalMs != newIntervalMs;
+}
+
 /// The order in which spawn timers due in the same millisecond fire, first to last.
 using TieOrder = std::array<SpawnTimer, 3>;
 
-/// The window's spawn timers counted down in virtual time, by the window's rules: a timer told a
-/// new interval counts down anew from that moment; one told the interval it already has keeps
-/// its countdown; a firing sets the next due time one interval after the time it was due, and
-/// only a timer held up past that too counts on from when it came, so that it never fires twice
-/// in a row to catch up. Every timer starts counting down its starting interval at time 0, when
-/// the program starts.
+/// The window's spawn timers counted down in virtual time, by the window's rules: an interval
+/// set as restartsCountdown says; a firing sets the next due time one interval after the time it
+/// was due, and only a timer held up past that too counts on from when it came, so that it never
+/// fires twice in a row to catch up. Every timer starts counting down its starting interval at time
+/// 0, when the program starts.
 class SpawnCountdowns {
 public:
     /// A timer that fired, and when.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform.h"
+#include "assets.h"
 
 #include <cstddef>
 #include <memory>

@@ -148,7 +148,7 @@ void restoreFlyingShots(Game& game, std::span<const LeftoverShot> shots) {
     }
 }
 
-void loseLife(Game& game, std::string_view sound, std::int32_t& counter) {
+void loseLife(Game& game, Sound sound, std::int32_t& counter) {
     GameVariables& vars = game.vars;
     game.platform.startPlayback(sound);
     counter += 1;
@@ -158,7 +158,7 @@ void loseLife(Game& game, std::string_view sound, std::int32_t& counter) {
     }
     // Also when the lives were already gone: every loss at zero ends the game again.
     if (vars.lives == 0) {
-        game.platform.startPlayback(sounds::gameOver);
+        game.platform.startPlayback(Sound::gameOver);
         vars.gameMode = GameMode::gameOver;
         vars.resultSent = false;
         game.platform.setCursor(Cursor::Arrow);
@@ -180,7 +180,7 @@ void Ball::advance(int count) {
     vars.popupY = y;
     if (atLastFrame()) {
         // Ran through its last frame unhit.
-        loseLife(game, sounds::skip, vars.skipped);
+        loseLife(game, Sound::skip, vars.skipped);
         markDead();
     }
     checkCollisions();
@@ -202,7 +202,7 @@ void Ball::onCollision(Sprite& other) {
     if (framePos > popupFrom) {
         showPopup(game, game.images.hitPopups[vars.hitGrade], vars.popupX, vars.popupY);
     }
-    game.platform.startPlayback(sounds::hit);
+    game.platform.startPlayback(Sound::hit);
     vars.hits += 1;
     vars.score += pointsByGrade[vars.hitGrade];
     markDead();
@@ -217,7 +217,7 @@ void Shot::advance(int count) {
     }
     if (atLastFrame()) {
         if (vars.shotPending) {
-            loseLife(game, sounds::miss, vars.misses);
+            loseLife(game, Sound::miss, vars.misses);
             vars.popupX = x - missPopupOffset;
             vars.popupY = y - missPopupOffset;
             showPopup(game, game.images.miss, vars.popupX, vars.popupY);
@@ -251,7 +251,7 @@ void HeartBonus::onCollision(Sprite& other) {
         return;
     }
     GameVariables& vars = game.vars;
-    game.platform.startPlayback(sounds::life);
+    game.platform.startPlayback(Sound::life);
     other.markDead();
     vars.lives += bonusLives;
     markDead();

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform.h"
 #include "replay_format.h"
 #include "sprite_engine.h"
 
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <string_view>
 #include <vector>
 
 namespace vintor {
@@ -75,7 +75,7 @@ std::vector<LeftoverShot> flyingShots(const SpriteEngine& engine);
 void restoreFlyingShots(Game& game, std::span<const LeftoverShot> shots);
 
 /// The life-loss rule of a missed shot and of a ball let go; the last life ends the game.
-void loseLife(Game& game, std::string_view sound, std::int32_t& counter);
+void loseLife(Game& game, Sound sound, std::int32_t& counter);
 /// A popup of `entry` with its top-left corner at (x, y).
 Popup& showPopup(Game& game, const ImageFrames& entry, double x, double y);
 

@@ -12,13 +12,10 @@ namespace vintor {
 
 namespace {
 
-/// How one picture of the list is laid out; the picture size guards against a wrong asset.
+/// How one picture of the list is keyed; its frames are the core's, so the window draws by the
+/// sizes the rules collide by.
 struct EntryLayout {
     Picture picture;
-    int pictureWidth;
-    int pictureHeight;
-    int patternWidth;
-    int patternHeight;
     bool transparent;
     QRgb transparentColour;
 };
@@ -30,23 +27,15 @@ constexpr QRgb orange = qRgb(255, 128, 64);
 
 /// The list in its fixed order: the game reaches several entries by index.
 constexpr EntryLayout layouts[] = {
-    {pictures::background, 800, 600, 0, 0, false, 0},
-    {pictures::shot, 7, 7, 7, 7, true, yellow},
-    {pictures::ball, 2352, 98, 98, 0, true, keyBlack},
-    {pictures::ballHit, 1078, 98, 98, 0, true, yellow},
-    {pictures::hitPopup1, 98, 98, 0, 0, true, yellow},
-    {pictures::hitPopup3, 98, 98, 0, 0, true, yellow},
-    {pictures::hitPopup5, 98, 98, 0, 0, true, yellow},
-    {pictures::bonus, 1540, 57, 70, 0, true, keyBlack},
-    {pictures::miss, 98, 98, 0, 0, true, turquoise},
-    {pictures::lives, 20, 16, 0, 0, true, turquoise},
-    {pictures::soundOff, 50, 30, 0, 0, true, yellow},
-    {pictures::soundOn, 50, 30, 0, 0, true, yellow},
-    {pictures::soundOffHover, 50, 30, 0, 0, true, yellow},
-    {pictures::soundOnHover, 50, 30, 0, 0, true, yellow},
-    {pictures::aboutTitle, 600, 250, 0, 0, true, orange},
-    {pictures::aboutRules, 600, 250, 0, 0, true, orange},
-    {pictures::aboutContacts, 600, 250, 0, 0, true, orange},
+    {pictures::background, false, 0},        {pictures::shot, true, yellow},
+    {pictures::ball, true, keyBlack},        {pictures::ballHit, true, yellow},
+    {pictures::hitPopup1, true, yellow},     {pictures::hitPopup3, true, yellow},
+    {pictures::hitPopup5, true, yellow},     {pictures::bonus, true, keyBlack},
+    {pictures::miss, true, turquoise},       {pictures::lives, true, turquoise},
+    {pictures::soundOff, true, yellow},      {pictures::soundOn, true, yellow},
+    {pictures::soundOffHover, true, yellow}, {pictures::soundOnHover, true, yellow},
+    {pictures::aboutTitle, true, orange},    {pictures::aboutRules, true, orange},
+    {pictures::aboutContacts, true, orange},
 };
 
 /// Every picture sits at the place its constant names.
@@ -92,15 +81,17 @@ ImageEntry loadEntry(int index, const EntryLayout& layout, const QString& pictur
     if (picture.isNull()) {
         throw std::runtime_error("Cannot load picture " + file.toStdString());
     }
-    if (picture.width() != layout.pictureWidth || picture.height() != layout.pictureHeight) {
+    // The frames lie side by side in one row; a picture of another size is a wrong asset.
+    const Picture& listed = layout.picture;
+    if (picture.width() != listed.frameWidth * listed.frameCount ||
+        picture.height() != listed.frameHeight) {
         throw std::runtime_error("Picture " + file.toStdString() + " has the wrong size");
     }
     ImageEntry entry;
     entry.index = index;
     entry.name = latin1(layout.picture.name);
     entry.picture = std::move(picture);
-    entry.patternWidth = layout.patternWidth;
-    entry.patternHeight = layout.patternHeight;
+    entry.frames = listed.frames();
     entry.transparent = layout.transparent;
     entry.transparentColour = layout.transparentColour;
     return entry;
@@ -113,18 +104,6 @@ QPoint frameOrigin(const ImageEntry& entry, int frame) {
 }
 
 } // namespace
-
-int ImageEntry::frameWidth() const {
-    return patternWidth > 0 ? patternWidth : picture.width();
-}
-
-int ImageEntry::frameHeight() const {
-    return patternHeight > 0 ? patternHeight : picture.height();
-}
-
-int ImageEntry::frameCount() const {
-    return (picture.width() / frameWidth()) * (picture.height() / frameHeight());
-}
 
 ImageList::ImageList(const QString& pictureFolder) {
     entries.reserve(std::size(layouts));

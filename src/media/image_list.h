@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/assets.h"
+
 #include <QImage>
 #include <QRect>
 #include <QString>
@@ -14,15 +16,15 @@ namespace vintor {
 struct ImageEntry {
     int index = 0;
     QString name;
-    QImage picture;        ///< 24-bit source picture as stored
-    int patternWidth = 0;  ///< 0: the picture's full width
-    int patternHeight = 0; ///< 0: the picture's full height
+    QImage picture; ///< 24-bit source picture as stored
+    /// As the core's picture table has them.
+    ImageFrames frames;
     bool transparent = false;
     QRgb transparentColour = 0;
 
-    int frameWidth() const;
-    int frameHeight() const;
-    int frameCount() const;
+    int frameWidth() const { return frames.frameWidth; }
+    int frameHeight() const { return frames.frameHeight; }
+    int frameCount() const { return frames.frameCount; }
 };
 
 /// The game's 17 pictures in their fixed order, compiled into the program as resources.

@@ -1,5 +1,7 @@
 #include "sound_output.h"
 
+#include "media_logging.h"
+
 #include <AL/al.h>
 
 namespace vintor {
@@ -47,6 +49,7 @@ bool SoundOutput::open() {
     close();
     device = alcOpenDevice(nullptr);
     if (!device) {
+        qCWarning(lcSound, "no sound device; the game stays silent");
         return false;
     }
     // The mixing period is the library's own (its period_size and periods settings): it

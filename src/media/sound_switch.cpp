@@ -1,6 +1,5 @@
 #include "sound_switch.h"
 
-#include "game/assets.h"
 namespace vintor {
 
 namespace {
@@ -11,12 +10,12 @@ void setAllGains(WaveList& waves, std::int32_t gain) {
     }
 }
 
-void play(WaveList& waves, std::string_view name) {
-    waves.startPlayback(waves.entryByName(name));
+void play(WaveList& waves, Sound sound) {
+    waves.startPlayback(waves.entryOf(sound));
 }
 
-void stop(WaveList& waves, std::string_view name) {
-    waves.stopPlayback(waves.entryByName(name));
+void stop(WaveList& waves, Sound sound) {
+    waves.stopPlayback(waves.entryOf(sound));
 }
 
 } // namespace
@@ -25,19 +24,19 @@ void toggleSound(GameVariables& vars, WaveList& waves) {
     if (!vars.soundOn) {
         // Levels first, so the click and the music are heard.
         setAllGains(waves, fullGain);
-        play(waves, sounds::select);
+        play(waves, Sound::select);
         if (vars.gameMode > GameMode::playing) {
-            play(waves, sounds::titleMusic);
+            play(waves, Sound::titleMusic);
         }
         vars.soundOn = true;
         return;
     }
     // Looping and long sounds stop at once; the click starts before the levels drop, so it
     // is heard to its end like every one-shot already sounding.
-    for (std::string_view name : {sounds::titleMusic, sounds::miss, sounds::life, sounds::skip}) {
-        stop(waves, name);
+    for (Sound sound : {Sound::titleMusic, Sound::miss, Sound::life, Sound::skip}) {
+        stop(waves, sound);
     }
-    play(waves, sounds::select);
+    play(waves, Sound::select);
     setAllGains(waves, silentGain);
     vars.soundOn = false;
 }

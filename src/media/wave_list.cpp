@@ -1,7 +1,5 @@
 #include "wave_list.h"
 
-#include "game/assets.h"
-
 #include <QFile>
 #include <QString>
 #include <algorithm>
@@ -19,6 +17,8 @@ namespace {
 constexpr double gainPerDecade = 2000.0;
 
 struct EntryTraits {
+    Sound sound;
+    /// The stored name: the recording is "<name>.wav", and the list is looked up by it.
     std::string_view name;
     bool looped;
     int maxPlayingCount;
@@ -27,16 +27,16 @@ struct EntryTraits {
 /// The list in its fixed order. "start" is there twice on purpose: the game always finds the
 /// later one, the first is touched only when all levels are set.
 constexpr std::array<EntryTraits, 10> entryTraits{{
-    {sounds::hit, false, 0},
-    {sounds::skip, false, 0},
-    {sounds::miss, false, 0},
-    {sounds::start, false, 1},
-    {sounds::titleMusic, true, 0},
-    {sounds::gameOver, false, 1},
-    {sounds::life, false, 0},
-    {sounds::select, false, 0},
-    {sounds::start, false, 1},
-    {sounds::levelUp, false, 0},
+    {Sound::hit, "hit", false, 0},
+    {Sound::skip, "skip", false, 0},
+    {Sound::miss, "miss", false, 0},
+    {Sound::start, "start", false, 1},
+    {Sound::titleMusic, "begin", true, 0},
+    {Sound::gameOver, "gameover", false, 1},
+    {Sound::life, "life", false, 0},
+    {Sound::select, "select", false, 0},
+    {Sound::start, "start", false, 1},
+    {Sound::levelUp, "levelup", false, 0},
 }};
 
 /// ASCII-only case folding is enough: every name of the list is plain Latin.
@@ -75,8 +75,8 @@ WaveList::WaveList(const WaveSource& source) {
             wave = std::make_shared<const RiffWave>(
                 readRiffWave(source(std::string(traits.name) + ".wav")));
         }
-        items.push_back({static_cast<int>(items.size()), std::string(traits.name), traits.looped,
-                         traits.maxPlayingCount, wave, fullGain});
+        items.push_back({static_cast<int>(items.size()), traits.sound, std::string(traits.name),
+                         traits.looped, traits.maxPlayingCount, wave, fullGain});
     }
 }
 
@@ -128,6 +128,11 @@ const WaveEntry& WaveList::entryByName(std::string_view name) const {
         throw std::runtime_error("Wave '" + std::string(name) + "' not found");
     }
     return *found;
+}
+
+const WaveEntry& WaveList::entryOf(Sound sound) const {
+    // The later of two entries wins, as by name; every sound has an entry.
+    return *std::ranges::find(items.rbegin(), items.rend(), sound, &WaveEntry::sound);
 }
 
 const WaveEntry& WaveList::entryAt(int index) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/platform.h"
 #include "riff_wave.h"
 #include "sound_output.h"
 
@@ -30,6 +31,7 @@ std::vector<std::uint8_t> recordingFromResources(std::string_view fileName);
 /// One named recording of the wave list.
 struct WaveEntry {
     int index = 0;
+    Sound sound = Sound::hit;
     std::string name;
     /// Plays as an endless loop on the entry's own voice.
     bool looped = false;
@@ -59,6 +61,8 @@ public:
     /// Letter case ignored; of two equal names the later entry wins. Throws
     /// std::runtime_error "Wave '<name>' not found".
     const WaveEntry& entryByName(std::string_view name) const;
+    /// The entry the game plays for `sound`.
+    const WaveEntry& entryOf(Sound sound) const;
     const WaveEntry& entryAt(int index) const;
     int count() const;
 

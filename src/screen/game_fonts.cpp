@@ -1,5 +1,7 @@
 #include "game_fonts.h"
 
+#include "screen_logging.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
@@ -86,7 +88,8 @@ void registerGameFonts(const QString& fontFolder) {
     }
     const QString family = textFamily();
     if (family != gameFamily) {
-        qWarning("Tahoma not found (install fonts-wine); texts use %s instead", qPrintable(family));
+        qCWarning(lcScreen, "Tahoma not found (install fonts-wine); texts use %s instead",
+                  qPrintable(family));
     }
 }
 

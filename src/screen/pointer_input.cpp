@@ -8,27 +8,25 @@ namespace vintor {
 
 namespace {
 
-/// The menu click sound, heard before every menu action.
-/// Title music, resumed when the about pages are opened from the result panel.
-constexpr const char* titleMusic = "begin";
 /// Lets the click sound finish before the action takes the screen.
 constexpr int clickPauseMs = 100;
 /// The about pages turn every two seconds.
 constexpr int aboutPageIntervalMs = 2000;
 
 void clickThenPause(Platform& platform) {
-    platform.startPlayback(sounds::select);
+    platform.startPlayback(Sound::select);
     platform.blockThread(clickPauseMs);
 }
 
 void openAbout(Game& game) {
     GameVariables& vars = game.vars;
     Platform& platform = game.platform;
-    platform.startPlayback(sounds::select);
+    platform.startPlayback(Sound::select);
     vars.aboutPage = 0;
     platform.setTimerInterval(SpawnTimer::extra, aboutPageIntervalMs);
     if (vars.gameMode == GameMode::gameOver) {
-        platform.startPlayback(titleMusic);
+        // The title music comes back when the about pages are opened from the result panel.
+        platform.startPlayback(Sound::titleMusic);
     }
     vars.gameMode = GameMode::about;
 }

@@ -1,5 +1,4 @@
 #include "app/qt_platform.h"
-#include "media/image_list.h"
 #include "media/wave_list.h"
 
 #include <QThread>
@@ -27,12 +26,11 @@ protected:
     }
 
     WaveList waves;
-    ImageList images;
     QWidget playfield;
     QTimer mainSpawner;
     QTimer extraSpawner;
     QTimer lateSpawner;
-    QtPlatform platform{waves, images, playfield, {&mainSpawner, &extraSpawner, &lateSpawner}};
+    QtPlatform platform{waves, playfield, {&mainSpawner, &extraSpawner, &lateSpawner}};
 };
 
 // Catches QTimer's own rule (every setInterval restarts) leaking into the game: a spawner told
@@ -64,10 +62,9 @@ TEST_F(QtPlatformTimers, SettingAnIntervalKeepsTheTimerRunning) {
 // that stands still or runs backwards.
 TEST(QtPlatformGames, EachGameGetsItsOwnSeedAndTheClockRuns) {
     WaveList waves;
-    ImageList images;
     QWidget playfield;
     QTimer timer;
-    QtPlatform platform(waves, images, playfield, {&timer, &timer, &timer});
+    QtPlatform platform(waves, playfield, {&timer, &timer, &timer});
     platform.seedFromClock();
     std::set<std::uint64_t> seeds;
     for (int game = 0; game < 100; ++game) {

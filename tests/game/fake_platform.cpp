@@ -3,6 +3,7 @@
 #include "game/assets.h"
 
 #include <algorithm>
+#include <array>
 
 namespace vintor::test {
 
@@ -20,14 +21,20 @@ const char* timerName(SpawnTimer timer) {
     return "?";
 }
 
-} // namespace
-
-void FakePlatform::startPlayback(std::string_view sound) {
-    log.push_back("play " + std::string(sound));
+const char* soundName(Sound sound) {
+    constexpr std::array names{"hit",      "skip", "miss",   "start",  "titleMusic",
+                               "gameOver", "life", "select", "levelUp"};
+    return names.at(static_cast<std::size_t>(sound));
 }
 
-void FakePlatform::stopPlayback(std::string_view sound) {
-    log.push_back("stop " + std::string(sound));
+} // namespace
+
+void FakePlatform::startPlayback(Sound sound) {
+    log.push_back("play " + std::string(soundName(sound)));
+}
+
+void FakePlatform::stopPlayback(Sound sound) {
+    log.push_back("stop " + std::string(soundName(sound)));
 }
 
 void FakePlatform::setCursor(Cursor cursor) {
@@ -40,14 +47,6 @@ void FakePlatform::setTimerInterval(SpawnTimer timer, int milliseconds) {
 
 void FakePlatform::blockThread(int milliseconds) {
     log.push_back("block " + std::to_string(milliseconds));
-}
-
-ImageFrames FakePlatform::imageByName(std::string_view name) const {
-    return pictures::framesNamed(name);
-}
-
-ImageFrames FakePlatform::imageAt(int index) const {
-    return pictures::framesAt(index);
 }
 
 int FakePlatform::logged(const std::string& entry) const {

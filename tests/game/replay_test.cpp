@@ -327,7 +327,8 @@ TEST_F(TamperedRecord, RandomAndMangledBytesNeverPass) {
             bytes[anyPlace(generator)] = static_cast<std::uint8_t>(anyByte(generator));
         }
         const ReplayVerdict verdict = verifyReplay(bytes, original().score, original().level);
-        ASSERT_TRUE(verdict.verified || !verdict.reason.empty());
+        ASSERT_FALSE(verdict.verified);
+        ASSERT_FALSE(verdict.reason.empty());
     }
 }
 

@@ -62,7 +62,7 @@ TEST_F(SpawningTest, StartGameResetsEverythingInASecondGame) {
                       .sendColour = red};
     game.startGame();
     EXPECT_EQ(platform.log,
-              (Log{"stop begin", "play select", "block 100", "play start",
+              (Log{"stop titleMusic", "play select", "block 100", "play start",
                    "interval mainSpawner 1000", "interval extraSpawner 2000", "cursor CrossHair"}));
     EXPECT_EQ(v.gameMode, GameMode::playing);
     EXPECT_EQ(v.lives, 20);
@@ -125,7 +125,7 @@ TEST_F(SpawningTest, LevelsLastTwiceTheLevelPlusTwentyMainSpawns) {
         const int interval = next < 8 ? 1100 - 100 * next : 400;
         EXPECT_EQ(vars().level, next);
         EXPECT_EQ(vars().levelSpawns, 0);
-        EXPECT_EQ(platform.log, (Log{"cursor CrossHair", "play levelup",
+        EXPECT_EQ(platform.log, (Log{"cursor CrossHair", "play levelUp",
                                      "interval mainSpawner " + std::to_string(interval)}));
     }
 }
@@ -293,7 +293,7 @@ INSTANTIATE_TEST_SUITE_P(Rolls, BonusRoll, ::testing::Values(0, 24, 25, 26, 149)
 TEST_F(SpawningTest, AtGameOverNoTimerCreatesAnything) {
     vars().level = 30;
     vars().lives = 1;
-    loseLife(game, "skip", vars().skipped);
+    loseLife(game, Sound::skip, vars().skipped);
     const std::size_t before = game.sprites.count();
     const Pcg32 generatorBefore = game.random;
     game.onMainSpawner();

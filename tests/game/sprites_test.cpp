@@ -387,15 +387,39 @@ TEST_F(SpriteTest, LastLifeEndsTheGameAndClearsBallsAndBonusesNextTick) {
     makeBall(game, 600, 100, 0.03);
     vars().lives = 1;
     vars().resultSent = true;
-    loseLife(game, "skip", vars().skipped);
+    loseLife(game, Sound::skip, vars().skipped);
     EXPECT_EQ(platform.log,
-              (std::vector<std::string>{"play skip", "play gameover", "cursor Arrow"}));
+              (std::vector<std::string>{"play skip", "play gameOver", "cursor Arrow"}));
     EXPECT_EQ(vars().gameMode, GameMode::gameOver);
     EXPECT_FALSE(vars().resultSent);
     tick();
     EXPECT_TRUE(all<Ball>().empty());
     EXPECT_TRUE(all<HeartBonus>().empty());
     EXPECT_EQ(vars().lives, 0);
+}
+
+// Catches the end of a game taking the score and miss popups away with the balls: popups
+// already on the field rise and fade to their own end.
+TEST_F(SpriteTest, PopupsOnTheFieldRiseOnThroughTheLastLifeLost) {
+    constexpr double popupY = 300;
+    constexpr int popupSteps = 181;
+    constexpr int stepsBeforeLoss = 20;
+    showPopup(game, game.images.hitPopups[2], 100, popupY);
+    showPopup(game, game.images.miss, 400, popupY);
+    tick(stepsBeforeLoss);
+    vars().lives = 1;
+    loseLife(game, Sound::skip, vars().skipped);
+    ASSERT_EQ(vars().gameMode, GameMode::gameOver);
+    for (int step = stepsBeforeLoss + 1; step < popupSteps; ++step) {
+        tick();
+        const std::vector<Popup*> popups = all<Popup>();
+        ASSERT_EQ(popups.size(), 2u) << "gone early, on step " << step;
+        for (const Popup* popup : popups) {
+            ASSERT_EQ(popup->y, popupY - step) << "step " << step;
+        }
+    }
+    tick();
+    EXPECT_TRUE(all<Popup>().empty());
 }
 
 struct LeftoverCase {
@@ -460,7 +484,7 @@ TEST_F(SpriteTest, BallReachingItsLastFrameDuringGameOverEndsTheGameAgain) {
     vars().resultSent = true;
     tick();
     EXPECT_EQ(platform.log,
-              (std::vector<std::string>{"play skip", "play gameover", "cursor Arrow"}));
+              (std::vector<std::string>{"play skip", "play gameOver", "cursor Arrow"}));
     EXPECT_EQ(vars().skipped, 1);
     EXPECT_EQ(vars().lives, 0);
     EXPECT_FALSE(vars().resultSent);
@@ -515,10 +539,10 @@ INSTANTIATE_TEST_SUITE_P(Modes, AfterTheGame,
 // Catches lives going below zero, or a loss at zero that does not end the game again.
 TEST_F(SpriteTest, LosingALifeAtZeroKeepsZeroAndEndsTheGameAgain) {
     vars().lives = 0;
-    loseLife(game, "miss", vars().misses);
+    loseLife(game, Sound::miss, vars().misses);
     EXPECT_EQ(vars().lives, 0);
     EXPECT_EQ(vars().misses, 1);
-    EXPECT_EQ(platform.logged("play gameover"), 1);
+    EXPECT_EQ(platform.logged("play gameOver"), 1);
 }
 
 // Catches a shot that ends or scores outside play, or is lost when the next game starts.

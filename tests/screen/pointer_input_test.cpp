@@ -212,7 +212,7 @@ TEST(PointerInput, MenuPressesAskTheWorldInOrder) {
          GameMode::gameOver,
          400,
          335,
-         {"play select", "interval extraSpawner 2000", "play begin"},
+         {"play select", "interval extraSpawner 2000", "play titleMusic"},
          GameMode::about,
          0},
         {"About from about",

@@ -1,3 +1,4 @@
+#include "database_connection.h"
 #include "http_exchange.h"
 #include "running_server.h"
 #include "score_server_fixture.h"
@@ -111,6 +112,9 @@ TEST_P(ReplayServerTest, RefusesEachBadUploadWithItsStatus) {
     const std::string id = idOf(verified);
     const std::string forged = "vintor_result=" + id + "." + std::string(32, 'a');
     const std::string unknown = "vintor_result=999999." + std::string(32, 'a');
+    // The reason the edited game's record is refused for, stored with its verdict.
+    const std::string editedRefusal = "score " + std::to_string(playedGame().score - 1) +
+                                      " sent, " + std::to_string(playedGame().score) + " re-played";
     const std::string tooLarge = "POST /vintor3/replay HTTP/1.1\r\nHost: x\r\nCookie: " + verified +
                                  "\r\nContent-Type: application/vnd.vintor.replay\r\n"
                                  "Content-Length: 1048577\r\n\r\n";
@@ -124,9 +128,7 @@ TEST_P(ReplayServerTest, RefusesEachBadUploadWithItsStatus) {
         {"too large", tooLarge, 413, "request body too large"},
         {"twice", uploadRequest(verified, record), 409, "this result has a record already"},
         {"unknown id", uploadRequest(unknown, record), 404, "no such result"},
-        {"edited score", uploadRequest(edited, record), 200,
-         "refused: score " + std::to_string(playedGame().score - 1) + " sent, " +
-             std::to_string(playedGame().score) + " re-played"},
+        {"edited score", uploadRequest(edited, record), 200, "refused: " + editedRefusal},
         {"a body elsewhere",
          "GET /vintor3/index.php HTTP/1.1\r\nHost: x\r\nContent-Length: 1\r\n\r\nx", 413,
          "request body too large"},
@@ -143,7 +145,7 @@ TEST_P(ReplayServerTest, RefusesEachBadUploadWithItsStatus) {
     EXPECT_EQ(exchange(server->port(), gameRequest("/vintor3/replay")).headers["allow"], "POST");
     const std::vector<StoredVerdict> verdicts{
         {std::stoll(id), "verified", ""},
-        {std::stoll(idOf(edited)), "refused", cases[7].reason.substr(9)},
+        {std::stoll(idOf(edited)), "refused", editedRefusal},
     };
     EXPECT_EQ(storedVerdicts(database), verdicts);
     EXPECT_EQ(rowOf(get("/vintor3/index.php").body, "edited").find("✓"), std::string::npos);

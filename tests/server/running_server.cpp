@@ -1,5 +1,6 @@
 #include "running_server.h"
 
+#include "database_connection.h"
 #include "score_page.h"
 
 #include <cstdlib>

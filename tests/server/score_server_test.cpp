@@ -1,3 +1,4 @@
+#include "database_connection.h"
 #include "http_exchange.h"
 #include "running_server.h"
 #include "score_page.h"

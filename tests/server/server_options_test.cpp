@@ -40,12 +40,50 @@ TEST(ServerOptions, RefusesBadArguments) {
     const std::vector<std::vector<std::string_view>> bad{
         {"--listen", "8077"},   {"--listen", "127.0.0.1:65536"}, {"--listen"},
         {"--rate-limit", "-1"}, {"--rate-limit", "many"},        {"--db", ""},
-        {"--port", "8077"},
+        {"--port", "8077"},     {"--log", "access,sql"},         {"--log"},
     };
     for (const auto& arguments : bad) {
         std::string error;
         EXPECT_FALSE(parseServerOptions(arguments, error).has_value()) << arguments[0];
         EXPECT_FALSE(error.empty());
+    }
+}
+
+struct LogCase {
+    const char* name;
+    /// Null when the variable is not set.
+    const char* environment;
+    std::vector<std::string_view> arguments;
+    /// access, storage, records, connections; empty when the environment's list is refused.
+    std::vector<bool> areas;
+};
+
+// Catches log areas switched the wrong way, --log applied before the environment's list
+// instead of after it, and an unknown area in the environment taken silently.
+TEST(ServerOptions, ChoosesTheLogAreasFromTheEnvironmentThenTheCommandLine) {
+    const std::vector<LogCase> cases{
+        {"default", nullptr, {}, {true, true, true, true}},
+        {"one off", nullptr, {"--log", "-access"}, {false, true, true, true}},
+        {"only one", nullptr, {"--log", "-all,storage"}, {false, true, false, false}},
+        {"two options",
+         nullptr,
+         {"--log", "-all", "--log", "records"},
+         {false, false, true, false}},
+        {"environment", "-connections", {}, {true, true, true, false}},
+        {"option after environment", "-all", {"--log", "access"}, {true, false, false, false}},
+        {"environment wrong", "access,disk", {}, {}},
+    };
+    const std::vector<LogArea> order{LogArea::access, LogArea::storage, LogArea::records,
+                                     LogArea::connections};
+    for (const LogCase& c : cases) {
+        std::string error;
+        const std::optional<LogAreas> areas =
+            chosenLogAreas(c.environment, parsed(c.arguments), error);
+        ASSERT_EQ(areas.has_value(), !c.areas.empty()) << c.name;
+        EXPECT_EQ(error.empty(), !c.areas.empty()) << c.name;
+        for (std::size_t index = 0; areas && index < order.size(); ++index) {
+            EXPECT_EQ(areas->has(order[index]), c.areas[index]) << c.name << ", area " << index;
+        }
     }
 }
 

@@ -1,3 +1,4 @@
+#include "percent_encoding.h"
 #include "running_server.h"
 #include "submission.h"
 

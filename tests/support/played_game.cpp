@@ -39,8 +39,8 @@ constexpr std::int64_t longestGameMs = 30 * 60 * 1000;
 /// The window's side of the game: timers with the window's countdown rules, a clock, a seed.
 class Window final : public Platform {
 public:
-    void startPlayback(std::string_view) override {}
-    void stopPlayback(std::string_view) override {}
+    void startPlayback(Sound) override {}
+    void stopPlayback(Sound) override {}
     void setCursor(Cursor) override {}
     void setTimerInterval(SpawnTimer timer, int milliseconds) override {
         countdowns.setInterval(timer, milliseconds, nowMs);
@@ -48,10 +48,6 @@ public:
     GameTicket newGameTicket() override { return {seed, {}}; }
     std::int64_t clockMs() override { return nowMs; }
     void blockThread(int milliseconds) override { nowMs += milliseconds + waitOverrunMs; }
-    ImageFrames imageByName(std::string_view name) const override {
-        return pictures::framesNamed(name);
-    }
-    ImageFrames imageAt(int index) const override { return pictures::framesAt(index); }
 
     /// Timers due together fire in the order the window starts them.
     SpawnCountdowns countdowns{{SpawnTimer::main, SpawnTimer::extra, SpawnTimer::late}};

@@ -1,17 +1,18 @@
-#include "read_pool.h"
+#include "database_workers.h"
 
-#include "results_table.h"
+#include "database_connection.h"
 
-#include <cstdio>
+#include <cerrno>
 #include <exception>
 #include <sys/resource.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace vintor::server {
 
-ReadPool::ReadPool(const std::string& database, int threadCount, std::size_t mostQueued,
-                   int niceness)
-    : database(database), mostQueued(mostQueued) {
+DatabaseWorkers::DatabaseWorkers(const std::string& database, LogArea area, int threadCount,
+                                 std::size_t mostQueued, int niceness)
+    : database(database), area(area), mostQueued(mostQueued) {
     for (int index = 0; index < threadCount; ++index) {
         sessions.push_back(std::make_unique<soci::session>());
         connectDatabase(*sessions.back(), database);
@@ -21,14 +22,15 @@ ReadPool::ReadPool(const std::string& database, int threadCount, std::size_t mos
             // On Linux a thread's nice value is its own.
             if (niceness > 0 &&
                 ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), niceness) != 0) {
-                std::perror("vintor-scores: setpriority");
+                logLine(this->area,
+                        "vintor-scores: setpriority: " + std::generic_category().message(errno));
             }
             serve(*connection);
         });
     }
 }
 
-ReadPool::~ReadPool() {
+DatabaseWorkers::~DatabaseWorkers() {
     {
         const std::lock_guard guard(lock);
         stopping = true;
@@ -39,7 +41,7 @@ ReadPool::~ReadPool() {
     }
 }
 
-bool ReadPool::run(Job job, Failed failed) {
+bool DatabaseWorkers::run(Job job, Failed failed) {
     {
         const std::lock_guard guard(lock);
         if (jobs.size() >= mostQueued) {
@@ -51,7 +53,7 @@ bool ReadPool::run(Job job, Failed failed) {
     return true;
 }
 
-void ReadPool::serve(soci::session& session) {
+void DatabaseWorkers::serve(soci::session& session) {
     bool broken = false;
     while (true) {
         Queued next;
@@ -75,7 +77,8 @@ void ReadPool::serve(soci::session& session) {
                 next.job(session);
                 done = true;
             } catch (const std::exception& error) {
-                std::fprintf(stderr, "vintor-scores: could not read the table: %s\n", error.what());
+                logLine(area,
+                        std::string("vintor-scores: could not read the table: ") + error.what());
                 broken = true;
             }
         }

@@ -1,0 +1,90 @@
+#include "database_connection.h"
+
+#include <libpq-fe.h>
+#include <soci/postgresql/soci-postgresql.h>
+#include <soci/sqlite3/soci-sqlite3.h>
+#include <stdexcept>
+#include <string_view>
+
+namespace vintor::server {
+
+namespace {
+
+constexpr std::string_view postgresqlScheme = "postgresql://";
+/// What every PostgreSQL connection carries unless its address says otherwise: a database that
+/// does not answer the handshake, or a network that drops everything, is noticed within
+/// seconds instead of the system's two hours.
+constexpr std::string_view postgresqlDefaults[][2] = {
+    {"connect_timeout", "5"},     {"keepalives", "1"},       {"keepalives_idle", "5"},
+    {"keepalives_interval", "2"}, {"keepalives_count", "2"}, {"tcp_user_timeout", "9000"},
+};
+
+/// Adds `value` to libpq's keyword=value string, quoted so that no value can add a keyword.
+void appendKeyword(std::string& keywords, std::string_view keyword, std::string_view value) {
+    keywords += keyword;
+    keywords += "='";
+    for (const char c : value) {
+        if (c == '\\' || c == '\'') {
+            keywords += '\\';
+        }
+        keywords += c;
+    }
+    keywords += "' ";
+}
+
+/// libpq's keyword=value form of a "postgresql://" address, which SOCI passes on untouched
+/// (the address form it would take apart as a connection string of its own), with the
+/// server's timeouts added.
+std::string postgresqlKeywords(const std::string& address) {
+    char* problem = nullptr;
+    PQconninfoOption* const options = PQconninfoParse(address.c_str(), &problem);
+    if (options == nullptr) {
+        std::string reason = problem != nullptr ? problem : "out of memory";
+        PQfreemem(problem);
+        throw std::invalid_argument("bad PostgreSQL address: " + reason);
+    }
+    std::string keywords;
+    std::string serverOptions;
+    for (const PQconninfoOption* option = options; option->keyword != nullptr; ++option) {
+        const std::string_view keyword = option->keyword;
+        if (keyword == "options") {
+            serverOptions = option->val != nullptr ? option->val : "";
+            continue;
+        }
+        const std::string_view* fallback = nullptr;
+        for (const auto& setting : postgresqlDefaults) {
+            fallback = setting[0] == keyword ? &setting[1] : fallback;
+        }
+        if (option->val != nullptr) {
+            appendKeyword(keywords, keyword, option->val);
+        } else if (fallback != nullptr) {
+            appendKeyword(keywords, keyword, *fallback);
+        }
+    }
+    PQconninfoFree(options);
+    serverOptions += " -c statement_timeout=" + std::to_string(databaseWaitLimit.count());
+    appendKeyword(keywords, "options", serverOptions);
+    return keywords;
+}
+
+} // namespace
+
+bool isPostgresql(const std::string& database) {
+    return database.starts_with(postgresqlScheme) || database.starts_with("postgres://");
+}
+
+void connectDatabase(soci::session& session, const std::string& database) {
+    session.close();
+    if (isPostgresql(database)) {
+        session.open(soci::postgresql, postgresqlKeywords(database));
+        return;
+    }
+    session.open(soci::sqlite3, database);
+    // Write-ahead log: readers never wait for the writer; FULL syncs the log at every commit,
+    // so a committed result survives a power cut.
+    session << "PRAGMA journal_mode=WAL";
+    session << "PRAGMA synchronous=FULL";
+    session << "PRAGMA busy_timeout=" + std::to_string(databaseWaitLimit.count());
+}
+
+} // namespace vintor::server

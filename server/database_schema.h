@@ -1,0 +1,21 @@
+#pragma once
+
+#include "results_table.h"
+
+#include <chrono>
+#include <soci/soci.h>
+#include <string>
+
+namespace vintor::server {
+
+/// Makes the results table, the replays table beside it (a game's record and its verdict for a
+/// result), their indexes and their commit guards where they are missing, so that an existing
+/// database gets what a newer server needs on its first start.
+void prepareResultsAndReplaysTables(soci::session& session, const std::string& database);
+
+/// Tells PostgreSQL's commit guards that the transaction under way must commit by `commitBefore`
+/// or be rolled back, and gives each of its statements at most `statementTimeout`.
+void setCommitDeadline(soci::session& session, UtcMicros commitBefore,
+                       std::chrono::milliseconds statementTimeout);
+
+} // namespace vintor::server

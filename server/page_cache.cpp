@@ -1,0 +1,157 @@
+#include "page_cache.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace vintor::server {
+
+namespace {
+
+/// Pages older than this are read again even without a commit of this server: results leave
+/// the day and the week as time goes by, and other servers may have stored some.
+constexpr std::chrono::seconds pageLifetime{1};
+
+constexpr std::string_view htmlType = "text/html; charset=utf-8";
+
+} // namespace
+
+template <class Taken>
+std::vector<PageCache::Waiting> PageCache::takeWaiting(std::vector<Waiting>& waiting, Taken taken) {
+    const auto kept = std::stable_partition(waiting.begin(), waiting.end(),
+                                            [&](const Waiting& one) { return !taken(one); });
+    std::vector<Waiting> took(std::make_move_iterator(kept),
+                              std::make_move_iterator(waiting.end()));
+    waiting.erase(kept, waiting.end());
+    return took;
+}
+
+Reply PageCache::pageReply(const Page* page, PageQuery shown, long long yourResult) {
+    if (page == nullptr) {
+        return retryLaterReply(http_status::unavailable, "the table cannot be read just now",
+                               retryAfterSeconds);
+    }
+    std::string html =
+        yourResult == 0 ? page->html
+                        : renderScorePage(page->results, shown, {yourResult, true}, page->madeAt);
+    return {http_status::ok, "OK", std::string(htmlType), std::move(html), {}};
+}
+
+PageCache::PageCache(const ScoreStore& store, int readerThreads)
+    : store(store), readers(store.database(), LogArea::storage, readerThreads) {}
+
+bool PageCache::fresh(const Page& page, Clock::time_point now, long long yourResult) const {
+    return page.commits == store.commits() && now - page.readAt < pageLifetime &&
+           yourResult <= page.newestId;
+}
+
+PageCache::PageReads& PageCache::readsOf(PageQuery shown) {
+    return pages[static_cast<std::size_t>(shown.period)][shown.verifiedOnly ? 1 : 0];
+}
+
+void PageCache::answer(PageQuery shown, long long yourResult, Send send) {
+    const Clock::time_point now = Clock::now();
+    std::shared_ptr<const Page> page;
+    bool answerNow = false;
+    bool startRead = false;
+    {
+        const std::lock_guard guard(lock);
+        PageReads& reads = readsOf(shown);
+        page = reads.latest;
+        // A read that has run past the deadline means a stuck database: no use in waiting.
+        const bool stuck = reads.reading && now - reads.readStarted >= answerDeadline;
+        answerNow = stuck || (page && fresh(*page, now, yourResult));
+        if (!answerNow) {
+            reads.waiting.push_back(
+                {yourResult, std::make_unique<AnswerOnce<Reply>>(std::move(send), now)});
+            startRead = !reads.reading;
+            if (startRead) {
+                reads.reading = true;
+                reads.readStarted = now;
+            }
+        }
+    }
+    if (answerNow) {
+        send(pageReply(page.get(), shown, yourResult));
+    }
+    if (startRead) {
+        read(shown);
+    }
+}
+
+void PageCache::read(PageQuery shown) {
+    readers.run(
+        [this, shown](soci::session& session) {
+            auto page = std::make_shared<Page>();
+            page->readAt = Clock::now();
+            page->commits = store.commits();
+            page->madeAt = utcMicrosNow();
+            page->results = topResultsSince(session, periodStart(shown.period, page->madeAt),
+                                            shown.verifiedOnly, pageRows);
+            page->newestId = newestResultId(session);
+            page->html =
+                renderScorePage(page->results, shown, {page->newestId, false}, page->madeAt);
+            readDone(shown, std::move(page));
+        },
+        [this, shown] { readFailed(shown); });
+}
+
+void PageCache::readDone(PageQuery shown, std::shared_ptr<const Page> page) {
+    std::vector<Waiting> ready;
+    bool readAgain = false;
+    {
+        const std::lock_guard guard(lock);
+        PageReads& reads = readsOf(shown);
+        reads.latest = page;
+        // A read serves those who asked before it started; the others get the next one.
+        ready = takeWaiting(reads.waiting, [&](const Waiting& waiting) {
+            return waiting.answer->arrived() <= page->readAt;
+        });
+        readAgain = !reads.waiting.empty();
+        reads.reading = readAgain;
+        reads.readStarted = Clock::now();
+    }
+    if (readAgain) {
+        read(shown);
+    }
+    for (Waiting& waiting : ready) {
+        waiting.answer->give(pageReply(page.get(), shown, waiting.yourResult));
+    }
+}
+
+void PageCache::readFailed(PageQuery shown) {
+    std::vector<Waiting> failed;
+    std::shared_ptr<const Page> page;
+    {
+        const std::lock_guard guard(lock);
+        PageReads& reads = readsOf(shown);
+        reads.reading = false;
+        failed.swap(reads.waiting);
+        page = reads.latest;
+    }
+    for (Waiting& waiting : failed) {
+        waiting.answer->give(pageReply(page.get(), shown, waiting.yourResult));
+    }
+}
+
+void PageCache::expireOverdue(Clock::time_point now) {
+    for (const Period period : allPeriods) {
+        for (const bool verifiedOnly : {false, true}) {
+            const PageQuery shown{period, verifiedOnly};
+            std::vector<Waiting> overdue;
+            std::shared_ptr<const Page> page;
+            {
+                const std::lock_guard guard(lock);
+                PageReads& reads = readsOf(shown);
+                overdue = takeWaiting(reads.waiting, [now](const Waiting& waiting) {
+                    return waiting.answer->overdue(now);
+                });
+                page = reads.latest;
+            }
+            for (Waiting& waiting : overdue) {
+                waiting.answer->give(pageReply(page.get(), shown, waiting.yourResult));
+            }
+        }
+    }
+}
+
+} // namespace vintor::server

@@ -1,0 +1,3 @@
+#include "media_logging.h"
+
+Q_LOGGING_CATEGORY(lcSound, "vintor.sound")

@@ -1,0 +1,3 @@
+#include "screen_logging.h"
+
+Q_LOGGING_CATEGORY(lcScreen, "vintor.screen")
