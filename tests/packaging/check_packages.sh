@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Checks the installed layout, the desktop metadata, the server's manual page, the hardening of
-# a hardened build's programs, and the Debian packages that debian/ makes.
-#     check_packages.sh layout|metadata|manual|hardening|debian BUILD_FOLDER
+# Checks the installed layout, the desktop metadata, the window's class and icon, the server's
+# manual page, the hardening of a hardened build's programs, and the Debian packages that
+# debian/ makes.
+#     check_packages.sh layout|metadata|window|manual|hardening|debian BUILD_FOLDER
 set -euo pipefail
 
 mode=$1
@@ -16,6 +17,14 @@ skipped=77
 fail() {
     echo "FAIL: $*" >&2
     exit 1
+}
+
+# Skips the check where a tool it needs is missing.
+need() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || { echo "$tool is missing"; exit $skipped; }
+    done
 }
 
 expect_file() {
@@ -88,6 +97,35 @@ check_manual() {
         grep -q -- "^\.B[IR]* $option\b" "$page" || fail "the manual page does not describe $option"
         grep -A1 -- "^\.RB \[ $option\b" "$page" >/dev/null || [ "$option" = --help ] ||
             fail "the manual page's synopsis does not show $option"
+    done
+}
+
+# Inside a virtual display: the game's window, found by the desktop id as its X11 class (what
+# the desktop entry's StartupWMClass names), with the game's icon at its sizes.
+window_properties() {
+    "$1" &
+    local game=$! window=
+    for _ in $(seq 100); do
+        window=$(xdotool search --class "^$2\$" 2>/dev/null | head -1) && [ -n "$window" ] && break
+        sleep 0.1
+    done
+    if [ -n "$window" ]; then
+        xprop -id "$window" WM_CLASS
+        xprop -id "$window" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | sort -u
+    fi
+    kill "$game"
+    wait "$game" 2>/dev/null || true
+}
+
+check_window() {
+    need xvfb-run xdotool xprop
+    export -f window_properties
+    local properties
+    # shellcheck disable=SC2016 # expanded by the inner shell
+    properties=$(QT_QPA_PLATFORM=xcb xvfb-run -a bash -c 'window_properties "$0" "$1"' "$build/vintor" "$id")
+    grep -qx "WM_CLASS(STRING) = \"vintor\", \"$id\"" <<<"$properties" || fail "no window of class $id: $properties"
+    for size in 16 32 48 64 128 256; do
+        grep -qx "Icon ($size x $size)" <<<"$properties" || fail "the window has no $size x $size icon: $properties"
     done
 }
 
@@ -167,16 +205,15 @@ check_install_cycle() {
     [ ! -e "$root/usr/bin/vintor-scores" ] || fail "removing leaves the server behind"
     expect_file "$root/var/lib/private/vintor-scores/scores.db"
     in_root --purge vintor vintor-scores
-    [ ! -e "$root/var/lib/private/vintor-scores" ] && [ ! -L "$root/var/lib/vintor-scores" ] ||
-        fail "purging leaves the results behind"
+    [ ! -e "$root/var/lib/private/vintor-scores" ] || fail "purging leaves the results behind"
+    [ ! -L "$root/var/lib/vintor-scores" ] || fail "purging leaves the link to the results behind"
     [ ! -L "$wanted" ] || fail "purging leaves the service enabled"
 }
 
 # Builds the source package's binaries with dpkg-buildpackage in a copy of the tree, then checks
 # them with lintian and hardening-check and installs them.
 check_debian() {
-    command -v dpkg-buildpackage >/dev/null && command -v dh >/dev/null && command -v lintian >/dev/null ||
-        { echo "dpkg-buildpackage, debhelper or lintian is missing"; exit $skipped; }
+    need dpkg-buildpackage dh lintian hardening-check
     # A folder that stays where it is from run to run, so that a compiler cache finds its objects.
     local top=$build/debian-package
     rm -rf "$top"
