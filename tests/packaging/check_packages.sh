@@ -233,7 +233,7 @@ check_debian() {
     dpkg-deb -f "$game" Depends | grep -qw fonts-wine || fail "the game does not depend on fonts-wine"
     dpkg-deb -f "$game" Recommends | grep -qw vintor-scores || fail "the game does not recommend the server"
     # Every tag left is overridden with its reason in debian/.
-    lintian --pedantic --fail-on error,warning,info,pedantic "$changes"
+    lintian --display-info --pedantic --fail-on error,warning,info,pedantic "$changes"
     local unpacked=$work/unpacked options
     dpkg -x "$game" "$unpacked"
     dpkg -x "$server" "$unpacked"
