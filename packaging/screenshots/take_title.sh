@@ -23,8 +23,6 @@ shoot() {
     kill "$game"
     wait "$game" || true
 }
-export -f shoot
-# shellcheck disable=SC2016 # expanded by the inner shell
 QT_QPA_PLATFORM=xcb ALSOFT_DRIVERS=null xvfb-run -a -s "-screen 0 1024x768x24" \
-    bash -c 'shoot "$0" "$1"' "$program" "$here/title.png"
+    bash -c "$(declare -f shoot); shoot \"\$0\" \"\$1\"" "$program" "$here/title.png"
 file "$here/title.png"
