@@ -6,7 +6,7 @@
 set -euo pipefail
 
 mode=$1
-build=$2
+build=$(cd "$2" && pwd)
 source=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -172,6 +172,8 @@ expected_files() {
 /usr/lib/games/vintor/vintor
 /usr/share/applications/$id.desktop
 $(for size in 16 32 48 64 128 256; do echo "/usr/share/icons/hicolor/${size}x$size/apps/$id.png"; done)
+/usr/share/lintian/overrides/vintor
+/usr/share/lintian/overrides/vintor-scores
 /usr/share/man/man1/vintor-scores.1.gz
 /usr/share/man/man6/vintor.6.gz
 /usr/share/metainfo/$id.metainfo.xml
@@ -180,7 +182,8 @@ EOF
 
 # A root of its own for dpkg, whose maintainer scripts run outside it with DPKG_ROOT set.
 in_root() {
-    dpkg --root="$root" --log=/dev/null --force-script-chrootless --force-depends --force-not-root "$@" >/dev/null
+    dpkg --root="$root" --log=/dev/null --force-script-chrootless --force-depends --force-not-root "$@" \
+        >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg $* failed"; }
 }
 
 # Installs, removes and purges both packages there: the files arrive and go, the service is
@@ -216,7 +219,10 @@ check_debian() {
     local top=$build/debian-package
     rm -rf "$top"
     copy_source "$top/vintor"
-    (cd "$top/vintor" && DEB_BUILD_OPTIONS="parallel=$(nproc)" dpkg-buildpackage -us -uc -b >"$top/build.log" 2>&1) ||
+    # A compiler cache's base folder would have the compiler see paths of its own making, and
+    # write them into the debugging symbols.
+    (cd "$top/vintor" && env -u CCACHE_BASEDIR DEB_BUILD_OPTIONS="parallel=$(nproc)" dpkg-buildpackage -us -uc -b \
+        >"$top/build.log" 2>&1) ||
         { tail -40 "$top/build.log"; fail "dpkg-buildpackage failed"; }
     local arch changes
     arch=$(dpkg --print-architecture)
