@@ -1,6 +1,6 @@
 # Debian's hardening flags for the programs we ship: a strong stack protector, fortified libc
-# calls, control-flow protection, position-independent executables, and relocations made
-# read-only and bound at start-up. Where dpkg-buildflags exists we take exactly what the
+# calls, stack clash and control-flow protection, position-independent executables, and
+# relocations made read-only and bound at start-up. Where dpkg-buildflags exists we take exactly what the
 # distribution asks of its packages; elsewhere the same flags, as far as the compiler takes them.
 include(CheckCXXCompilerFlag)
 include(CheckLinkerFlag)
@@ -23,19 +23,26 @@ function(dpkg_build_flags kind result)
     set(${result} ${flags} PARENT_SCOPE)
 endfunction()
 
+# Adds to compiler_flags each flag it does not hold yet, where the compiler takes it.
+macro(add_compiler_flags_taken)
+    foreach(flag IN ITEMS ${ARGN})
+        string(MAKE_C_IDENTIFIER "compiler_takes${flag}" takes)
+        if(NOT compiler_flags MATCHES "${flag}")
+            check_cxx_compiler_flag(${flag} ${takes})
+            if(${takes})
+                list(APPEND compiler_flags ${flag})
+            endif()
+        endif()
+    endforeach()
+endmacro()
+
 if(DPKG_BUILDFLAGS)
     dpkg_build_flags(CPPFLAGS preprocessor_flags)
     dpkg_build_flags(CXXFLAGS compiler_flags)
     dpkg_build_flags(LDFLAGS linker_flags)
     list(APPEND compiler_flags ${preprocessor_flags})
 else()
-    foreach(flag IN ITEMS -fstack-protector-strong -D_FORTIFY_SOURCE=2)
-        string(MAKE_C_IDENTIFIER "compiler_takes${flag}" takes)
-        check_cxx_compiler_flag(${flag} ${takes})
-        if(${takes})
-            list(APPEND compiler_flags ${flag})
-        endif()
-    endforeach()
+    add_compiler_flags_taken(-fstack-protector-strong -D_FORTIFY_SOURCE=2)
     foreach(flag IN ITEMS -Wl,-z,relro -Wl,-z,now)
         string(MAKE_C_IDENTIFIER "linker_takes${flag}" takes)
         check_linker_flag(CXX ${flag} ${takes})
@@ -44,15 +51,9 @@ else()
         endif()
     endforeach()
 endif()
-
-# dpkg-buildflags before 1.22 (Debian 12) leaves control-flow protection out; x86 compilers
-# take it, others do not know it.
-if(NOT compiler_flags MATCHES "-fcf-protection")
-    check_cxx_compiler_flag(-fcf-protection compiler_takes_cf_protection)
-    if(compiler_takes_cf_protection)
-        list(APPEND compiler_flags -fcf-protection)
-    endif()
-endif()
+# dpkg-buildflags before 1.22 (Debian 12) leaves out stack clash protection, and control-flow
+# protection, which x86 compilers take and others do not know.
+add_compiler_flags_taken(-fstack-clash-protection -fcf-protection)
 
 add_compile_options(${compiler_flags})
 add_link_options(${linker_flags})

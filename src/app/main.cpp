@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
+#include <QIcon>
 
 namespace {
 
@@ -29,13 +31,30 @@ void answerInformationOptions(int& argc, char** argv) {
     }
 }
 
+/// The window's icon: the desktop icon at each of its sizes, compiled into the program so that
+/// it shows uninstalled too.
+QIcon gameIcon() {
+    QIcon icon;
+    const QDir icons(QStringLiteral(":/icons"));
+    for (const QString& name : icons.entryList(QDir::Files)) {
+        icon.addFile(icons.filePath(name));
+    }
+    return icon;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("vintor"));
     QApplication::setApplicationVersion(QStringLiteral(VINTOR_VERSION));
     answerInformationOptions(argc, argv);
+    // Desktops match the window to its menu entry and icon by the desktop file's name: Wayland's
+    // app id is taken from the desktop file name, X11's WM_CLASS class from the application name.
+    const QString desktopId = QStringLiteral("org.vintor.Vintor");
+    QApplication::setDesktopFileName(desktopId);
+    QApplication::setApplicationName(desktopId);
     QApplication application(argc, argv);
+    QApplication::setWindowIcon(gameIcon());
     vintor::registerGameFonts();
     vintor::MainWindow mainWindow;
     mainWindow.show();
