@@ -16,7 +16,7 @@ public:
     void stopPlayback(vintor::Sound) override {}
     void setCursor(vintor::Cursor) override {}
     void setTimerInterval(vintor::SpawnTimer, int) override {}
-    GameTicket newGameTicket() override { return {}; }
+    vintor::GameTicket newGameTicket() override { return {}; }
     std::int64_t clockMs() override { return 0; }
     void blockThread(int) override {}
 };
