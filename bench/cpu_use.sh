@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# CPU use of the running game and of the X server that shows it, as a share of one core: over a
-# stretch on the title screen, then over a stretch of play with balls on the field. Runs the
-# game on an Xvfb screen of its own.
+# CPU use of the running game and of the X server that shows it, as a share of one core, and how
+# often each of the game's threads wakes: over a stretch on the title screen with its music, on
+# the title screen with the sound switched off, then over a stretch of play with balls on the
+# field. Runs the game on an Xvfb screen of its own.
 # Usage: bench/cpu_use.sh [program (build/release/vintor)] [seconds (10)]
 set -euo pipefail
 
@@ -10,6 +11,9 @@ seconds="${2:-10}"
 # The Start item of the title menu.
 start_x=400
 start_y=307
+# The loudspeaker in the bottom-left corner.
+speaker_x=45
+speaker_y=580
 
 display_number=$(( 90 + RANDOM % 100 ))
 while [ -e "/tmp/.X11-unix/X$display_number" ]; do
@@ -44,11 +48,27 @@ cpu_ticks() {
     awk '{ print $12 + $13 }' <<<"${line##*) }"
 }
 
-# Prints the game's and the X server's share of one core over the next $seconds, and how much
-# of the game's is its window thread (the rest is mostly the sound mixer).
+# "<thread id> <thread name> <times scheduled>" for each thread of the game, the window thread
+# named so (the third field of schedstat counts the times a thread got a CPU: its wake-ups, and
+# the rare preemption).
+thread_runs() {
+    local task name
+    for task in /proc/"$game"/task/*; do
+        name=$(tr ' ' _ <"$task"/comm)
+        [ "${task##*/}" = "$game" ] && name=window
+        printf '%s %s %s\n' "${task##*/}" "$name" "$(awk '{ print $3 }' "$task"/schedstat)"
+    done 2>/dev/null
+}
+
+# Prints the game's and the X server's share of one core over the next $seconds, how much of
+# the game's is its window thread (the rest is mostly the sound mixer), and each thread's
+# wake-ups a second, summed by thread name. A thread that ended in between is left out, and
+# one that began counts from its start.
 measure() {
     local what="$1"
     local game_start window_start x_start start_ns game_end window_end x_end end_ns
+    local runs_start runs_end
+    runs_start=$(thread_runs)
     game_start=$(cpu_ticks "/proc/$game")
     window_start=$(cpu_ticks "/proc/$game/task/$game")
     x_start=$(cpu_ticks "/proc/$x_server")
@@ -58,6 +78,7 @@ measure() {
     window_end=$(cpu_ticks "/proc/$game/task/$game")
     x_end=$(cpu_ticks "/proc/$x_server")
     end_ns=$(date +%s%N)
+    runs_end=$(thread_runs)
     awk -v what="$what" -v game=$((game_end - game_start)) \
         -v window=$((window_end - window_start)) -v x=$((x_end - x_start)) \
         -v hz="$(getconf CLK_TCK)" -v ns=$((end_ns - start_ns)) \
@@ -65,11 +86,23 @@ measure() {
                  x = 100 * x / hz / s
                  printf "%-13s game %4.1f%% (window thread %4.1f%%) + X server %4.1f%% = %4.1f%% of one core over %.1f s\n",
                         what ":", g, w, x, g + x, s }'
+    awk -v ns=$((end_ns - start_ns)) '
+        NR == FNR { before[$1] = $3; next }
+        { runs[$2] += $3 - before[$1] }
+        END { line = "  wake-ups a second:"
+              for (name in runs) line = line sprintf(" %s %.0f", name, runs[name] * 1e9 / ns)
+              print line }' <(printf '%s\n' "$runs_start") <(printf '%s\n' "$runs_end")
 }
 
 # Start-up work is not the title screen; let it settle first.
 sleep 2
 measure "title screen"
+
+xdotool mousemove --window "$window" "$speaker_x" "$speaker_y" click 1
+# The switch's own click plays out first.
+sleep 1
+measure "sound off"
+xdotool mousemove --window "$window" "$speaker_x" "$speaker_y" click 1
 
 xdotool mousemove --window "$window" "$start_x" "$start_y" click 1
 # The first balls come a second or two into the game.

@@ -3,13 +3,16 @@
 // The delay has three parts: the startPlayback call itself, the wait for the mixer's next
 // update (at most one mixing period), and the mixed audio queued ahead in the device.
 // The first two are measured on the loopback device, which mixes when asked; the device
-// figures come from the system output (ALSOFT_DRIVERS and alsoft.conf choose it).
+// figures come from the system output (ALSOFT_DRIVERS and alsoft.conf choose it), where the
+// wait for the first update is also measured from a running and from a sleeping device.
 
 #include "media/sound_output.h"
 #include "media/wave_list.h"
 
+#include <AL/al.h>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <vector>
 
 namespace {
@@ -85,6 +88,72 @@ void startToFirstMixedFrame(benchmark::State& state) {
         static_cast<double>(latestFrame - leadingSilence(*select.wave));
 }
 BENCHMARK(startToFirstMixedFrame);
+
+/// From a sound's start on the system device to the mixer's first update that plays it (its
+/// play position leaves the first sample): on a running device (argument 0), kept awake by a
+/// silent looping voice, and on one that sleeps (1) and is woken by the start.
+void deviceStartToMixed(benchmark::State& state) {
+    const bool asleep = state.range(0) != 0;
+    vintor::SoundOutput output;
+    if (!output.open()) {
+        state.SkipWithError("no sound device");
+        return;
+    }
+    const vintor::RiffWave& music = *vintor::WaveList().entryOf(vintor::Sound::titleMusic).wave;
+    const vintor::SamplesId samples = output.createSamples(music);
+    const vintor::VoiceId keepAwake = output.createVoice(samples);
+    const vintor::VoiceId voice = output.createVoice(samples);
+    double longestMs = 0;
+    for (auto _ : state) {
+        output.stop(voice);
+        if (asleep) {
+            output.stop(keepAwake);
+            output.pauseIfSilent();
+        } else if (!output.isSounding(keepAwake)) {
+            output.play(keepAwake, 0.0f, true);
+        }
+        const auto start = std::chrono::steady_clock::now();
+        output.play(voice, 1.0f, false);
+        ALint position = 0;
+        while (position == 0) {
+            alGetSourcei(voice, AL_SAMPLE_OFFSET, &position);
+        }
+        const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(waited.count());
+        longestMs = std::max(longestMs, waited.count() * millisecondsPerSecond);
+    }
+    state.counters["longest_ms"] = longestMs;
+    output.deleteVoice(voice);
+    output.deleteVoice(keepAwake);
+    output.deleteSamples(samples);
+}
+BENCHMARK(deviceStartToMixed)->Arg(0)->Arg(1)->UseManualTime()->Iterations(200);
+
+/// The mixing period that the game ships with (packaging/alsoft.conf).
+constexpr int shippedPeriodFrames = 256;
+
+/// The title music mixed a shipped period at a time: what mixing it costs alone, without the
+/// back end that wakes to ask for it. `core_share_pct` is the share of one core it takes while
+/// the music plays in real time.
+void titleMusicMixing(benchmark::State& state) {
+    LoopbackWaves loopback;
+    if (!loopback.opened) {
+        state.SkipWithError("no loopback device");
+        return;
+    }
+    loopback.waves.startPlayback(loopback.waves.entryOf(vintor::Sound::titleMusic));
+    std::vector<float> mix(2 * shippedPeriodFrames);
+    for (auto _ : state) {
+        loopback.output.render(mix);
+    }
+    constexpr double periodSeconds = static_cast<double>(shippedPeriodFrames) / mixRate;
+    constexpr double percent = 100.0;
+    // Time taken over the time played.
+    state.counters["core_share_pct"] =
+        benchmark::Counter(periodSeconds / percent, benchmark::Counter::kIsIterationInvariantRate |
+                                                        benchmark::Counter::kInvert);
+}
+BENCHMARK(titleMusicMixing);
 
 /// The system output's mixing period and queue, and the worst wait they make for a sound.
 void deviceLatency(benchmark::State& state) {

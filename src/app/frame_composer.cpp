@@ -35,10 +35,16 @@ QRegion FrameComposer::update(const Game& game, int frameRate) {
 
 QRegion FrameComposer::update(const Game& game, const GameVariables& shown, int frameRate,
                               const QString& caption) {
-    FrameContent next = contentOf(game, shown, frameRate, caption);
+    takeContent(game, shown, frameRate, caption);
+    if (current && next == *current && saving == FrameSaving::SkipUnchanged) {
+        return {};
+    }
     const QRegion changed = changedArea(next);
-    if (!changed.isEmpty()) {
+    if (!current) {
         current = std::move(next);
+    } else if (!changed.isEmpty()) {
+        // Both keep their storage, so a tick allocates nothing once the field is busy.
+        std::swap(*current, next);
     }
     return changed;
 }
@@ -60,15 +66,14 @@ void FrameComposer::paint(const FrameTarget& target) {
     overlay.draw(target, current->vars, current->shownFrameRate, current->caption);
 }
 
-FrameContent FrameComposer::contentOf(const Game& game, const GameVariables& shown, int frameRate,
-                                      const QString& caption) {
-    FrameContent content;
-    RecordingCanvas canvas(content.sprites);
+void FrameComposer::takeContent(const Game& game, const GameVariables& shown, int frameRate,
+                                const QString& caption) {
+    next.sprites.clear();
+    RecordingCanvas canvas(next.sprites);
     game.drawSprites(canvas);
-    content.vars = shown;
-    content.shownFrameRate = Overlay::showsHud(content.vars) ? frameRate : 0;
-    content.caption = caption;
-    return content;
+    next.vars = shown;
+    next.shownFrameRate = Overlay::showsHud(next.vars) ? frameRate : 0;
+    next.caption = caption;
 }
 
 QRegion FrameComposer::changedArea(const FrameContent& next) const {

@@ -68,8 +68,9 @@ public:
     void paint(const FrameTarget& target);
 
 private:
-    static FrameContent contentOf(const Game& game, const GameVariables& shown, int frameRate,
-                                  const QString& caption);
+    /// Takes down what the game's picture is made of now, as the next frame.
+    void takeContent(const Game& game, const GameVariables& shown, int frameRate,
+                     const QString& caption);
     /// Where `next` can differ from the current frame.
     QRegion changedArea(const FrameContent& next) const;
     QRect areaOf(const SpriteDraw& sprite) const;
@@ -81,6 +82,8 @@ private:
     FrameSaving saving;
     /// The frame to show; nothing before the first.
     std::optional<FrameContent> current;
+    /// The frame being taken down, compared with the current one.
+    FrameContent next;
 };
 
 } // namespace vintor

@@ -3,6 +3,7 @@
 #include "media_logging.h"
 
 #include <AL/al.h>
+#include <algorithm>
 
 namespace vintor {
 
@@ -13,6 +14,9 @@ constexpr ALfloat audibleLevel = 1.0f;
 constexpr ALfloat mutedLevel = 0.0f;
 /// Loopback output is stereo float, so tests read the mix without dither or clipping.
 constexpr int loopbackChannels = 2;
+/// How soon after its last voice ends a running device is paused. Rarely enough that asking
+/// costs nothing next to the mixing, soon enough that a silent game sleeps almost at once.
+constexpr std::chrono::milliseconds silenceCheckInterval{250};
 
 /// Clears the AL error state; AL keeps only the first error, so each call is checked on its own.
 void clearError() {
@@ -41,6 +45,12 @@ ALCint deviceInteger(ALCdevice* device, ALCenum name) {
 
 } // namespace
 
+SoundOutput::SoundOutput() {
+    silenceCheck.setInterval(silenceCheckInterval);
+    silenceCheck.setTimerType(Qt::CoarseTimer);
+    QObject::connect(&silenceCheck, &QTimer::timeout, [this] { pauseIfSilent(); });
+}
+
 SoundOutput::~SoundOutput() {
     close();
 }
@@ -52,9 +62,20 @@ bool SoundOutput::open() {
         qCWarning(lcSound, "no sound device; the game stays silent");
         return false;
     }
+    if (alcIsExtensionPresent(device, "ALC_SOFT_pause_device")) {
+        pauseDevice =
+            reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(device, "alcDevicePauseSOFT"));
+        resumeDevice = reinterpret_cast<LPALCDEVICERESUMESOFT>(
+            alcGetProcAddress(device, "alcDeviceResumeSOFT"));
+    }
     // The mixing period is the library's own (its period_size and periods settings): it
     // ignores a refresh rate asked for here.
-    return attachContext(nullptr);
+    if (!attachContext(nullptr)) {
+        return false;
+    }
+    // Nothing sounds yet.
+    pauseIfSilent();
+    return true;
 }
 
 bool SoundOutput::openLoopback(int frequency) {
@@ -101,6 +122,7 @@ bool SoundOutput::attachContext(const ALCint* attributes) {
 }
 
 void SoundOutput::close() {
+    silenceCheck.stop();
     if (context) {
         alcMakeContextCurrent(nullptr);
         alcDestroyContext(context);
@@ -111,6 +133,10 @@ void SoundOutput::close() {
         device = nullptr;
     }
     renderSamples = nullptr;
+    pauseDevice = nullptr;
+    resumeDevice = nullptr;
+    paused = false;
+    voices.clear();
 }
 
 SamplesId SoundOutput::createSamples(const RiffWave& wave) {
@@ -167,11 +193,13 @@ VoiceId SoundOutput::createVoice(SamplesId samples) {
         alDeleteSources(1, &source);
         return 0;
     }
+    voices.push_back(source);
     return source;
 }
 
 void SoundOutput::deleteVoice(VoiceId voice) {
     withCleanErrors(voice, [&] { alDeleteSources(1, &voice); });
+    std::erase(voices, voice);
 }
 
 void SoundOutput::play(VoiceId voice, float gain, bool looped) {
@@ -184,6 +212,7 @@ void SoundOutput::play(VoiceId voice, float gain, bool looped) {
             alSourcePlay(voice);
         }
     });
+    resume();
 }
 
 void SoundOutput::stop(VoiceId voice) {
@@ -202,6 +231,28 @@ bool SoundOutput::isSounding(VoiceId voice) const {
     ALint state = AL_STOPPED;
     alGetSourcei(voice, AL_SOURCE_STATE, &state);
     return succeeded() && state == AL_PLAYING;
+}
+
+void SoundOutput::pauseIfSilent() {
+    if (!pauseDevice || paused) {
+        return;
+    }
+    if (std::ranges::any_of(voices, [this](VoiceId voice) { return isSounding(voice); })) {
+        silenceCheck.start();
+        return;
+    }
+    silenceCheck.stop();
+    pauseDevice(device);
+    paused = true;
+}
+
+void SoundOutput::resume() {
+    if (!paused) {
+        return;
+    }
+    resumeDevice(device);
+    paused = false;
+    silenceCheck.start();
 }
 
 void SoundOutput::setMuted(bool mute) {

@@ -4,9 +4,11 @@
 
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <QTimer>
 #include <chrono>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace vintor {
 
@@ -18,9 +20,10 @@ using VoiceId = std::uint32_t;
 /// The mixer, a thin layer over OpenAL Soft. Every AL call of the game goes through here.
 /// Closed, it does nothing: no sound device means a silent game, never an error.
 /// Only one output is open at a time (it owns the current AL context).
+/// A system device sleeps while no voice sounds, and wakes with the next play.
 class SoundOutput {
 public:
-    SoundOutput() = default;
+    SoundOutput();
     ~SoundOutput();
     SoundOutput(const SoundOutput&) = delete;
     SoundOutput& operator=(const SoundOutput&) = delete;
@@ -46,6 +49,12 @@ public:
     /// Asked of the mixer now: playing once or looping.
     bool isSounding(VoiceId voice) const;
 
+    /// Pauses a system device if no voice sounds: a mixer left running would mix silence a few
+    /// hundred times a second. The output asks this itself a few times a second while it runs,
+    /// from the thread's event loop.
+    void pauseIfSilent();
+    bool isPaused() const { return paused; }
+
     /// Silences every voice without stopping any (the window lost the focus). Kept across open.
     void setMuted(bool muted);
     bool isMuted() const { return muted; }
@@ -65,10 +74,21 @@ private:
     template <class Call> void withCleanErrors(std::uint32_t id, Call call) const;
 
     bool attachContext(const ALCint* attributes);
+    /// A paused device mixes again, and is asked again a while later whether it can sleep.
+    void resume();
 
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
     LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
+    /// Null for a loopback device, which mixes only when asked, and where the library cannot
+    /// pause a device.
+    LPALCDEVICEPAUSESOFT pauseDevice = nullptr;
+    LPALCDEVICERESUMESOFT resumeDevice = nullptr;
+    bool paused = false;
+    /// Every voice made and not yet deleted.
+    std::vector<VoiceId> voices;
+    /// Runs while the device does.
+    QTimer silenceCheck;
     bool directChannels = false;
     bool muted = false;
 };

@@ -156,7 +156,15 @@ void WaveList::startPlayback(const WaveEntry& entry) {
         output->play(voices[entry.index].own, amplitudeOfGain(entry.gain), true);
         return;
     }
-    output->play(chooseOneShotVoice(entry), amplitudeOfGain(entry.gain), false);
+    const VoiceId voice = chooseOneShotVoice(entry);
+    const float amplitude = amplitudeOfGain(entry.gain);
+    // A one-shot keeps the level it starts with: a silent one would be mixed to its end and
+    // never heard, and would keep the mixer awake. It only cuts off the play it takes over.
+    if (amplitude == 0.0f) {
+        output->stop(voice);
+        return;
+    }
+    output->play(voice, amplitude, false);
 }
 
 VoiceId WaveList::chooseOneShotVoice(const WaveEntry& entry) {

@@ -58,6 +58,41 @@ TEST(MainWindow, TheFirstTickAfterShowingDrawsTheBackground) {
     }
 }
 
+/// Counts the paints a widget gets.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Catches a tick on a still screen that composes, paints or shows a frame that cannot have
+// changed, and a changed frame that is not shown.
+TEST(MainWindow, ATickWithNothingChangedPaintsNothing) {
+    MainWindow form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const auto tickAndShow = [&form] {
+        form.frameTick();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    };
+    tickAndShow();
+    PaintCounter counter(form.playfieldWidget());
+    tickAndShow();
+    tickAndShow();
+    EXPECT_EQ(counter.paints, 0);
+
+    form.runningGame().vars.startColour = red;
+    tickAndShow();
+    EXPECT_EQ(counter.paints, 1);
+}
+
 // Catches sound that follows the window instead of the application: the game's own boxes (an
 // error report) must not silence it, and it must start muted unless the game is active.
 TEST(MainWindow, IsHeardExactlyWhileTheGameIsTheActiveApplication) {
