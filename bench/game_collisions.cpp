@@ -16,7 +16,7 @@ public:
     void stopPlayback(std::string_view) override {}
     void setCursor(vintor::Cursor) override {}
     void setTimerInterval(vintor::SpawnTimer, int) override {}
-    std::uint64_t newGameSeed() override { return 0; }
+    GameTicket newGameTicket() override { return {}; }
     std::int64_t clockMs() override { return 0; }
     void blockThread(int) override {}
     vintor::ImageFrames imageByName(std::string_view) const override { return ballFrames; }

@@ -31,8 +31,8 @@ public:
         countdowns.setInterval(timer, milliseconds, nowMs);
     }
     // Any draw serves as a seed: whichever game it starts, it makes the same balls.
-    std::uint64_t newGameSeed() override {
-        return static_cast<std::uint64_t>(random(std::numeric_limits<int>::max()));
+    GameTicket newGameTicket() override {
+        return {static_cast<std::uint64_t>(random(std::numeric_limits<int>::max())), {}};
     }
     std::int64_t clockMs() override { return nowMs; }
     // Timers that fall due meanwhile fire late, when the clock reaches them.

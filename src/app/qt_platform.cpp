@@ -3,6 +3,7 @@
 #include "media/image_list.h"
 #include "media/wave_list.h"
 
+#include <utility>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -53,8 +54,12 @@ void QtPlatform::setTimerInterval(SpawnTimer timer, int milliseconds) {
     }
 }
 
-std::uint64_t QtPlatform::newGameSeed() {
-    return generator();
+// A ticket serves one game; without one the game plays all the same, on a seed of its own.
+GameTicket QtPlatform::newGameTicket() {
+    if (heldTicket) {
+        return *std::exchange(heldTicket, std::nullopt);
+    }
+    return {generator(), {}};
 }
 
 std::int64_t QtPlatform::clockMs() {

@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <array>
+#include <optional>
 #include <random>
 
 class QTimer;
@@ -23,12 +24,16 @@ public:
 
     /// Seeds the random generator from the clock; once, at start-up.
     void seedFromClock();
+    /// A score server's ticket for the next game, replacing any held before.
+    void holdTicket(GameTicket ticket) { heldTicket = std::move(ticket); }
+    /// Whether a ticket waits for the next game.
+    bool holdsTicket() const { return heldTicket.has_value(); }
 
     void startPlayback(std::string_view sound) override;
     void stopPlayback(std::string_view sound) override;
     void setCursor(Cursor cursor) override;
     void setTimerInterval(SpawnTimer timer, int milliseconds) override;
-    std::uint64_t newGameSeed() override;
+    GameTicket newGameTicket() override;
     std::int64_t clockMs() override;
     void blockThread(int milliseconds) override;
     ImageFrames imageByName(std::string_view name) const override;
@@ -40,6 +45,7 @@ private:
     QWidget& playfield;
     std::array<QTimer*, 3> spawnTimers;
     std::mt19937_64 generator;
+    std::optional<GameTicket> heldTicket;
     QElapsedTimer clock;
 };
 

@@ -101,21 +101,23 @@ void Game::enterTitle() {
 
 void Game::startGame() {
     const std::int64_t startedMs = platform.clockMs();
-    const std::uint64_t seed = platform.newGameSeed();
-    random.seed(seed);
-    recorder.begin(startedMs, seed, flyingShots(sprites));
+    GameTicket ticket = platform.newGameTicket();
+    random.seed(ticket.seed);
+    recorder.begin(startedMs, std::move(ticket), flyingShots(sprites));
+    fairPlay.start(startedMs);
 
     platform.stopPlayback(sounds::titleMusic);
     platform.startPlayback(sounds::select);
     platform.blockThread(selectPauseMs);
+    fairPlay.blocked(startedMs, startedMs + selectPauseMs);
     platform.startPlayback(sounds::start);
 
     vars.startColour = white;
     vars.aboutColour = white;
     vars.exitColour = white;
 
-    platform.setTimerInterval(SpawnTimer::main, mainSpawnerStartMs);
-    platform.setTimerInterval(SpawnTimer::extra, extraSpawnerStartMs);
+    setSpawnInterval(SpawnTimer::main, mainSpawnerStartMs);
+    setSpawnInterval(SpawnTimer::extra, extraSpawnerStartMs);
 
     vars.gameMode = GameMode::playing;
     platform.setCursor(Cursor::CrossHair);
@@ -132,7 +134,7 @@ void Game::startGame() {
 }
 
 void Game::onMainSpawner() {
-    record(ReplayEventKind::mainSpawner);
+    spawnerFired(SpawnTimer::main, ReplayEventKind::mainSpawner);
     if (vars.gameMode > GameMode::playing) {
         platform.setCursor(Cursor::Arrow);
     }
@@ -151,12 +153,12 @@ void Game::onMainSpawner() {
         vars.levelSpawns = 0;
         vars.level += 1;
         platform.startPlayback(sounds::levelUp);
-        platform.setTimerInterval(SpawnTimer::main, mainSpawnerIntervalAt(vars.level));
+        setSpawnInterval(SpawnTimer::main, mainSpawnerIntervalAt(vars.level));
     }
 }
 
 void Game::onExtraSpawner() {
-    record(ReplayEventKind::extraSpawner);
+    spawnerFired(SpawnTimer::extra, ReplayEventKind::extraSpawner);
     if (vars.gameMode == GameMode::about) {
         vars.aboutPage += 1;
         if (vars.aboutPage == aboutPageCount) {
@@ -172,15 +174,15 @@ void Game::onExtraSpawner() {
     }
     // Whatever the mode: after a long game the about pages turn faster too.
     if (vars.level > extraSpawnerQuickAbove && vars.level <= extraSpawnerQuickestAbove) {
-        platform.setTimerInterval(SpawnTimer::extra, extraSpawnerQuickMs);
+        setSpawnInterval(SpawnTimer::extra, extraSpawnerQuickMs);
     }
     if (vars.level > extraSpawnerQuickestAbove) {
-        platform.setTimerInterval(SpawnTimer::extra, extraSpawnerQuickestMs);
+        setSpawnInterval(SpawnTimer::extra, extraSpawnerQuickestMs);
     }
 }
 
 void Game::onLateSpawner() {
-    record(ReplayEventKind::lateSpawner);
+    spawnerFired(SpawnTimer::late, ReplayEventKind::lateSpawner);
     const bool playing = vars.gameMode == GameMode::playing;
     if (vars.level > lateSpawnerJoinsAbove && playing) {
         spawnBall(slowBall);
@@ -190,8 +192,16 @@ void Game::onLateSpawner() {
     }
 }
 
-// The watchdog may only ever raise unfairPlay; this game trusts its players, so it never does.
-void Game::onFairPlayWatchdog() {}
+// The watchdog only ever raises unfairPlay; the rule it applies is the one the score server
+// holds a game's record against, so a game it lets through is one the server can verify.
+void Game::onFairPlayWatchdog() {
+    if (vars.gameMode == GameMode::playing) {
+        fairPlay.check(platform.clockMs());
+    }
+    if (fairPlay.breach()) {
+        vars.unfairPlay = true;
+    }
+}
 
 void Game::onSpawnTimer(SpawnTimer timer) {
     switch (timer) {
@@ -219,6 +229,9 @@ void Game::soundIconPressed() {
 }
 
 void Game::moveSprites() {
+    if (vars.gameMode == GameMode::playing) {
+        fairPlay.ticked(platform.clockMs());
+    }
     if (recorder.recording()) {
         recorder.tick(platform.clockMs());
     }
@@ -228,6 +241,18 @@ void Game::moveSprites() {
     if (recorder.recording() && vars.gameMode != GameMode::playing) {
         recorder.finish();
     }
+}
+
+void Game::spawnerFired(SpawnTimer timer, ReplayEventKind kind) {
+    record(kind);
+    if (vars.gameMode == GameMode::playing) {
+        fairPlay.fired(timer, platform.clockMs());
+    }
+}
+
+void Game::setSpawnInterval(SpawnTimer timer, int milliseconds) {
+    platform.setTimerInterval(timer, milliseconds);
+    fairPlay.intervalSet(timer, milliseconds, platform.clockMs());
 }
 
 void Game::record(ReplayEventKind kind, int x, int y) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fair_play.h"
 #include "game_recorder.h"
 #include "game_variables.h"
 #include "platform.h"
@@ -54,6 +55,8 @@ public:
     SpriteEngine sprites;
     /// Every random draw of a game, seeded anew by each game start.
     Pcg32 random;
+    /// Whether the game under way, or the last one, is played fairly.
+    FairPlay fairPlay;
 
     /// The full-screen background sprite, made once at start-up.
     void createBackground();
@@ -90,6 +93,10 @@ public:
 private:
     /// Notes what enters the core while a game is being recorded.
     void record(ReplayEventKind kind, int x = 0, int y = 0);
+    /// A spawn timer fired: recorded, and held against its schedule while a game runs.
+    void spawnerFired(SpawnTimer timer, ReplayEventKind kind);
+    /// Sets a spawn timer's interval, and tells the fair-play rule when it is due.
+    void setSpawnInterval(SpawnTimer timer, int milliseconds);
 
     /// A ball or bonus at a random place: x is drawn before y.
     struct Placement {

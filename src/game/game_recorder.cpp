@@ -11,10 +11,10 @@ constexpr std::size_t headerRoom = 1024;
 
 } // namespace
 
-void GameRecorder::begin(std::int64_t clockMs, std::uint64_t seed,
+void GameRecorder::begin(std::int64_t clockMs, GameTicket ticket,
                          std::vector<LeftoverShot> leftoverShots) {
     record.clear();
-    writer.emplace(seed, std::move(leftoverShots));
+    writer.emplace(std::move(ticket), std::move(leftoverShots));
     startMs = clockMs;
     lastTickMs = 0;
 }
@@ -30,7 +30,7 @@ std::optional<std::int64_t> GameRecorder::sinceStart(std::int64_t clockMs) {
 
 void GameRecorder::tick(std::int64_t clockMs) {
     if (const auto timeMs = sinceStart(clockMs)) {
-        writer->tick();
+        writer->tick(*timeMs);
         lastTickMs = *timeMs;
     }
 }

@@ -12,7 +12,7 @@ namespace vintor {
 /// platform's clock. A game that outgrows the limits of a record is dropped, not cut.
 class GameRecorder {
 public:
-    void begin(std::int64_t clockMs, std::uint64_t seed, std::vector<LeftoverShot> leftoverShots);
+    void begin(std::int64_t clockMs, GameTicket ticket, std::vector<LeftoverShot> leftoverShots);
     void tick(std::int64_t clockMs);
     /// Any event but a tick.
     void add(ReplayEventKind kind, std::int64_t clockMs, int x = 0, int y = 0);

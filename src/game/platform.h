@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace vintor {
@@ -10,6 +11,14 @@ enum class Cursor { Arrow, CrossHair };
 
 /// The three spawn timers of the main window.
 enum class SpawnTimer { main, extra, late };
+
+/// How one game starts: the seed of all its random draws and, when a score server issued it,
+/// that server's ticket, which proves the server chose the seed. A game started without a
+/// ticket draws a seed of its own and leaves the ticket empty.
+struct GameTicket {
+    std::uint64_t seed = 0;
+    std::string token;
+};
 
 /// What the rules need to know of a picture: its place in the image list and its frames.
 struct ImageFrames {
@@ -35,9 +44,10 @@ public:
     /// keeps its countdown; any other value restarts the countdown from now.
     virtual void setTimerInterval(SpawnTimer timer, int milliseconds) = 0;
 
-    /// A seed for the next game, from the generator seeded once at start-up. The game draws
-    /// every random number of its own from it, so the seed alone repeats the game.
-    virtual std::uint64_t newGameSeed() = 0;
+    /// The start of the next game: the held ticket of a score server, or else a seed from the
+    /// generator seeded once at start-up. The game draws every random number of its own from
+    /// the seed, so the seed alone repeats the game.
+    virtual GameTicket newGameTicket() = 0;
 
     /// Milliseconds of a steady clock; the game only takes differences, to time what it
     /// records. The game reads no clock of its own.

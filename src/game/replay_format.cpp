@@ -3,6 +3,7 @@
 #include "game.h"
 #include "sprite_engine.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace vintor {
@@ -58,10 +59,16 @@ std::string garbled(const std::string& what) {
 
 } // namespace
 
-ReplayWriter::ReplayWriter(std::uint64_t seed, std::vector<LeftoverShot> leftoverShots)
-    : seed(seed), leftoverShots(std::move(leftoverShots)) {}
+ReplayWriter::ReplayWriter(GameTicket ticket, std::vector<LeftoverShot> leftoverShots)
+    : ticket(std::move(ticket)), leftoverShots(std::move(leftoverShots)) {
+    if (this->ticket.token.size() > maxTicketBytes) {
+        this->ticket.token.clear();
+    }
+}
 
-void ReplayWriter::tick() {
+void ReplayWriter::tick(std::int64_t timeMs) {
+    longestWaitMs = std::max(longestWaitMs, timeMs - lastTickMs);
+    lastTickMs = timeMs;
     ++ticks;
 }
 
@@ -75,11 +82,15 @@ void ReplayWriter::putGap(std::vector<std::uint8_t>& out, unsigned code,
     // The ticker ticks every frame period, so the time is mostly that many periods: what is
     // left over is small.
     putVarint(out, zigzag(timeMs - lastMs - framePeriodMs * ticks));
+    if (ticks > 0) {
+        putVarint(out, static_cast<std::uint64_t>(timeMs - lastTickMs));
+        putVarint(out, zigzag(longestWaitMs - framePeriodMs));
+    }
 }
 
 void ReplayWriter::add(const ReplayEvent& event) {
     if (event.kind == ReplayEventKind::tick) {
-        tick();
+        tick(event.timeMs);
         return;
     }
     putGap(events, static_cast<unsigned>(event.kind), event.timeMs);
@@ -89,14 +100,17 @@ void ReplayWriter::add(const ReplayEvent& event) {
     }
     lastMs = event.timeMs;
     ticks = 0;
+    longestWaitMs = 0;
 }
 
 std::vector<std::uint8_t> ReplayWriter::finish(std::int64_t endMs) const {
     std::vector<std::uint8_t> record{replayFormatVersion};
     putVarint(record, rulesVersion);
     for (unsigned byte = 0; byte < seedBytes; ++byte) {
-        record.push_back(static_cast<std::uint8_t>(seed >> (8U * byte)));
+        record.push_back(static_cast<std::uint8_t>(ticket.seed >> (8U * byte)));
     }
+    putVarint(record, ticket.token.size());
+    record.insert(record.end(), ticket.token.begin(), ticket.token.end());
     putVarint(record, static_cast<std::uint64_t>(endMs));
     putVarint(record, leftoverShots.size());
     for (const LeftoverShot& shot : leftoverShots) {
@@ -180,6 +194,16 @@ bool ReplayReader::readHeader() {
         }
         head.seed |= static_cast<std::uint64_t>(*part) << (8U * index);
     }
+    const auto ticketBytes = varint();
+    if (!ticketBytes) {
+        return false;
+    }
+    if (*ticketBytes > maxTicketBytes || *ticketBytes > bytes.size() - position) {
+        return fail(garbled("a ticket of " + std::to_string(*ticketBytes) + " bytes"));
+    }
+    head.ticket.assign(bytes.begin() + static_cast<std::ptrdiff_t>(position),
+                       bytes.begin() + static_cast<std::ptrdiff_t>(position + *ticketBytes));
+    position += *ticketBytes;
     const auto duration = varint();
     if (!duration) {
         return false;
@@ -246,8 +270,7 @@ bool ReplayReader::readEvent() {
         return fail(garbled("a time out of range at byte " + std::to_string(start)));
     }
     const std::int64_t gap = framePeriodMs * ticks + rest;
-    const std::int64_t lastMs = gapStartMs + gapMs;
-    const std::int64_t timeMs = lastMs + gap;
+    const std::int64_t timeMs = eventMs + gap;
     if (gap < 0) {
         return fail(garbled("time runs backwards at byte " + std::to_string(start)));
     }
@@ -255,14 +278,10 @@ bool ReplayReader::readEvent() {
         return fail(garbled("an event at " + std::to_string(timeMs) + " ms, after the end at " +
                             std::to_string(head.durationMs) + " ms"));
     }
-    // Ticks come at least a frame period apart; the first and the last may each be up to one
-    // period off the times that bound them.
-    if (ticks > 0 && framePeriodMs * (ticks - 1) > gap + framePeriodMs) {
-        return fail(std::to_string(ticks) + " ticks in " + std::to_string(gap) +
-                    " ms, frame period " + std::to_string(framePeriodMs) + " ms");
+    if (ticks > 0 && !readTickTimes(ticks, timeMs, start)) {
+        return false;
     }
-    gapStartMs = lastMs;
-    gapMs = gap;
+    eventMs = timeMs;
     gapTicks = ticks;
     ticksGiven = 0;
     if (ticks > 0) {
@@ -273,8 +292,8 @@ bool ReplayReader::readEvent() {
         if (ticks == 0) {
             return fail(garbled("the game ends without a tick"));
         }
-        if (timeMs != head.durationMs) {
-            return fail(garbled("the last tick at " + std::to_string(timeMs) +
+        if (lastTickMs != head.durationMs) {
+            return fail(garbled("the last tick at " + std::to_string(lastTickMs) +
                                 " ms, the header says " + std::to_string(head.durationMs) + " ms"));
         }
         if (position != bytes.size()) {
@@ -309,12 +328,41 @@ bool ReplayReader::readEvent() {
     return true;
 }
 
+bool ReplayReader::readTickTimes(std::int64_t ticks, std::int64_t timeMs, std::size_t start) {
+    const auto beforeEvent = varint();
+    const auto longestWait = beforeEvent ? varint() : std::nullopt;
+    if (!longestWait) {
+        return false;
+    }
+    const std::int64_t waitMs = framePeriodMs + unzigzag(*longestWait);
+    if (*beforeEvent > static_cast<std::uint64_t>(timeMs) || waitMs < 0 || waitMs > maxGameMs) {
+        return fail(garbled("tick times out of range at byte " + std::to_string(start)));
+    }
+    const std::int64_t lastMs = timeMs - static_cast<std::int64_t>(*beforeEvent);
+    const std::int64_t firstMs = lastTickMs + waitMs;
+    // The longest wait comes first; the others, spread evenly, can be no longer.
+    if (firstMs > lastMs || (ticks == 1 && firstMs != lastMs) ||
+        lastMs - firstMs > (ticks - 1) * waitMs) {
+        return fail(garbled("tick times that do not fit together at byte " +
+                            std::to_string(start)));
+    }
+    // Ticks come at least a frame period apart, give or take a millisecond of the clock.
+    if (ticks > 1 && (framePeriodMs - 1) * (ticks - 1) > lastMs - firstMs) {
+        return fail(std::to_string(ticks) + " ticks in " + std::to_string(lastMs - lastTickMs) +
+                    " ms, frame period " + std::to_string(framePeriodMs) + " ms");
+    }
+    firstTickMs = firstMs;
+    lastTickMs = lastMs;
+    return true;
+}
+
 std::optional<ReplayEvent> ReplayReader::next() {
     while (reason.empty()) {
         if (ticksGiven < gapTicks) {
             ++ticksGiven;
-            // Spread evenly over the stretch, the last one at its end.
-            return ReplayEvent{ReplayEventKind::tick, gapStartMs + gapMs * ticksGiven / gapTicks};
+            const std::int64_t spreadMs =
+                gapTicks == 1 ? 0 : (lastTickMs - firstTickMs) * (ticksGiven - 1) / (gapTicks - 1);
+            return ReplayEvent{ReplayEventKind::tick, firstTickMs + spreadMs};
         }
         if (pending) {
             const ReplayEvent event = *pending;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -10,7 +12,7 @@
 namespace vintor {
 
 /// The first byte of every record: the layout below. Records of another layout are not read.
-inline constexpr std::uint8_t replayFormatVersion = 1;
+inline constexpr std::uint8_t replayFormatVersion = 2;
 /// A record above this size is refused unread.
 inline constexpr std::size_t maxRecordBytes = std::size_t{1} << 20U;
 /// A game longer than this is neither recorded nor re-played: two hours.
@@ -29,9 +31,11 @@ inline constexpr std::int64_t mostSpawnsBy(std::int64_t timeMs) {
     constexpr int bunched = 2 * spawnTimers;
     return bunched + spawnTimers * timeMs / shortestSpawnIntervalMs;
 }
-/// A shot flies for 12 ticks, so no more than this many can be left flying from the game
-/// before when a new one starts.
-inline constexpr int maxLeftoverShots = maxPressesBetweenTicks * 12;
+/// Shots still flying from before the start: the press on "Начать игру" and what a fast hand
+/// presses in the 12 ticks a shot flies before it, at 20 presses a second.
+inline constexpr int maxLeftoverShots = 4;
+/// A score server's ticket is a short text; a longer one is no ticket.
+inline constexpr std::size_t maxTicketBytes = 128;
 
 /// What enters the game core during play.
 enum class ReplayEventKind : std::uint8_t {
@@ -45,8 +49,9 @@ enum class ReplayEventKind : std::uint8_t {
     tick,
 };
 
-/// One event at its time in milliseconds since the game started. A tick's time is not kept:
-/// the ticks between two other events are spread evenly over the time between them.
+/// One event at its time in milliseconds since the game started. Of the ticks between two other
+/// events only the last one's time and the longest wait before one are kept: read back, the
+/// first of them comes after that longest wait and the rest are spread evenly up to the last.
 struct ReplayEvent {
     ReplayEventKind kind = ReplayEventKind::tick;
     std::int64_t timeMs = 0;
@@ -69,6 +74,8 @@ struct LeftoverShot {
 /// What a record says before its events.
 struct ReplayHeader {
     std::uint64_t seed = 0;
+    /// The score server's ticket the seed came with; empty for a seed of the game's own.
+    std::string ticket;
     /// The time of the last tick, in which the game was lost.
     std::int64_t durationMs = 0;
     std::vector<LeftoverShot> leftoverShots;
@@ -77,9 +84,9 @@ struct ReplayHeader {
 /// Writes a record event by event; the header goes in front when it is finished.
 class ReplayWriter {
 public:
-    ReplayWriter(std::uint64_t seed, std::vector<LeftoverShot> leftoverShots);
+    ReplayWriter(GameTicket ticket, std::vector<LeftoverShot> leftoverShots);
 
-    void tick();
+    void tick(std::int64_t timeMs);
     /// Any event, no earlier than the one before; a tick's time is not kept.
     void add(const ReplayEvent& event);
     /// The whole record, whose last tick came at `endMs`.
@@ -92,11 +99,14 @@ private:
     /// The ticks since the last event and the time since it make the front of every event.
     void putGap(std::vector<std::uint8_t>& out, unsigned code, std::int64_t timeMs) const;
 
-    std::uint64_t seed;
+    GameTicket ticket;
     std::vector<LeftoverShot> leftoverShots;
     std::vector<std::uint8_t> events;
     std::int64_t lastMs = 0;
     std::int64_t ticks = 0;
+    std::int64_t lastTickMs = 0;
+    /// The longest wait for a tick among the ticks since the last event.
+    std::int64_t longestWaitMs = 0;
 };
 
 /// Reads a record one event at a time, ticks one by one. It never trusts a count or a time of
@@ -117,6 +127,8 @@ public:
 private:
     bool readHeader();
     bool readEvent();
+    /// The times of the `ticks` ticks before the event at `timeMs`.
+    bool readTickTimes(std::int64_t ticks, std::int64_t timeMs, std::size_t start);
     bool fail(std::string why);
     std::optional<std::uint64_t> varint();
     std::optional<std::uint8_t> byte();
@@ -128,8 +140,9 @@ private:
     bool ended = false;
 
     /// The stretch being read: its ticks, then its event.
-    std::int64_t gapStartMs = 0;
-    std::int64_t gapMs = 0;
+    std::int64_t firstTickMs = 0;
+    std::int64_t lastTickMs = 0;
+    std::int64_t eventMs = 0;
     std::int64_t gapTicks = 0;
     std::int64_t ticksGiven = 0;
     std::optional<ReplayEvent> pending;

@@ -7,8 +7,8 @@
 
 namespace vintor {
 
-ReplayPlatform::ReplayPlatform(std::uint64_t seed, Platform* audience, SpawnTimerWatch* watch)
-    : seed(seed), audience(audience), watch(watch) {}
+ReplayPlatform::ReplayPlatform(std::uint64_t seed, Platform* audience)
+    : seed(seed), audience(audience) {}
 
 void ReplayPlatform::startPlayback(std::string_view sound) {
     if (audience != nullptr) {
@@ -28,19 +28,12 @@ void ReplayPlatform::setCursor(Cursor cursor) {
     }
 }
 
-void ReplayPlatform::setTimerInterval(SpawnTimer timer, int milliseconds) {
-    if (watch != nullptr) {
-        watch->intervalSet(timer, milliseconds, nowMs);
-    }
-}
+// The record's firings drive the spawners; the game's own fair-play rule keeps their schedule.
+void ReplayPlatform::setTimerInterval(SpawnTimer, int) {}
 
 void ReplayPlatform::blockThread(int milliseconds) {
     // The record's times already hold the wait: the clock only moves on, nobody waits.
-    const std::int64_t from = nowMs;
     nowMs += milliseconds;
-    if (watch != nullptr) {
-        watch->blocked(from, nowMs);
-    }
 }
 
 ImageFrames ReplayPlatform::imageByName(std::string_view name) const {
@@ -51,9 +44,8 @@ ImageFrames ReplayPlatform::imageAt(int index) const {
     return pictures::framesAt(index);
 }
 
-ReplayPlayer::ReplayPlayer(std::span<const std::uint8_t> record, Platform* audience,
-                           SpawnTimerWatch* watch)
-    : reader(record), platform(reader.header().seed, audience, watch), played(platform) {
+ReplayPlayer::ReplayPlayer(std::span<const std::uint8_t> record, Platform* audience)
+    : reader(record), platform(reader.header().seed, audience), played(platform) {
     if (!reader.failure().empty()) {
         return;
     }

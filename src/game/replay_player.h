@@ -11,22 +11,12 @@
 
 namespace vintor {
 
-/// Told what the re-played game does with its spawn timers, for whoever holds the record's
-/// firings against them.
-class SpawnTimerWatch {
-public:
-    virtual ~SpawnTimerWatch() = default;
-    virtual void intervalSet(SpawnTimer timer, int milliseconds, std::int64_t atMs) = 0;
-    /// The game held the thread from `fromMs` to `untilMs`; timers due meanwhile fire late.
-    virtual void blocked(std::int64_t fromMs, std::int64_t untilMs) = 0;
-};
-
 /// The world of a re-played game: the record's seed, the record's times as its clock, the
 /// pictures' sizes of the core, and the spawn timers left to the record. Sounds and the pointer
 /// shape go to an audience, if there is one.
 class ReplayPlatform final : public Platform {
 public:
-    ReplayPlatform(std::uint64_t seed, Platform* audience, SpawnTimerWatch* watch);
+    ReplayPlatform(std::uint64_t seed, Platform* audience);
 
     /// The time of the event being played.
     void setNow(std::int64_t ms) { nowMs = ms; }
@@ -35,7 +25,7 @@ public:
     void stopPlayback(std::string_view sound) override;
     void setCursor(Cursor cursor) override;
     void setTimerInterval(SpawnTimer timer, int milliseconds) override;
-    std::uint64_t newGameSeed() override { return seed; }
+    GameTicket newGameTicket() override { return {seed, {}}; }
     std::int64_t clockMs() override { return nowMs; }
     void blockThread(int milliseconds) override;
     ImageFrames imageByName(std::string_view name) const override;
@@ -44,7 +34,6 @@ public:
 private:
     std::uint64_t seed;
     Platform* audience;
-    SpawnTimerWatch* watch;
     std::int64_t nowMs = 0;
 };
 
@@ -55,8 +44,7 @@ class ReplayPlayer {
 public:
     /// Reads the header and starts the game; an unreadable record leaves the reason in
     /// failure() and plays nothing.
-    explicit ReplayPlayer(std::span<const std::uint8_t> record, Platform* audience = nullptr,
-                          SpawnTimerWatch* watch = nullptr);
+    explicit ReplayPlayer(std::span<const std::uint8_t> record, Platform* audience = nullptr);
 
     ReplayPlayer(const ReplayPlayer&) = delete;
     ReplayPlayer& operator=(const ReplayPlayer&) = delete;

@@ -118,8 +118,10 @@ HeartBonus& makeBonus(Game& game, double x, double y) {
 }
 
 Shot& makeShot(Game& game, int pressX, int pressY) {
-    return create<Shot>(game, game.images.shot, pressX - shotCentre, pressY - shotCentre, shotSetup,
-                        game);
+    Shot& shot = create<Shot>(game, game.images.shot, pressX - shotCentre, pressY - shotCentre,
+                              shotSetup, game);
+    shot.pressedMs = game.platform.clockMs();
+    return shot;
 }
 
 Popup& showPopup(Game& game, const ImageFrames& entry, double x, double y) {
@@ -166,6 +168,9 @@ void loseLife(Game& game, std::string_view sound, std::int32_t& counter) {
 
 void Ball::advance(int count) {
     ImageSprite::advance(count);
+    if (!visibleMs && framePos >= youngBallEnd) {
+        visibleMs = game.platform.clockMs();
+    }
     GameVariables& vars = game.vars;
     if (vars.gameMode != GameMode::playing) {
         markDead();
@@ -192,6 +197,7 @@ void Ball::onCollision(Sprite& other) {
     GameVariables& vars = game.vars;
     other.markDead();
     vars.shotPending = false;
+    game.fairPlay.hit(visibleMs, static_cast<const Shot&>(other).pressedMs);
     gradeHit(framePos, vars.hitGrade);
     if (framePos > popupFrom) {
         showPopup(game, game.images.hitPopups[vars.hitGrade], vars.popupX, vars.popupY);

@@ -4,6 +4,7 @@
 #include "sprite_engine.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,9 @@ public:
     using GameSprite::GameSprite;
     void advance(int count) override;
     void onCollision(Sprite& other) override;
+
+    /// The game clock at the tick that first showed it; nothing while it is still invisible.
+    std::optional<std::int64_t> visibleMs;
 };
 
 /// The invisible 7 x 7 box of a press; ends with a miss unless something clears shotPending.
@@ -38,6 +42,9 @@ public:
     using GameSprite::GameSprite;
     void advance(int count) override;
     void onCollision(Sprite& other) override;
+
+    /// The game clock when it was pressed.
+    std::int64_t pressedMs = 0;
 };
 
 /// The heart bonus: ten lives for a shot, gone after one heartbeat.

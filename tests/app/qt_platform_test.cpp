@@ -60,7 +60,8 @@ TEST_F(QtPlatformTimers, SettingAnIntervalKeepsTheTimerRunning) {
     EXPECT_EQ(lateSpawner.interval(), startMs);
 }
 
-// Catches every game given the same seed, or a clock that stands still or runs backwards.
+// Catches every game given the same seed, a held ticket used twice or not at all, or a clock
+// that stands still or runs backwards.
 TEST(QtPlatformGames, EachGameGetsItsOwnSeedAndTheClockRuns) {
     WaveList waves;
     ImageList images;
@@ -70,9 +71,15 @@ TEST(QtPlatformGames, EachGameGetsItsOwnSeedAndTheClockRuns) {
     platform.seedFromClock();
     std::set<std::uint64_t> seeds;
     for (int game = 0; game < 100; ++game) {
-        seeds.insert(platform.newGameSeed());
+        seeds.insert(platform.newGameTicket().seed);
     }
     EXPECT_EQ(seeds.size(), 100u);
+    platform.holdTicket({7, "ticket"});
+    const GameTicket held = platform.newGameTicket();
+    EXPECT_EQ(held.seed, 7u);
+    EXPECT_EQ(held.token, "ticket");
+    EXPECT_FALSE(platform.holdsTicket());
+    EXPECT_TRUE(platform.newGameTicket().token.empty());
     const std::int64_t before = platform.clockMs();
     QThread::msleep(20);
     EXPECT_GE(platform.clockMs() - before, 20);

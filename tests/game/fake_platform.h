@@ -16,7 +16,7 @@ public:
     void stopPlayback(std::string_view sound) override;
     void setCursor(Cursor cursor) override;
     void setTimerInterval(SpawnTimer timer, int milliseconds) override;
-    std::uint64_t newGameSeed() override { return seed; }
+    GameTicket newGameTicket() override { return {seed, ticket}; }
     std::int64_t clockMs() override { return nowMs; }
     void blockThread(int milliseconds) override;
     ImageFrames imageByName(std::string_view name) const override;
@@ -27,8 +27,9 @@ public:
 
     /// "play hit", "stop begin", "cursor CrossHair", "interval mainSpawner 900", "block 100".
     std::vector<std::string> log;
-    /// The seed of every game started.
+    /// The seed of every game started, and the ticket it comes with.
     std::uint64_t seed = 20240611;
+    std::string ticket;
     std::int64_t nowMs = 0;
 };
 

@@ -33,7 +33,7 @@ struct OpenedRecord {
     }
 
     Record write() const {
-        ReplayWriter writer(header.seed, header.leftoverShots);
+        ReplayWriter writer({header.seed, header.ticket}, header.leftoverShots);
         for (const ReplayEvent& event : events) {
             writer.add(event);
         }
@@ -116,12 +116,12 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptedGame{"PastLevelUps",
                      {{.seed = 14, .shootUntilLevel = 4}},
                      [](const PlayedGame& game) { return game.level == 4 && game.score > 300; }},
-        ScriptedGame{"WithTheWindowHeldAndTheLoudspeakerPressed",
+        ScriptedGame{"WithTheWindowHeldBrieflyAndTheLoudspeakerPressed",
                      {{.seed = 15,
                        .shootUntilLevel = 2,
                        .soundIconEveryMs = 700,
                        .holdAtMs = 5000,
-                       .holdForMs = 3000}},
+                       .holdForMs = 200}},
                      [](const PlayedGame& game) { return game.misses == 0 && game.level == 2; }},
         ScriptedGame{"TimersDueWhileTheStartWaitsTooLong",
                      {{.seed = 18, .menuMs = 1950, .startWaitOverrunMs = 30, .shootUntilLevel = 2}},
@@ -252,7 +252,9 @@ INSTANTIATE_TEST_SUITE_P(
                                         bytes[0] = replayFormatVersion + 1;
                                         return bytes;
                                     },
-                                    "record version 2, this build reads version 1"},
+                                    "record version " + std::to_string(replayFormatVersion + 1) +
+                                        ", this build reads version " +
+                                        std::to_string(replayFormatVersion)},
                       DamagedRecord{"OtherRules",
                                     [](Record bytes) {
                                         bytes[1] = rulesVersion + 1;
@@ -267,13 +269,13 @@ INSTANTIATE_TEST_SUITE_P(
                                     "record of 1048577 bytes, the limit is 1048576"},
                       DamagedRecord{
                           "OverTwoHours",
-                          [](Record) { return ReplayWriter(1, {}).finish(maxGameMs + 1); },
+                          [](Record) { return ReplayWriter({1, {}}, {}).finish(maxGameMs + 1); },
                           "game of 7200001 ms, the limit is 7200000 ms"},
                       DamagedRecord{"TooManyTicks",
                                     [](Record) {
-                                        ReplayWriter writer(1, {});
-                                        for (int tick = 0; tick < 50; ++tick) {
-                                            writer.tick();
+                                        ReplayWriter writer({1, {}}, {});
+                                        for (int tick = 1; tick <= 50; ++tick) {
+                                            writer.tick(2 * tick);
                                         }
                                         return writer.finish(100);
                                     },
@@ -289,12 +291,12 @@ INSTANTIATE_TEST_SUITE_P(
 // Catches a record that spawns balls faster than any timer can, which a viewer would play
 // back into a field too full to draw or collide, long before any rule refused it.
 TEST(ReplayPlayer, StopsAtSpawnerFiringsNoTimerCouldMake) {
-    ReplayWriter writer(1, {});
-    writer.tick();
+    ReplayWriter writer({1, {}}, {});
+    writer.tick(10);
     for (int spawn = 0; spawn <= mostSpawnsBy(10); ++spawn) {
         writer.add({ReplayEventKind::mainSpawner, 10});
     }
-    writer.tick();
+    writer.tick(20);
     const Record flood = writer.finish(20);
     ReplayPlayer player(flood, nullptr);
     player.playUntil(20);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <optional>
 #include <random>
 #include <set>
 #include <stdexcept>
@@ -28,11 +29,9 @@ constexpr int emptyY = 560;
 /// The middle of the loudspeaker.
 constexpr int soundIconX = 45;
 constexpr int soundIconY = 580;
-/// A ball is aimed at once it shows its seventh frame, a heart at once it beats.
-constexpr double ballAimFrame = 6;
+/// A heart is aimed at once it beats.
 constexpr double bonusAimFrame = 1;
-/// From seeing to pressing, and between two presses.
-constexpr std::int64_t reactionMs = 3;
+/// Between two presses.
 constexpr std::int64_t pressSpacingMs = 2;
 /// No game of these scripts lasts longer.
 constexpr std::int64_t longestGameMs = 30 * 60 * 1000;
@@ -46,7 +45,7 @@ public:
     void setTimerInterval(SpawnTimer timer, int milliseconds) override {
         countdowns.setInterval(timer, milliseconds, nowMs);
     }
-    std::uint64_t newGameSeed() override { return seed; }
+    GameTicket newGameTicket() override { return {seed, {}}; }
     std::int64_t clockMs() override { return nowMs; }
     void blockThread(int milliseconds) override { nowMs += milliseconds + waitOverrunMs; }
     ImageFrames imageByName(std::string_view name) const override {
@@ -91,6 +90,9 @@ public:
         played.durationMs = window.nowMs - startMs;
         played.misses = game.vars.misses;
         played.skipped = game.vars.skipped;
+        // The watchdog's next look, after the game is lost.
+        game.onFairPlayWatchdog();
+        played.unfairPlay = game.vars.unfairPlay;
         return played;
     }
 
@@ -109,21 +111,24 @@ private:
 
     /// The player looks at the frame just drawn and decides what to press.
     void look(const PlayStyle& style, std::int64_t gameMs, PlayedGame& played) {
-        std::int64_t pressAt = window.nowMs + reactionMs;
+        std::int64_t pressAt =
+            window.nowMs + std::uniform_int_distribution<std::int64_t>(
+                               style.reactionFromMs, style.reactionToMs)(hand);
+        std::uniform_int_distribution<int> aimError(-style.aimErrorPx, style.aimErrorPx);
         // A sprite is aimed at once. Sprites never move, and a new one made in the memory of a
         // freed one lies elsewhere.
         const auto aim = [&](const ImageSprite& target, int x, int y) {
             if (!aimed.emplace(&target, target.x, target.y).second) {
                 return;
             }
-            presses.push_back({pressAt, x, y});
+            presses.push_back({pressAt, x + aimError(hand), y + aimError(hand)});
             pressAt += pressSpacingMs;
         };
         const bool shooting = game.vars.level < style.shootUntilLevel;
         for (std::size_t i = 0; i < game.sprites.count(); ++i) {
             const Sprite& sprite = game.sprites.at(i);
             if (const auto* ball = dynamic_cast<const Ball*>(&sprite);
-                ball != nullptr && shooting && ball->framePos >= ballAimFrame) {
+                ball != nullptr && shooting && ball->framePos >= style.aimFrame) {
                 aim(*ball, static_cast<int>(ball->x) + ball->width / 2,
                     static_cast<int>(ball->y) + ball->height / 2);
             }
@@ -165,11 +170,13 @@ private:
             const std::int64_t tickMs =
                 held ? startMs + style->holdAtMs + style->holdForMs : nextTickMs;
             const std::int64_t pressMs = presses.empty() ? tickMs + 1 : presses.front().atMs;
-            if (window.countdowns.nextDueMs() <= std::min(tickMs, pressMs)) {
-                const SpawnCountdowns::Firing firing =
-                    window.countdowns.fireNext(window.nowMs, late(generator));
-                window.nowMs = firing.atMs;
+            const std::int64_t firingMs = plannedFiringMs(style);
+            if (firingMs <= std::min(tickMs, pressMs)) {
+                window.nowMs = firingMs;
+                planned.reset();
+                const SpawnCountdowns::Firing firing = window.countdowns.fireNext(firingMs);
                 game.onSpawnTimer(firing.timer);
+                watch();
             } else if (pressMs <= tickMs) {
                 window.nowMs = std::max(window.nowMs, pressMs);
                 const Press next = presses.front();
@@ -177,8 +184,11 @@ private:
                 press(next.x, next.y);
             } else {
                 window.nowMs = std::max(window.nowMs, tickMs);
-                nextTickMs = window.nowMs + framePeriodMs + (late(generator) == 3 ? 1 : 0);
+                nextTickMs = window.nowMs + (style != nullptr ? style->tickEveryMs : framePeriodMs) +
+                             (late(generator) == 3 ? 1 : 0) +
+                             jitter(style, &PlayStyle::tickJitterMs);
                 game.moveSprites();
+                watch();
                 if (style != nullptr && game.vars.gameMode == GameMode::playing) {
                     look(*style, gameMs, *played);
                 }
@@ -186,8 +196,47 @@ private:
         }
     }
 
+    /// When the timer due next will come: a little late, and on a busy machine later still.
+    /// Ticks and presses go on meanwhile.
+    std::int64_t plannedFiringMs(const PlayStyle* style) {
+        const std::int64_t dueMs = window.countdowns.nextDueMs();
+        if (!planned || planned->dueMs != dueMs) {
+            const int lateMs = late(generator) + jitter(style, &PlayStyle::timerJitterMs) +
+                               (style != nullptr ? style->timersLateMs : 0);
+            planned = Planned{dueMs, std::max(dueMs, window.nowMs) + lateMs};
+        }
+        // A wait of the game's own holds it up further.
+        return std::max(planned->atMs, window.nowMs);
+    }
+
+    /// A busy machine is late now and then, not all the time: one event in eight, by up to the
+    /// style's jitter of its kind, drawn evenly; none outside a game.
+    int jitter(const PlayStyle* style, int PlayStyle::*kind) {
+        constexpr int busyOneIn = 8;
+        if (style == nullptr || style->*kind == 0 ||
+            std::uniform_int_distribution<int>(1, busyOneIn)(machine) != 1) {
+            return 0;
+        }
+        return std::uniform_int_distribution<int>(0, style->*kind)(machine);
+    }
+
+    /// The fair-play watchdog's timer, looked at between the window's other events.
+    void watch() {
+        if (window.nowMs >= nextWatchMs) {
+            game.onFairPlayWatchdog();
+            nextWatchMs = window.nowMs + fairPlayWatchdogMs;
+        }
+    }
+
+    struct Planned {
+        std::int64_t dueMs;
+        std::int64_t atMs;
+    };
+
     Window window;
     Game game{window};
+    std::int64_t nextWatchMs = 0;
+    std::optional<Planned> planned;
     std::int64_t nextTickMs = framePeriodMs;
     std::deque<Press> presses;
     /// What has been aimed at, and where it was.
@@ -197,6 +246,10 @@ private:
     /// How late a timer comes after it is due: mostly not at all, sometimes a few ms.
     std::minstd_rand generator{42};
     std::discrete_distribution<int> late{8, 4, 2, 1};
+    /// The player's reactions and aim, and a busy machine's jitter, apart from the lateness
+    /// every game has.
+    std::minstd_rand hand{7};
+    std::minstd_rand machine{3};
 };
 
 } // namespace

@@ -16,6 +16,14 @@ struct PlayStyle {
     /// Hits every ball once it has swollen a while, until this level is reached; then lets
     /// them all burst.
     int shootUntilLevel = 0;
+    /// A ball is aimed at once it shows this frame (2 is the first visible one, 0 its birth)...
+    double aimFrame = 6;
+    /// ...and pressed this long after the tick that showed it: a time drawn evenly from the
+    /// range for each press. A person takes 180 to 400 ms.
+    std::int64_t reactionFromMs = 3;
+    std::int64_t reactionToMs = 3;
+    /// How far off the middle a press may land, in either direction.
+    int aimErrorPx = 0;
     /// Also shoots the heart bonus.
     bool takeBonuses = false;
     /// Presses empty playfield this often; 0 never.
@@ -26,6 +34,12 @@ struct PlayStyle {
     /// the spawn timers go on.
     std::int64_t holdAtMs = 0;
     std::int64_t holdForMs = 0;
+    /// Ticks come this often, and now and then up to the jitter later, as on a busy machine;
+    /// spawn timers now and then up to their own jitter late, and the fixed lateness on top.
+    std::int64_t tickEveryMs = 10;
+    int tickJitterMs = 0;
+    int timerJitterMs = 0;
+    int timersLateMs = 0;
 };
 
 /// A game as the window would have sent it.
@@ -38,13 +52,15 @@ struct PlayedGame {
     int misses = 0;
     int skipped = 0;
     std::int64_t durationMs = 0;
+    /// Whether the game's own fair-play watchdog flagged it.
+    bool unfairPlay = false;
 };
 
 /// Plays games one after the other as the window runs them: the program starts on the title
 /// screen, its spawn timers counting from then, and a press on "Начать игру" starts each game;
 /// ticks come every frame period (a millisecond late now and then), timers fire a little after
-/// they are due and count on from when they were due, presses come a few milliseconds after the
-/// tick that showed their target.
+/// they are due and count on from when they were due, presses come the style's reaction after
+/// the tick that showed their target.
 std::vector<PlayedGame> playGames(const std::vector<PlayStyle>& styles);
 
 } // namespace vintor::test
