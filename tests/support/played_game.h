@@ -10,7 +10,7 @@ namespace vintor::test {
 struct PlayStyle {
     std::uint64_t seed = 1;
     /// The score server's ticket the game starts with, which names `seed`; empty for none.
-    std::string ticket;
+    std::string ticket = {};
     /// How long the menu shows before "Начать игру" is pressed, from the program's start or the
     /// game before; the spawn timers run on meanwhile.
     std::int64_t menuMs = 1234;
