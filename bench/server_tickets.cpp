@@ -1,6 +1,7 @@
 // What a verified result costs the score server: game tickets issued a second over loopback with
-// their latency, and the CPU the verifier takes per minute of play for the scripted players, per
-// sprite step, and at most, for a record just within the sprite-step budget.
+// their latency, the CPU the verifier takes per minute of play for the scripted players (the
+// tireless one's game is the costliest record accepted here), and an estimate for a record just
+// within the sprite-step budget.
 //   bench_server_tickets [SECONDS [CLIENTS]]    (default 5 s, 4 clients)
 
 #include "game/replay_player.h"
@@ -154,7 +155,10 @@ void benchVerification() {
                     player.name, minutes, game.level, cpu * 1000, cpu * 1000 / minutes,
                     static_cast<long long>(steps));
     }
-    std::printf("  a record within the budget of %lld sprite steps: at most %.1f s CPU\n",
+    // The scripted players' costliest sprite step, over the whole budget: an estimate, since a
+    // record made to crowd the field may cost more a step than any played game does.
+    std::printf("  a record at the budget of %lld sprite steps, at the costliest step above:"
+                " about %.2f s CPU\n",
                 static_cast<long long>(vintor::mostSpriteSteps),
                 secondsPerStep * static_cast<double>(vintor::mostSpriteSteps));
 }
