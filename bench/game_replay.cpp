@@ -2,6 +2,7 @@
 // beginner, an average and a strong player played by the scripted player of the tests.
 
 #include "game/replay_verifier.h"
+#include "benchmark_players.h"
 #include "support/played_game.h"
 
 #include <array>
@@ -12,17 +13,8 @@ namespace {
 
 constexpr double msPerMinute = 60000;
 
-struct Player {
-    const char* name;
-    vintor::test::PlayStyle style;
-};
-
-const std::array players{
-    Player{"beginner", {.seed = 101, .shootUntilLevel = 2, .missEveryMs = 3000}},
-    Player{"average", {.seed = 102, .shootUntilLevel = 6, .takeBonuses = true}},
-    Player{"strong", {.seed = 103, .shootUntilLevel = 12, .takeBonuses = true}},
-    Player{"tireless", {.seed = 104, .shootUntilLevel = 31, .takeBonuses = true}},
-};
+using vintor::bench::Player;
+using vintor::bench::players;
 
 void verifyRecord(benchmark::State& state) {
     const Player& player = players.at(static_cast<std::size_t>(state.range(0)));

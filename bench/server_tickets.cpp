@@ -8,6 +8,7 @@
 #include "game/replay_verifier.h"
 #include "http_server.h"
 #include "score_store.h"
+#include "benchmark_players.h"
 #include "support/played_game.h"
 
 #include <algorithm>
@@ -36,18 +37,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double msPerMinute = 60000;
 
-/// The players of the record benchmark, from a beginner to one who never tires.
-struct Player {
-    const char* name;
-    vintor::test::PlayStyle style;
-};
-
-const std::array players{
-    Player{"beginner", {.seed = 101, .shootUntilLevel = 2, .missEveryMs = 3000}},
-    Player{"average", {.seed = 102, .shootUntilLevel = 6, .takeBonuses = true}},
-    Player{"strong", {.seed = 103, .shootUntilLevel = 12, .takeBonuses = true}},
-    Player{"tireless", {.seed = 104, .shootUntilLevel = 31, .takeBonuses = true}},
-};
+using vintor::bench::Player;
+using vintor::bench::players;
 
 double threadCpuSeconds() {
     timespec now{};
