@@ -96,7 +96,7 @@ soci::session& table(const std::string& database, const Spread& spread, UtcMicro
         }
         connectDatabase(*session, address);
         if (isPostgresql(database)) {
-            *session << "DROP TABLE IF EXISTS replays, results";
+            *session << "DROP TABLE IF EXISTS ticket_uses, replays, results, server_secrets";
         }
         prepareResultsAndReplaysTables(*session, address);
         fill(*session, address, spread, now);

@@ -1,8 +1,10 @@
 // Records handed in to a running vintor-scores over loopback, as the game hands them in. Each
 // client first stores results of a scripted game, as many as it can hand records in for; then,
 // once every client says "ready" on standard error, it hands in their records for the time
-// given, and the verdicts a second are printed with what the record holds. Storing the results
-// first keeps their commits out of the timed part, which measures the records alone.
+// given, and the verdicts a second are printed with what the record holds. The game has no
+// ticket of the server's, so each record is judged by its ticket and refused without a re-play:
+// bench_server_tickets measures the re-play's CPU. Storing the results first keeps their commits
+// out of the timed part, which measures the records alone.
 // bench/server_load.sh runs it alone and beside wrk's page reads and submissions.
 //   bench_server_uploads PORT SECONDS CLIENTS
 
@@ -139,9 +141,10 @@ int main(int argc, char** argv) {
         thread.join();
     }
     const double took = std::chrono::duration<double>(Clock::now() - start).count();
-    std::printf("  records verified       %10.1f/s   (%ld in %.1f s; a record of %.1f min of play,"
-                " %zu bytes, level %d; answers:",
-                static_cast<double>(tally.verified) / took, tally.verified, took,
+    const long judged = tally.byStatus[200];
+    std::printf("  records judged         %10.1f/s   (%ld in %.1f s, %ld verified; a record of %.1f"
+                " min of play, %zu bytes, level %d; answers:",
+                static_cast<double>(judged) / took, judged, took, tally.verified,
                 static_cast<double>(game.durationMs) / 60000, game.record.size(), game.level);
     for (const auto& [status, count] : tally.byStatus) {
         std::printf(" %u×%ld", status, count);

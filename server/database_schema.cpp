@@ -2,6 +2,9 @@
 
 #include "database_connection.h"
 
+#include <boost/algorithm/hex.hpp>
+#include <iterator>
+#include <stdexcept>
 #include <string_view>
 
 namespace vintor::server {
@@ -88,6 +91,21 @@ void makeReplaysTable(soci::session& session, bool postgresql) {
                    bytes + " NOT NULL)";
 }
 
+/// Which result each ticket's game proved: a ticket proves one game, whichever server is handed
+/// its record, as its id is the key.
+void makeTicketUsesTable(soci::session& session) {
+    session << "CREATE TABLE IF NOT EXISTS ticket_uses (ticket_id TEXT PRIMARY KEY,"
+               " result_id BIGINT NOT NULL REFERENCES results (id))";
+}
+
+/// The servers' keys, by what they sign.
+void makeSecretsTable(soci::session& session) {
+    session << "CREATE TABLE IF NOT EXISTS server_secrets (name TEXT PRIMARY KEY,"
+               " secret TEXT NOT NULL)";
+}
+
+constexpr std::string_view ticketSecretName = "tickets";
+
 } // namespace
 
 void prepareResultsAndReplaysTables(soci::session& session, const std::string& database) {
@@ -98,12 +116,36 @@ void prepareResultsAndReplaysTables(soci::session& session, const std::string& d
     }
     makeResultsTable(session, postgresql);
     makeReplaysTable(session, postgresql);
+    makeTicketUsesTable(session);
+    makeSecretsTable(session);
     if (postgresql) {
         session << std::string(commitGuardCheck);
         session << commitGuardTrigger("results");
         session << commitGuardTrigger("replays");
+        session << commitGuardTrigger("ticket_uses");
     }
     transaction.commit();
+}
+
+TicketSecret ticketSecret(soci::session& session) {
+    // The first server on the database makes the key; every other one, then and later, reads it.
+    const std::string name(ticketSecretName);
+    const TicketSecret fresh = newTicketSecret();
+    std::string hex;
+    boost::algorithm::hex_lower(fresh.begin(), fresh.end(), std::back_inserter(hex));
+    session << "INSERT INTO server_secrets (name, secret) VALUES (:name, :secret)"
+               " ON CONFLICT (name) DO NOTHING",
+        soci::use(name), soci::use(hex);
+    std::string stored;
+    session << "SELECT secret FROM server_secrets WHERE name = :name", soci::into(stored),
+        soci::use(name);
+    TicketSecret secret{};
+    if (stored.size() != 2 * secret.size()) {
+        throw std::runtime_error("the ticket key in the database is not " +
+                                 std::to_string(secret.size()) + " bytes in hex");
+    }
+    boost::algorithm::unhex(stored, secret.begin());
+    return secret;
 }
 
 void setCommitDeadline(soci::session& session, UtcMicros commitBefore,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game_tickets.h"
 #include "results_table.h"
 
 #include <chrono>
@@ -9,9 +10,14 @@
 namespace vintor::server {
 
 /// Makes the results table, the replays table beside it (a game's record and its verdict for a
-/// result), their indexes and their commit guards where they are missing, so that an existing
-/// database gets what a newer server needs on its first start.
+/// result), the tickets' uses and the servers' keys, their indexes and their commit guards where
+/// they are missing, so that an existing database gets what a newer server needs on its first
+/// start.
 void prepareResultsAndReplaysTables(soci::session& session, const std::string& database);
+
+/// The key of the game tickets that every server on the database shares: made by the first to
+/// ask, read by the others. The tables must be prepared; throws when the stored key is damaged.
+TicketSecret ticketSecret(soci::session& session);
 
 /// Tells PostgreSQL's commit guards that the transaction under way must commit by `commitBefore`
 /// or be rolled back, and gives each of its statements at most `statementTimeout`.

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <boost/asio/post.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
@@ -60,28 +59,6 @@ private:
     std::map<std::string, int> byAddress;
 };
 
-class BodyBudget {
-public:
-    explicit BodyBudget(std::size_t limit) : limit(limit) {}
-
-    /// Takes `bytes` of the budget; false, taking nothing, when they do not fit.
-    bool take(std::size_t bytes) {
-        std::size_t taken = used.load();
-        do {
-            if (bytes > limit - taken) {
-                return false;
-            }
-        } while (!used.compare_exchange_weak(taken, taken + bytes));
-        return true;
-    }
-
-    void give(std::size_t bytes) { used -= bytes; }
-
-private:
-    const std::size_t limit;
-    std::atomic<std::size_t> used{0};
-};
-
 namespace {
 
 using namespace http_status;
@@ -120,10 +97,7 @@ public:
         : stream(std::move(socket)), service(service), limits(limits),
           connections(std::move(connections)), bodies(std::move(bodies)),
           address(std::move(address)) {}
-    ~Session() {
-        bodies->give(bodyBytes);
-        connections->release(address);
-    }
+    ~Session() { connections->release(address); }
 
     void readRequest() {
         parser.emplace();
@@ -154,14 +128,15 @@ private:
         }
         // A body of unannounced length may grow to the most it is allowed.
         const std::size_t expected = parser->content_length().value_or(allowed);
-        if (!bodies->take(expected)) {
+        std::optional<BodyLease> lease = bodies->take(address, expected);
+        if (!lease) {
             started = std::chrono::steady_clock::now();
             send(retryLaterReply(unavailable, "too many request bodies being read, try again later",
                                  retryAfterSeconds),
                  std::string(method), "-", false);
             return;
         }
-        bodyBytes = expected;
+        bodyLease = std::move(*lease);
         parser->body_limit(allowed);
         http::async_read(stream, buffer, *parser,
                          beast::bind_front_handler(&Session::onRead, shared_from_this()));
@@ -174,7 +149,7 @@ private:
             refuseUnreadable(error);
             return;
         }
-        const http::request<http::string_body>& request = parser->get();
+        http::request<http::string_body>& request = parser->get();
         const std::string method(request.method_string());
         const std::string target(request.target());
         const bool keepAlive = request.keep_alive();
@@ -190,19 +165,21 @@ private:
         }
         const beast::string_view cookies = request[http::field::cookie];
         const beast::string_view contentType = request[http::field::content_type];
-        const Request asked{method,
-                            target,
-                            {cookies.data(), cookies.size()},
-                            {contentType.data(), contentType.size()},
-                            request.body(),
-                            address};
-        service.answer(asked, [self = shared_from_this(), method, target, keepAlive](Reply answer) {
-            // Answers may come from the writer thread, the readers' or the deadline watch.
-            asio::post(self->stream.get_executor(),
-                       [self, method, target, keepAlive, answer = std::move(answer)]() mutable {
-                           self->send(std::move(answer), method, target, keepAlive);
-                       });
-        });
+        Request asked{method,
+                      target,
+                      {cookies.data(), cookies.size()},
+                      {contentType.data(), contentType.size()},
+                      std::move(request.body()),
+                      std::move(bodyLease),
+                      address};
+        service.answer(
+            std::move(asked), [self = shared_from_this(), method, target, keepAlive](Reply answer) {
+                // Answers may come from the writer thread, the readers' or the deadline watch.
+                asio::post(self->stream.get_executor(),
+                           [self, method, target, keepAlive, answer = std::move(answer)]() mutable {
+                               self->send(std::move(answer), method, target, keepAlive);
+                           });
+            });
     }
 
     /// A request that could not be read whole: nothing of it can be trusted, so the reply says
@@ -254,12 +231,12 @@ private:
                           beast::bind_front_handler(&Session::onWritten, shared_from_this()));
     }
 
-    /// Once the answer is made the request's body is no longer needed (the service copies what it
-    /// keeps): it is freed and its share of the budget given back before the answer goes out, so
-    /// a client that hears it and sends again at once finds the budget back.
+    /// Once the answer is made the request's body is no longer needed here (the service holds
+    /// the lease of what it keeps): it is freed and its share of the budget given back before the
+    /// answer goes out, so a client that hears it and sends again at once finds the budget back.
     void releaseBody() {
         parser.reset();
-        bodies->give(std::exchange(bodyBytes, 0));
+        bodyLease = BodyLease();
     }
 
     void onWritten(beast::error_code error, std::size_t) {
@@ -282,8 +259,8 @@ private:
     const ConnectionLimits limits;
     std::shared_ptr<ConnectionCount> connections;
     std::shared_ptr<BodyBudget> bodies;
-    /// What this session's request holds of the body budget.
-    std::size_t bodyBytes = 0;
+    /// What this session's request holds of the body budget while it reads the body.
+    BodyLease bodyLease;
     const std::string address;
     beast::flat_buffer buffer;
     std::optional<http::request_parser<http::string_body>> parser;
@@ -316,7 +293,7 @@ HttpServer::HttpServer(asio::io_context& context, ScoreService& service,
                        const tcp::endpoint& endpoint, ConnectionLimits limits)
     : context(context), service(service), limits(limits),
       connections(std::make_shared<ConnectionCount>()),
-      bodies(std::make_shared<BodyBudget>(limits.bodyBytesInFlight)),
+      bodies(std::make_shared<BodyBudget>(limits.bodyBytesInFlight, limits.bodyBytesPerAddress)),
       acceptor(asio::make_strand(context)), acceptPause(acceptor.get_executor()) {
     acceptor.open(endpoint.protocol());
     acceptor.set_option(asio::socket_base::reuse_address(true));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "body_budget.h"
 #include "score_service.h"
 
 #include <boost/asio/io_context.hpp>
@@ -26,10 +27,13 @@ struct ConnectionLimits {
     /// Connections from one client address past this many are closed as soon as they are
     /// accepted, so that one client cannot take every place.
     int connectionsPerAddress = 64;
-    /// Request bodies being read or waiting for their answer, in all: a body that would take
-    /// the total past this is refused at its header, so that many connections each sending the
-    /// largest record cannot exhaust the server's memory.
+    /// Request bodies being read or kept for their answer (records until their verdict is
+    /// stored), in all: a body that would take the total past this is refused at its header, so
+    /// that many connections each sending the largest record cannot exhaust the server's memory.
     std::size_t bodyBytesInFlight = 64 * 1024 * 1024;
+    /// The same from one client address: an eighth of the whole, so that one address's slow
+    /// bodies leave room for everyone else's.
+    std::size_t bodyBytesPerAddress = 8 * 1024 * 1024;
 };
 
 /// Raises the limit of open files to the most the system allows this process and returns how
@@ -38,8 +42,6 @@ int connectionsTheFileLimitAllows();
 
 /// The open connections, in all and by client address.
 class ConnectionCount;
-/// The bytes of request bodies that sessions hold, in all.
-class BodyBudget;
 
 /// The HTTP/1.1 front of the score service: Beast sessions on the threads that run `context`.
 /// The context must outlive this server and everything that may still answer into it (the

@@ -25,14 +25,15 @@ std::vector<PageCache::Waiting> PageCache::takeWaiting(std::vector<Waiting>& wai
     return took;
 }
 
-Reply PageCache::pageReply(const Page* page, PageQuery shown, long long yourResult) {
+Reply PageCache::pageReply(const Page* page, PageQuery shown, long long yourResult,
+                           const Own& own) {
     if (page == nullptr) {
         return retryLaterReply(http_status::unavailable, "the table cannot be read just now",
                                retryAfterSeconds);
     }
-    std::string html =
-        yourResult == 0 ? page->html
-                        : renderScorePage(page->results, shown, {yourResult, true}, page->madeAt);
+    std::string html = yourResult == 0 ? page->html
+                                       : renderScorePage(page->results, shown, {yourResult, true},
+                                                         page->madeAt, own.get());
     return {http_status::ok, "OK", std::string(htmlType), std::move(html), {}};
 }
 
@@ -49,6 +50,31 @@ PageCache::PageReads& PageCache::readsOf(PageQuery shown) {
 }
 
 void PageCache::answer(PageQuery shown, long long yourResult, Send send) {
+    if (yourResult == 0) {
+        answerWith(shown, 0, nullptr, std::move(send));
+        return;
+    }
+    auto once = std::make_shared<AnswerOnce<Reply>>(std::move(send));
+    {
+        const std::lock_guard guard(lock);
+        std::erase_if(ownReads, [](const OwnRead& read) { return read.answer->given(); });
+        ownReads.push_back({shown, yourResult, once});
+    }
+    const Send giveOnce = [once](Reply reply) { once->give(std::move(reply)); };
+    readers.run(
+        [this, shown, yourResult, once, giveOnce](soci::session& session) {
+            if (once->given()) {
+                return;
+            }
+            std::optional<OwnResult> own = ownResult(session, yourResult);
+            answerWith(shown, yourResult,
+                       own ? std::make_shared<const OwnResult>(std::move(*own)) : nullptr,
+                       giveOnce);
+        },
+        [this, shown, yourResult, giveOnce] { answerWith(shown, yourResult, nullptr, giveOnce); });
+}
+
+void PageCache::answerWith(PageQuery shown, long long yourResult, Own own, Send send) {
     const Clock::time_point now = Clock::now();
     std::shared_ptr<const Page> page;
     bool answerNow = false;
@@ -62,7 +88,7 @@ void PageCache::answer(PageQuery shown, long long yourResult, Send send) {
         answerNow = stuck || (page && fresh(*page, now, yourResult));
         if (!answerNow) {
             reads.waiting.push_back(
-                {yourResult, std::make_unique<AnswerOnce<Reply>>(std::move(send), now)});
+                {yourResult, own, std::make_unique<AnswerOnce<Reply>>(std::move(send), now)});
             startRead = !reads.reading;
             if (startRead) {
                 reads.reading = true;
@@ -71,7 +97,7 @@ void PageCache::answer(PageQuery shown, long long yourResult, Send send) {
         }
     }
     if (answerNow) {
-        send(pageReply(page.get(), shown, yourResult));
+        send(pageReply(page.get(), shown, yourResult, own));
     }
     if (startRead) {
         read(shown);
@@ -114,7 +140,7 @@ void PageCache::readDone(PageQuery shown, std::shared_ptr<const Page> page) {
         read(shown);
     }
     for (Waiting& waiting : ready) {
-        waiting.answer->give(pageReply(page.get(), shown, waiting.yourResult));
+        waiting.answer->give(pageReply(page.get(), shown, waiting.yourResult, waiting.own));
     }
 }
 
@@ -129,11 +155,31 @@ void PageCache::readFailed(PageQuery shown) {
         page = reads.latest;
     }
     for (Waiting& waiting : failed) {
-        waiting.answer->give(pageReply(page.get(), shown, waiting.yourResult));
+        waiting.answer->give(pageReply(page.get(), shown, waiting.yourResult, waiting.own));
     }
 }
 
 void PageCache::expireOverdue(Clock::time_point now) {
+    std::vector<OwnRead> overdueOwn;
+    {
+        const std::lock_guard guard(lock);
+        const auto due =
+            std::stable_partition(ownReads.begin(), ownReads.end(), [now](const OwnRead& read) {
+                return !read.answer->given() && !read.answer->overdue(now);
+            });
+        overdueOwn.assign(std::make_move_iterator(due), std::make_move_iterator(ownReads.end()));
+        ownReads.erase(due, ownReads.end());
+    }
+    // Their own result could not be read in time: the page read last, with their row marked
+    // when it is on it.
+    for (const OwnRead& read : overdueOwn) {
+        std::shared_ptr<const Page> page;
+        {
+            const std::lock_guard guard(lock);
+            page = readsOf(read.shown).latest;
+        }
+        read.answer->give(pageReply(page.get(), read.shown, read.yourResult, nullptr));
+    }
     for (const Period period : allPeriods) {
         for (const bool verifiedOnly : {false, true}) {
             const PageQuery shown{period, verifiedOnly};
@@ -148,7 +194,7 @@ void PageCache::expireOverdue(Clock::time_point now) {
                 page = reads.latest;
             }
             for (Waiting& waiting : overdue) {
-                waiting.answer->give(pageReply(page.get(), shown, waiting.yourResult));
+                waiting.answer->give(pageReply(page.get(), shown, waiting.yourResult, waiting.own));
             }
         }
     }

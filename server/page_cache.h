@@ -3,6 +3,7 @@
 #include "answer_once.h"
 #include "database_workers.h"
 #include "page_query.h"
+#include "replays_table.h"
 #include "reply.h"
 #include "score_page.h"
 #include "score_store.h"
@@ -27,8 +28,9 @@ public:
     /// Reads through `readerThreads` connections of their own to the store's database.
     PageCache(const ScoreStore& store, int readerThreads);
 
-    /// Answers with the page `shown`, with `yourResult` marked when it is not 0: from the page
-    /// read last when it is fresh, else after a new read.
+    /// Answers with the page `shown`, with `yourResult` marked when it is not 0 and shown with its
+    /// record's verdict whether or not the page lists it: from the page read last when it is
+    /// fresh, else after a new read.
     void answer(PageQuery shown, long long yourResult, Send send);
 
     /// Answers the requests that have waited past the deadline with the page read last.
@@ -45,9 +47,18 @@ private:
         /// With the newest result marked, for every reader without a result of their own.
         std::string html;
     };
+    /// A reader's own result, read for them alone.
+    using Own = std::shared_ptr<const OwnResult>;
     struct Waiting {
         long long yourResult = 0;
+        Own own;
         std::unique_ptr<AnswerOnce<Reply>> answer;
+    };
+    /// A reader whose own result is being read, before their page is.
+    struct OwnRead {
+        PageQuery shown;
+        long long yourResult = 0;
+        std::shared_ptr<AnswerOnce<Reply>> answer;
     };
     /// One page's readings.
     struct PageReads {
@@ -61,7 +72,9 @@ private:
     template <class Taken>
     static std::vector<Waiting> takeWaiting(std::vector<Waiting>& waiting, Taken taken);
     /// The page with the reader's result marked; 503 when no page could be read yet.
-    static Reply pageReply(const Page* page, PageQuery shown, long long yourResult);
+    static Reply pageReply(const Page* page, PageQuery shown, long long yourResult, const Own& own);
+    /// answer() once the reader's own result is known.
+    void answerWith(PageQuery shown, long long yourResult, Own own, Send send);
     bool fresh(const Page& page, Clock::time_point now, long long yourResult) const;
     /// Queues a read of `shown`; the caller has marked it as reading.
     void read(PageQuery shown);
@@ -73,6 +86,7 @@ private:
     std::mutex lock;
     /// By period, then all results or only the verified.
     std::array<std::array<PageReads, 2>, 3> pages;
+    std::vector<OwnRead> ownReads;
     /// Last, so that its threads stop before what they fill goes.
     DatabaseWorkers readers;
 };

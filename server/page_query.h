@@ -9,10 +9,10 @@
 
 namespace vintor::server {
 
-/// What a page shows: the results of a period, or only the verified ones among them.
+/// What a page shows: the verified results of a period, or every result of it.
 struct PageQuery {
     Period period = Period::all;
-    bool verifiedOnly = false;
+    bool verifiedOnly = true;
 };
 
 /// A page request's query read, or the reason it cannot be.
@@ -27,7 +27,7 @@ inline constexpr std::array<Period, 3> allPeriods{Period::day, Period::week, Per
 std::string_view periodKey(Period period);
 
 /// "period=day|week|all" and "verified=0|1", in any order, from the query of a page request;
-/// all time and every result when the query has neither.
+/// all time and the verified results when the query has neither.
 PageQueryCheck readPageQuery(std::string_view query);
 
 } // namespace vintor::server

@@ -6,6 +6,7 @@
 #include "protocol/score_protocol.h"
 #include "replays_table.h"
 #include "result_cookie.h"
+#include "server_log.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -29,22 +30,30 @@ Reply unavailableReply(std::string_view reason) {
     return retryLaterReply(unavailable, std::string(reason), retryAfterSeconds);
 }
 
-/// The stored verdict's answer.
-Reply verdictReply(const WriteOutcome& outcome, const ReplayVerdict& verdict) {
-    if (outcome.duplicate) {
-        return textReply(conflict, "this result has a record already");
-    }
-    if (!outcome.stored) {
-        return unavailableReply("the record could not be stored");
-    }
-    return textReply(ok, verdict.verified ? "verified" : "refused: " + verdict.reason);
+/// "verified", or "refused: " and the reason the page gives.
+std::string verdictText(bool verified, std::string_view reason) {
+    return verified ? "verified" : "refused: " + std::string(reason);
+}
+
+/// A verdict in a plain-text body; the reason phrase stays ASCII.
+Reply verdictReply(unsigned status, std::string_view reasonPhrase, const std::string& verdict) {
+    return {status, std::string(reasonPhrase), "text/plain; charset=utf-8", verdict + "\n", {}};
+}
+
+/// The answer to a record for a result that has one already: the verdict it got.
+Reply judgedAlready(const std::string& verdict) {
+    return verdictReply(conflict, "Conflict", "judged already: " + verdict);
+}
+
+std::span<const std::uint8_t> bytesOf(const std::string& record) {
+    return {reinterpret_cast<const std::uint8_t*>(record.data()), record.size()};
 }
 
 } // namespace
 
-ReplayRecords::ReplayRecords(ScoreStore& store, VerifierLimits limits)
-    : store(store), verifiers(store.database(), LogArea::records, limits.threads, limits.mostQueued,
-                              verifierNiceness),
+ReplayRecords::ReplayRecords(ScoreStore& store, const GameTickets& tickets, VerifierLimits limits)
+    : store(store), tickets(tickets), verifiers(store.database(), LogArea::records, limits.threads,
+                                                limits.mostQueued, verifierNiceness),
       readers(store.database(), LogArea::records, recordReaders, mostRecordReads) {}
 
 std::shared_ptr<ReplayRecords::Answer> ReplayRecords::watched(Send send,
@@ -73,48 +82,100 @@ void ReplayRecords::expireOverdue(Clock::time_point now) {
     }
 }
 
-void ReplayRecords::upload(long long id, std::string_view token, std::string record, Send send) {
+void ReplayRecords::upload(HandedInRecord handedIn, Send send) {
     const auto answer = watched(std::move(send), "the record could not be verified in time");
-    const auto handedIn =
-        std::make_shared<Upload>(Upload{id, std::string(token), std::move(record)});
-    const bool queued = verifiers.run(
-        [this, answer, handedIn](soci::session& session) { verify(session, *answer, *handedIn); },
+    const Upload upload = std::make_shared<HandedInRecord>(std::move(handedIn));
+    const bool queued = readers.run(
+        [this, answer, upload](soci::session& session) { judge(session, answer, upload); },
         [answer] { answer->give(unavailableReply("the result cannot be read just now")); });
     if (!queued) {
         answer->give(unavailableReply("too many records are waiting to be verified"));
     }
 }
 
-void ReplayRecords::verify(soci::session& session, Answer& answer, Upload& upload) {
-    // Past its deadline while it waited: nobody waits for the verdict any more.
-    if (answer.given()) {
+void ReplayRecords::judge(soci::session& session, const std::shared_ptr<Answer>& answer,
+                          const Upload& upload) {
+    // Past its deadline while it waited, or while the database kept the result: nothing is
+    // judged yet, and the sender, told to come back, may send it again.
+    if (answer->given()) {
         return;
     }
-    const std::optional<ResultProof> proof = resultProof(session, upload.id);
+    const std::optional<ResultProof> proof = resultProof(session, upload->id);
+    if (answer->given()) {
+        return;
+    }
     if (!proof) {
-        answer.give(textReply(notFound, "no such result"));
+        answer->give(textReply(notFound, "no such result"));
         return;
     }
-    if (!sameToken(upload.token, proof->token)) {
-        answer.give(textReply(forbidden, "the cookie is not the one of that result"));
+    if (!sameToken(upload->token, proof->token)) {
+        answer->give(textReply(forbidden, "the cookie is not the one of that result"));
         return;
     }
-    if (proof->hasRecord) {
-        answer.give(textReply(conflict, "this result has a record already"));
+    if (!proof->verdict.empty()) {
+        answer->give(judgedAlready(verdictText(proof->verdict == "verified", proof->reason)));
         return;
     }
-    const std::span<const std::uint8_t> bytes(
-        reinterpret_cast<const std::uint8_t*>(upload.record.data()), upload.record.size());
-    ReplayVerdict verdict = verifyReplay(bytes, proof->score, proof->level);
-    // From here on the store answers, within the same deadline.
-    Send send = answer.take();
-    if (!send) {
+    const ReplayReader reader(bytesOf(upload->record));
+    if (!reader.failure().empty()) {
+        keep(answer, upload, {RecordRefusal::unreadable, reader.failure(), {}});
         return;
     }
-    RecordVerdict row{upload.id, std::move(upload.record), verdict.verified, verdict.reason};
-    store.submitRecord(std::move(row), answer.arrived(),
-                       [send = std::move(send), verdict = std::move(verdict)](
-                           WriteOutcome outcome) { send(verdictReply(outcome, verdict)); });
+    RecordJudgement judgement = judgeTicket(reader.header(), tickets, proof->createdAt);
+    if (!judgement.refusal) {
+        // Checked again as the verdict is stored; here it spares the re-play of a copied record.
+        const std::optional<long long> owner = ticketOwner(session, judgement.ticketId);
+        if (owner && *owner != upload->id) {
+            judgement = {RecordRefusal::ticketUsed,
+                         "the ticket proved result " + std::to_string(*owner),
+                         {}};
+        }
+    }
+    if (judgement.refusal) {
+        keep(answer, upload, std::move(judgement));
+        return;
+    }
+    const bool queued = verifiers.run(
+        [this, answer, upload, score = proof->score, level = proof->level,
+         ticketId = judgement.ticketId](soci::session&) {
+            const ReplayVerdict verdict = verifyReplay(bytesOf(upload->record), score, level);
+            keep(answer, upload, {replayRefusal(verdict.refusal), verdict.reason, ticketId});
+        },
+        [answer] { answer->give(unavailableReply("the record could not be verified")); });
+    if (!queued) {
+        answer->give(unavailableReply("too many records are waiting to be verified"));
+    }
+}
+
+void ReplayRecords::keep(const std::shared_ptr<Answer>& answer, const Upload& upload,
+                         RecordJudgement judgement) {
+    const bool verified = !judgement.refusal;
+    const std::string reason(verified ? "" : refusalText(*judgement.refusal));
+    if (!verified) {
+        logLine(LogArea::records, "vintor-scores: the record of result " +
+                                      std::to_string(upload->id) + " is refused (" + reason +
+                                      "): " + judgement.detail);
+    }
+    RecordVerdict row{upload->id, std::move(upload->record), verified, reason,
+                      std::move(judgement.ticketId)};
+    // Stored whether or not its sender still waits: each result's record is judged once, and a
+    // sender told to come back later hears the verdict then. The lease goes when it is stored.
+    store.submitRecord(
+        std::move(row), Clock::now(),
+        [answer, upload, verdict = verdictText(verified, reason)](const WriteOutcome& outcome) {
+            // Given back before the answer goes: its sender may send again at once.
+            upload->lease = BodyLease();
+            if (outcome.duplicate) {
+                answer->give(verdictReply(conflict, "Conflict", "judged already"));
+            } else if (!outcome.stored) {
+                answer->give(unavailableReply("the record could not be stored"));
+            } else if (outcome.ticketTaken) {
+                answer->give(verdictReply(
+                    ok, "OK", verdictText(false, refusalText(RecordRefusal::ticketUsed))));
+            } else {
+                answer->give(verdictReply(ok, "OK", verdict));
+            }
+        });
 }
 
 void ReplayRecords::serve(long long id, Send send) {

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "answer_once.h"
+#include "body_budget.h"
 #include "database_workers.h"
+#include "game_tickets.h"
+#include "record_judgement.h"
 #include "reply.h"
 #include "score_store.h"
 
@@ -21,21 +24,32 @@ struct VerifierLimits {
     std::size_t mostQueued = 256;
 };
 
-/// The records of games handed in for stored results: each is re-played by the game core on a
-/// pool of threads of its own, never on those that talk to clients or on the writer, and its
-/// verdict stored beside its result; the verified ones are served to anyone. Every request is
+/// A record handed in for the result `id`, whose sender proves it with `token`; the lease of its
+/// bytes is held until its verdict is stored.
+struct HandedInRecord {
+    long long id = 0;
+    std::string token;
+    std::string record;
+    BodyLease lease;
+};
+
+/// The records of games handed in for stored results. The sender's proof and the record's ticket
+/// are checked first; a record whose ticket proves its game is re-played by the game core on a
+/// pool of threads of its own, never on those that talk to clients or on the writer. Every
+/// verdict is stored beside its result, whether or not its sender still waits for it, so that
+/// each result is judged once; the verified records are served to anyone. Every request is
 /// answered within the answer deadline.
 class ReplayRecords {
 public:
     using Clock = std::chrono::steady_clock;
 
-    ReplayRecords(ScoreStore& store, VerifierLimits limits);
+    ReplayRecords(ScoreStore& store, const GameTickets& tickets, VerifierLimits limits);
 
-    /// Verifies `record` for the result `id` that the sender proves with `token`, and answers
-    /// with the verdict once it is stored; or 403 for a token that is not the result's, 404 for
-    /// no such result, 409 when it has a record already, 503 when the verifiers have too much
-    /// waiting or the verdict cannot be stored in time.
-    void upload(long long id, std::string_view token, std::string record, Send send);
+    /// Judges `handedIn` and answers with the verdict once it is stored; or 403 for a token that
+    /// is not the result's, 404 for no such result, 409 with the verdict when it was judged
+    /// already, 503 when the verifiers have too much waiting or the verdict cannot be stored in
+    /// time.
+    void upload(HandedInRecord handedIn, Send send);
 
     /// Answers with the record of the result `id` and its player's name when it is verified,
     /// 404 otherwise.
@@ -52,17 +66,19 @@ private:
 
         const std::string_view overdueReason;
     };
-    struct Upload {
-        long long id = 0;
-        std::string token;
-        std::string record;
-    };
+    using Upload = std::shared_ptr<HandedInRecord>;
 
     /// An answer the deadline watch looks after.
     std::shared_ptr<Answer> watched(Send send, std::string_view overdueReason);
-    void verify(soci::session& session, Answer& answer, Upload& upload);
+    /// Reads the result, checks the sender's proof and the record's ticket, and queues the
+    /// re-play of a record they let through.
+    void judge(soci::session& session, const std::shared_ptr<Answer>& answer, const Upload& upload);
+    /// Stores `judgement` of the record and answers with it when its sender still waits.
+    void keep(const std::shared_ptr<Answer>& answer, const Upload& upload,
+              RecordJudgement judgement);
 
     ScoreStore& store;
+    const GameTickets& tickets;
     std::mutex lock;
     std::vector<std::shared_ptr<Answer>> waiting;
     /// Last, so that their threads stop before what they use goes.

@@ -1,5 +1,7 @@
 #include "replays_table.h"
 
+#include "record_judgement.h"
+
 #include <boost/algorithm/hex.hpp>
 #include <iterator>
 
@@ -36,20 +38,62 @@ std::string recordParameter(const soci::session& session, const std::string& rec
 
 std::optional<ResultProof> resultProof(soci::session& session, long long id) {
     ResultProof proof;
+    long long createdAt = 0;
     soci::indicator tokenState = soci::i_null;
-    int hasRecord = 0;
-    session << "SELECT r.score, r.level, r.token, CASE WHEN EXISTS (SELECT 1 FROM replays"
-               " WHERE result_id = r.id) THEN 1 ELSE 0 END FROM results r WHERE r.id = :id",
-        soci::into(proof.score), soci::into(proof.level), soci::into(proof.token, tokenState),
-        soci::into(hasRecord), soci::use(id);
+    soci::indicator verdictState = soci::i_null;
+    soci::indicator reasonState = soci::i_null;
+    session << "SELECT r.score, r.level, r.created_at, r.token, v.verdict, v.reason"
+               " FROM results r LEFT JOIN replays v ON v.result_id = r.id WHERE r.id = :id",
+        soci::into(proof.score), soci::into(proof.level), soci::into(createdAt),
+        soci::into(proof.token, tokenState), soci::into(proof.verdict, verdictState),
+        soci::into(proof.reason, reasonState), soci::use(id);
     if (!session.got_data()) {
         return std::nullopt;
     }
-    if (tokenState != soci::i_ok) {
-        proof.token.clear();
+    proof.createdAt = createdAt;
+    for (const auto& [state, text] :
+         {std::pair{tokenState, &proof.token}, std::pair{verdictState, &proof.verdict},
+          std::pair{reasonState, &proof.reason}}) {
+        if (state != soci::i_ok) {
+            text->clear();
+        }
     }
-    proof.hasRecord = hasRecord != 0;
     return proof;
+}
+
+std::optional<OwnResult> ownResult(soci::session& session, long long id) {
+    OwnResult own;
+    long long resultId = 0;
+    long long createdAt = 0;
+    int verified = 0;
+    soci::indicator verdictState = soci::i_null;
+    soci::indicator reasonState = soci::i_null;
+    session << "SELECT r.id, r.name, r.score, r.level, r.created_at, r.verified, v.verdict,"
+               " v.reason FROM results r LEFT JOIN replays v ON v.result_id = r.id"
+               " WHERE r.id = :id",
+        soci::into(resultId), soci::into(own.result.name), soci::into(own.result.score),
+        soci::into(own.result.level), soci::into(createdAt), soci::into(verified),
+        soci::into(own.verdict, verdictState), soci::into(own.reason, reasonState), soci::use(id);
+    if (!session.got_data()) {
+        return std::nullopt;
+    }
+    own.result.id = resultId;
+    own.result.createdAt = createdAt;
+    own.result.verified = verified != 0;
+    if (verdictState != soci::i_ok) {
+        own.verdict.clear();
+    }
+    if (reasonState != soci::i_ok) {
+        own.reason.clear();
+    }
+    return own;
+}
+
+std::optional<long long> ticketOwner(soci::session& session, const std::string& ticketId) {
+    long long owner = 0;
+    session << "SELECT result_id FROM ticket_uses WHERE ticket_id = :ticket", soci::into(owner),
+        soci::use(ticketId);
+    return session.got_data() ? std::optional<long long>(owner) : std::nullopt;
 }
 
 std::optional<VerifiedRecord> verifiedRecord(soci::session& session, long long id) {
@@ -71,7 +115,7 @@ std::optional<VerifiedRecord> verifiedRecord(soci::session& session, long long i
     return found;
 }
 
-bool VerdictInsert::insert(const RecordVerdict& verdict, UtcMicros verifiedAt) {
+VerdictInsert::Outcome VerdictInsert::insert(const RecordVerdict& verdict, UtcMicros verifiedAt) {
     if (!recordInsert) {
         recordInsert.emplace((session.prepare << insertReplaySql(session), soci::use(resultId),
                               soci::use(verdictText), soci::use(reason), soci::use(verifiedAtBound),
@@ -82,12 +126,45 @@ bool VerdictInsert::insert(const RecordVerdict& verdict, UtcMicros verifiedAt) {
     reason = verdict.reason;
     verifiedAtBound = verifiedAt;
     record = recordParameter(session, verdict.record);
+    ticketId = verdict.ticketId;
     const bool inserted = recordInsert->execute(true);
     recordInsert->fetch();
-    if (inserted && verdict.verified) {
-        markVerified();
+    if (!inserted) {
+        return Outcome::duplicate;
     }
-    return inserted;
+    if (!verdict.verified) {
+        return Outcome::stored;
+    }
+    if (!claimTicket()) {
+        refuseForTicket();
+        return Outcome::ticketTaken;
+    }
+    markVerified();
+    return Outcome::stored;
+}
+
+bool VerdictInsert::claimTicket() {
+    if (!ticketClaim) {
+        // The key decides between two servers that claim the same ticket at once: the second
+        // waits for the first's commit and then inserts nothing.
+        ticketClaim.emplace((session.prepare << "INSERT INTO ticket_uses (ticket_id, result_id)"
+                                                " VALUES (:ticket, :result)"
+                                                " ON CONFLICT (ticket_id) DO NOTHING",
+                             soci::use(ticketId), soci::use(resultId)));
+        ticketOwnerRead.emplace(
+            (session.prepare << "SELECT result_id FROM ticket_uses WHERE ticket_id = :ticket",
+             soci::use(ticketId), soci::into(ticketOwnerId)));
+    }
+    ticketClaim->execute(true);
+    ticketOwnerRead->execute(true);
+    return ticketOwnerId == resultId;
+}
+
+void VerdictInsert::refuseForTicket() {
+    const std::string refused = "refused";
+    const std::string why(refusalText(RecordRefusal::ticketUsed));
+    session << "UPDATE replays SET verdict = :verdict, reason = :reason WHERE result_id = :id",
+        soci::use(refused), soci::use(why), soci::use(resultId);
 }
 
 void VerdictInsert::markVerified() {

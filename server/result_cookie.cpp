@@ -2,16 +2,14 @@
 
 #include "key_value_pairs.h"
 #include "protocol/score_protocol.h"
+#include "random_bytes.h"
 
 #include <algorithm>
 #include <array>
 #include <boost/algorithm/hex.hpp>
-#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <iterator>
-#include <sys/random.h>
-#include <system_error>
 
 namespace vintor::server {
 
@@ -58,14 +56,7 @@ std::string resultCookieValue(long long id, std::string_view token) {
 
 std::string newResultToken() {
     std::array<std::uint8_t, resultTokenDigits / 2> bits{};
-    std::size_t filled = 0;
-    while (filled < bits.size()) {
-        const ssize_t got = ::getrandom(bits.data() + filled, bits.size() - filled, 0);
-        if (got < 0 && errno != EINTR) {
-            throw std::system_error(errno, std::system_category(), "getrandom");
-        }
-        filled += got > 0 ? static_cast<std::size_t>(got) : 0;
-    }
+    fillRandom(bits);
     std::string token;
     boost::algorithm::hex_lower(bits.begin(), bits.end(), std::back_inserter(token));
     return token;

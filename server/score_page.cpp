@@ -2,6 +2,7 @@
 
 #include "protocol/score_protocol.h"
 
+#include <algorithm>
 #include <array>
 #include <ctime>
 
@@ -54,6 +55,7 @@ table.scores th { background-color: #2f8f2f; color: #ffffff; padding: 3px 8px; }
 table.scores td { padding: 2px 8px; border-bottom: 1px solid #f2c98f; background-color: #fff3df; }
 tr.newest td, tr.yours td { background-color: #b9f0a0; font-weight: bold; }
 span.yours { color: #10521a; font-weight: normal; }
+span.refused { color: #8a1c00; font-weight: normal; }
 p.made { font-size: 11px; margin: 4px 0 0 0; }
 td.number { text-align: right; }
 td.verified { text-align: center; }
@@ -65,11 +67,11 @@ p.empty { font-size: 15px; }
 /// The query of the page `shown`.
 std::string pageLink(PageQuery shown) {
     return "?period=" + std::string(periodKey(shown.period)) +
-           (shown.verifiedOnly ? "&amp;verified=1" : "");
+           (shown.verifiedOnly ? "" : "&amp;verified=0");
 }
 
-/// The periods, each keeping the filter, and the filter, which keeps the period; the filter's
-/// item, lit while it holds, turns it off again.
+/// The periods, each keeping the filter, and the item that shows every result, which keeps the
+/// period; lit while it holds, it turns back to the verified ones.
 void appendPeriodSwitch(std::string& html, PageQuery shown) {
     html += "<p class=\"periods\">";
     for (const PeriodLink& link : periodLinks) {
@@ -84,14 +86,15 @@ void appendPeriodSwitch(std::string& html, PageQuery shown) {
         }
         html += "&nbsp;&nbsp;&nbsp; ";
     }
-    html += shown.verifiedOnly ? "<a class=\"current\" href=\"" : "<a href=\"";
+    html += shown.verifiedOnly ? "<a href=\"" : "<a class=\"current\" href=\"";
     html += pageLink({shown.period, !shown.verifiedOnly});
-    html +=
-        shown.verifiedOnly ? "\">&nbsp;только проверенные&nbsp;</a>" : "\">только проверенные</a>";
+    html += shown.verifiedOnly ? "\">все результаты</a>" : "\">&nbsp;все результаты&nbsp;</a>";
     html += "</p>\n";
 }
 
-void appendRow(std::string& html, int rank, const StoredResult& result, Highlight highlight) {
+/// A row of the table; `rank` is empty for the reader's own result below the others.
+void appendRow(std::string& html, const std::string& rank, const StoredResult& result,
+               Highlight highlight, const OwnResult* own) {
     const bool marked = result.id == highlight.id;
     if (!marked) {
         html += "<tr>";
@@ -99,10 +102,14 @@ void appendRow(std::string& html, int rank, const StoredResult& result, Highligh
         html += highlight.yours ? "<tr class=\"yours\"" : "<tr class=\"newest\"";
         html += " bgcolor=\"#b9f0a0\">";
     }
-    html += "<td class=\"number\">" + std::to_string(rank) + "</td>";
+    html += "<td class=\"number\">" + rank + "</td>";
     html += "<td>" + escapeHtml(result.name);
     if (marked && highlight.yours) {
         html += "<span class=\"yours\"> &mdash; ваш результат</span>";
+    }
+    if (marked && own != nullptr && own->verdict == "refused") {
+        html += "<br><span class=\"refused\">запись игры не принята: " + escapeHtml(own->reason) +
+                "</span>";
     }
     html += "</td>";
     html += "<td class=\"number\">" + std::to_string(result.score) + "</td>";
@@ -146,13 +153,17 @@ std::string escapeHtml(std::string_view text) {
 }
 
 std::string renderScorePage(const std::vector<StoredResult>& results, PageQuery shown,
-                            Highlight highlight, UtcMicros madeAt) {
+                            Highlight highlight, UtcMicros madeAt, const OwnResult* own) {
     std::string html(pageHead);
     html += "<body bgcolor=\"#f7a23b\">\n<h1>";
     html += linkOf(shown.period).heading;
     html += "</h1>\n";
     appendPeriodSwitch(html, shown);
-    if (results.empty()) {
+    const bool ownBelow =
+        own != nullptr && std::ranges::none_of(results, [own](const StoredResult& result) {
+            return result.id == own->result.id;
+        });
+    if (results.empty() && !ownBelow) {
         html += "<p class=\"empty\">Здесь пока нет ни одного результата. Сыграйте первым!</p>\n";
     } else {
         // Widths on the header cells: the game's view takes no <col>, and the name column gets
@@ -167,7 +178,10 @@ std::string renderScorePage(const std::vector<StoredResult>& results, PageQuery 
             "<th width=\"4%\" align=\"center\">✓</th></tr>\n";
         int rank = 0;
         for (const StoredResult& result : results) {
-            appendRow(html, ++rank, result, highlight);
+            appendRow(html, std::to_string(++rank), result, highlight, own);
+        }
+        if (ownBelow) {
+            appendRow(html, "&mdash;", own->result, highlight, own);
         }
         html += "</table>\n";
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "page_query.h"
+#include "replays_table.h"
 #include "results_table.h"
 
 #include <string>
@@ -24,8 +25,9 @@ struct Highlight {
 /// The high-score page: Russian, UTF-8, HTML 4 tables with the CSS that the game's text view
 /// draws, no scripts and nothing loaded from elsewhere. The row of `highlight` is marked when it
 /// is among `results`, verified results link to their records, and the bottom line says when
-/// the table was read, `madeAt`.
+/// the table was read, `madeAt`. The reader's own result, `own`, is shown whether or not it is
+/// among them (below them when it is not), with why its record was refused.
 std::string renderScorePage(const std::vector<StoredResult>& results, PageQuery shown,
-                            Highlight highlight, UtcMicros madeAt);
+                            Highlight highlight, UtcMicros madeAt, const OwnResult* own = nullptr);
 
 } // namespace vintor::server

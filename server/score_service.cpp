@@ -1,8 +1,8 @@
 #include "score_service.h"
 
 #include "http_status.h"
-#include "result_cookie.h"
 #include "protocol/score_protocol.h"
+#include "result_cookie.h"
 
 #include <boost/algorithm/string/predicate.hpp>
 #include <boost/algorithm/string/trim.hpp>
@@ -57,8 +57,9 @@ std::size_t bodyLimit(std::string_view method, std::string_view target) {
 
 ScoreService::ScoreService(ScoreStore& store, const ScoreCeiling& ceiling, int submissionsPerMinute,
                            VerifierLimits verifiers)
-    : store(store), ceiling(ceiling), limiter(submissionsPerMinute), pages(store, readerThreads),
-      records(store, verifiers),
+    : store(store), ceiling(ceiling), tickets(store.ticketSecret()), limiter(submissionsPerMinute),
+      uploadLimiter(submissionsPerMinute), pages(store, readerThreads),
+      records(store, tickets, verifiers),
       deadlineWatch([this](const std::stop_token& stop) { watchDeadlines(stop); }) {}
 
 void ScoreService::watchDeadlines(const std::stop_token& stop) {
@@ -72,12 +73,16 @@ void ScoreService::watchDeadlines(const std::stop_token& stop) {
     }
 }
 
-void ScoreService::answer(const Request& request, Send send) {
+void ScoreService::answer(Request request, Send send) {
     const std::string_view target = request.target;
     const std::string_view path = pathOf(target);
     const std::string_view query = target.substr(std::min(path.size() + 1, target.size()));
     if (path == score_protocol::replayPath) {
-        answerUpload(request, std::move(send));
+        answerUpload(std::move(request), std::move(send));
+        return;
+    }
+    if (path == score_protocol::ticketPath) {
+        answerTicket(request, send);
         return;
     }
     if (request.method != "GET" && request.method != "HEAD") {
@@ -110,9 +115,18 @@ void ScoreService::answer(const Request& request, Send send) {
     pages.answer(*page.query, readResultCookie(request.cookies).id, std::move(send));
 }
 
-void ScoreService::answerUpload(const Request& request, Send send) {
+void ScoreService::answerTicket(const Request& request, const Send& send) const {
     if (request.method != "POST") {
-        send(methodRefused("records are handed in with POST", uploadMethods));
+        send(methodRefused("tickets are issued to POST", postMethods));
+        return;
+    }
+    // Issuing asks nothing of the database: a ticket is checked by its MAC alone.
+    send({ok, "OK", "text/plain", tickets.issue(store.now() / 1000), {}});
+}
+
+void ScoreService::answerUpload(Request request, Send send) {
+    if (request.method != "POST") {
+        send(methodRefused("records are handed in with POST", postMethods));
         return;
     }
     if (!isRecordType(request.contentType)) {
@@ -125,7 +139,14 @@ void ScoreService::answerUpload(const Request& request, Send send) {
         send(textReply(badRequest, "no usable result cookie"));
         return;
     }
-    records.upload(cookie.id, cookie.token, std::string(request.body), std::move(send));
+    if (!uploadLimiter.admit(request.clientAddress, RateLimiter::Clock::now())) {
+        send(retryLaterReply(tooManyRequests, "too many records from this address, try again later",
+                             uploadLimiter.secondsPerResult()));
+        return;
+    }
+    records.upload({cookie.id, std::string(cookie.token), std::move(request.body),
+                    std::move(request.bodyLease)},
+                   std::move(send));
 }
 
 void ScoreService::answerSubmission(std::string_view query, const std::string& clientAddress,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "body_budget.h"
+#include "game_tickets.h"
 #include "page_cache.h"
 #include "rate_limiter.h"
 #include "replay_records.h"
@@ -25,41 +27,48 @@ struct Request {
     /// The Content-Type header field; empty when there is none.
     std::string_view contentType;
     /// Empty but for the upload of a record.
-    std::string_view body;
+    std::string body;
+    /// The body's share of the body budget, which whoever keeps the body keeps with it.
+    BodyLease bodyLease;
     const std::string& clientAddress;
 };
 
 /// The methods the service answers, as an Allow field lists them: everywhere but where records
-/// are handed in, and there.
+/// are handed in and tickets issued, and there.
 inline constexpr std::string_view allowedMethods = "GET, HEAD";
-inline constexpr std::string_view uploadMethods = "POST";
+inline constexpr std::string_view postMethods = "POST";
 
 /// The most bytes the body of a request may have: a record's for the upload of one, none for
 /// every other request.
 std::size_t bodyLimit(std::string_view method, std::string_view target);
 
-/// What the server does with a request, apart from HTTP itself: the page, submissions, records
-/// and every refusal. Safe to call from any thread; never waits for the database, and answers
-/// every request within 3 s.
+/// What the server does with a request, apart from HTTP itself: the page, tickets, submissions,
+/// records and every refusal. Safe to call from any thread; never waits for the database, and
+/// answers every request within 3 s.
 class ScoreService {
 public:
+    /// Each client address may store `submissionsPerMinute` results, and hand in as many records,
+    /// a minute; 0 turns both limits off.
     ScoreService(ScoreStore& store, const ScoreCeiling& ceiling, int submissionsPerMinute,
                  VerifierLimits verifiers);
 
     /// Answers `request` through `send`: at once, or from another thread when the database
     /// has had its say or the request's deadline has passed. HEAD is answered as GET; the
     /// front leaves out the body.
-    void answer(const Request& request, Send send);
+    void answer(Request request, Send send);
 
 private:
+    void answerTicket(const Request& request, const Send& send) const;
     void answerSubmission(std::string_view query, const std::string& clientAddress, Send send);
-    void answerUpload(const Request& request, Send send);
+    void answerUpload(Request request, Send send);
     /// Answers, every tick, the requests whose deadline has passed.
     void watchDeadlines(const std::stop_token& stop);
 
     ScoreStore& store;
     const ScoreCeiling& ceiling;
+    const GameTickets tickets;
     RateLimiter limiter;
+    RateLimiter uploadLimiter;
     PageCache pages;
     ReplayRecords records;
     std::mutex tickLock;

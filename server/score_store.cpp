@@ -28,14 +28,16 @@ void reconnectQuietly(soci::session& session, const std::string& database) {
 
 } // namespace
 
-ScoreStore::Pending::Pending(Row row, std::string token, Clock::time_point arrived, Committed done)
-    : row(std::move(row)), token(std::move(token)), createdAt(utcMicrosNow()),
+ScoreStore::Pending::Pending(Row row, std::string token, UtcMicros createdAt,
+                             Clock::time_point arrived, Committed done)
+    : row(std::move(row)), token(std::move(token)), createdAt(createdAt),
       answer(std::move(done), arrived) {}
 
-ScoreStore::ScoreStore(const std::string& database)
-    : address(database), commitsGuarded(isPostgresql(database)) {
+ScoreStore::ScoreStore(const std::string& database, UtcClock clock)
+    : address(database), commitsGuarded(isPostgresql(database)), clock(std::move(clock)) {
     connectDatabase(writerConnection, database);
     prepareResultsAndReplaysTables(writerConnection, database);
+    secret = vintor::server::ticketSecret(writerConnection);
     writer = std::thread([this] { writeQueued(); });
 }
 
@@ -49,12 +51,13 @@ ScoreStore::~ScoreStore() {
 }
 
 void ScoreStore::submit(Submission submission, Committed done) {
-    enqueue(std::make_shared<Pending>(std::move(submission), newResultToken(), Clock::now(),
-                                      std::move(done)));
+    enqueue(std::make_shared<Pending>(std::move(submission), newResultToken(), clock(),
+                                      Clock::now(), std::move(done)));
 }
 
 void ScoreStore::submitRecord(RecordVerdict verdict, Clock::time_point arrived, Committed done) {
-    enqueue(std::make_shared<Pending>(std::move(verdict), std::string(), arrived, std::move(done)));
+    enqueue(std::make_shared<Pending>(std::move(verdict), std::string(), clock(), arrived,
+                                      std::move(done)));
 }
 
 void ScoreStore::enqueue(std::shared_ptr<Pending> pending) {
@@ -199,8 +202,12 @@ WriteOutcome ScoreStore::insertRow(const Pending& pending, ResultInsert& results
     }
     const auto& verdict = std::get<RecordVerdict>(pending.row);
     // A verdict's time is when it came to be stored.
-    const bool inserted = verdicts.insert(verdict, pending.createdAt);
-    return {inserted, verdict.resultId, {}, !inserted};
+    const VerdictInsert::Outcome outcome = verdicts.insert(verdict, pending.createdAt);
+    return {outcome != VerdictInsert::Outcome::duplicate,
+            verdict.resultId,
+            {},
+            outcome == VerdictInsert::Outcome::duplicate,
+            outcome == VerdictInsert::Outcome::ticketTaken};
 }
 
 } // namespace vintor::server

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "answer_once.h"
+#include "game_tickets.h"
 #include "replays_table.h"
 #include "reply.h"
 #include "results_table.h"
@@ -28,7 +29,12 @@ struct WriteOutcome {
     long long id = 0;
     std::string token;
     bool duplicate = false;
+    /// A verified record whose ticket another result had proved first: stored as refused.
+    bool ticketTaken = false;
 };
+
+/// The server's time, in microseconds since 1970: the system's, or a test's.
+using UtcClock = std::function<UtcMicros()>;
 
 /// Writes submissions into the table of results, and the records handed in for them into the
 /// table of replays, in SQLite (a file path) or PostgreSQL (a
@@ -48,13 +54,18 @@ public:
     /// Submissions waiting past this many are refused at once: the database is not keeping up.
     static constexpr std::size_t mostQueued = 10'000;
 
-    /// Opens the database and prepares its table; throws soci::soci_error.
-    explicit ScoreStore(const std::string& database);
+    /// Opens the database, prepares its tables and reads the tickets' key; throws
+    /// soci::soci_error. Results are stamped with the time `clock` tells.
+    explicit ScoreStore(const std::string& database, UtcClock clock = utcMicrosNow);
     ~ScoreStore();
     ScoreStore(const ScoreStore&) = delete;
     ScoreStore& operator=(const ScoreStore&) = delete;
 
     const std::string& database() const { return address; }
+    /// The key every server on this database signs its game tickets with.
+    const TicketSecret& ticketSecret() const { return secret; }
+    /// The time results are stamped with now.
+    UtcMicros now() const { return clock(); }
 
     /// Queues a result; `done` runs once, on the writer thread after its commit, or on the
     /// thread of submit() or expireOverdue() when it is refused. The result gets a fresh token.
@@ -80,7 +91,8 @@ private:
     struct Pending {
         using Row = std::variant<Submission, RecordVerdict>;
 
-        Pending(Row row, std::string token, Clock::time_point arrived, Committed done);
+        Pending(Row row, std::string token, UtcMicros createdAt, Clock::time_point arrived,
+                Committed done);
 
         Row row;
         /// Empty for a record.
@@ -110,7 +122,9 @@ private:
 
     const std::string address;
     const bool commitsGuarded;
+    const UtcClock clock;
     soci::session writerConnection;
+    TicketSecret secret{};
 
     std::mutex queueLock;
     std::condition_variable queued;

@@ -54,7 +54,8 @@ The score server of Vintor 3.0: stores the results the game sends and serves the
   --db PATH              a SQLite file (default $XDG_DATA_HOME/vintor-scores/scores.db,
                          or ~/.local/share/vintor-scores/scores.db)
   --db postgresql://...  a PostgreSQL database, shared by any number of servers
-  --rate-limit N         results a minute accepted from one client address (default 30; 0: no limit)
+  --rate-limit N         results a minute accepted from one client address, and as many records
+                         of games (default 30; 0: no limit)
   --verifiers N          threads that re-play the records of games handed in (default: one fewer
                          than the machine's hardware threads, at least 1)
   --log AREA,-AREA,...   lines written to standard error, by area: access (one per request),

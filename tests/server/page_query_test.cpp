@@ -21,8 +21,9 @@ TEST(PageQuery, ReadsThePeriodAndTheFilterOrSaysWhatIsWrong) {
     const std::string badPeriod = "period is not day, week or all";
     const std::string badFilter = "verified is not 0 or 1";
     const std::vector<PageQueryCase> cases{
-        {"", "", Period::all, false},
-        {"period=day", "", Period::day, false},
+        {"", "", Period::all, true},
+        {"period=day", "", Period::day, true},
+        {"period=day&verified=0", "", Period::day, false},
         {"period=week&verified=1", "", Period::week, true},
         {"verified=1&period=all", "", Period::all, true},
         {"verified=0", "", Period::all, false},

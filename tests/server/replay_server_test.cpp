@@ -1,28 +1,61 @@
 #include "database_connection.h"
+#include "game_tickets.h"
 #include "http_exchange.h"
 #include "running_server.h"
 #include "score_server_fixture.h"
 #include "support/played_game.h"
 
+#include <algorithm>
+#include <boost/asio/write.hpp>
 #include <chrono>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <soci/soci.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vintor::server::test {
 namespace {
 
-/// A game played by the scripted player, as the game would send it: lost past a level-up.
+/// The key the tests' servers sign tickets with, so that a game played once carries a ticket
+/// every test's server takes.
+const TicketSecret testSecret = [] {
+    TicketSecret secret{};
+    secret.fill(0x5a);
+    return secret;
+}();
+
+/// When the played game's ticket was issued: long enough before the tests that its game, in
+/// virtual time, is over by now, and soon enough that the ticket is good for the whole run.
+const std::int64_t ticketIssuedMs = utcMicrosNow() / 1000 - 20 * 60 * 1000;
+
+/// A game as the scripted player plays it from `ticket`'s seed, or from `seed` when it is given.
+vintor::test::PlayStyle ticketed(const std::string& ticket, vintor::test::PlayStyle style) {
+    style.seed = score_protocol::ticketSeed(ticket).value_or(style.seed);
+    style.ticket = ticket;
+    return style;
+}
+
+/// A game played by the scripted player from a ticket of the tests' servers, as the game would
+/// send it: lost past a level-up.
 const vintor::test::PlayedGame& playedGame() {
     static const vintor::test::PlayedGame game =
-        vintor::test::playGames({{.seed = 21, .shootUntilLevel = 3}}).back();
+        vintor::test::playGames({ticketed(GameTickets(testSecret).issue(ticketIssuedMs),
+                                          {.seed = 21, .shootUntilLevel = 3})})
+            .back();
     return game;
 }
 
+std::string bytesOf(const std::vector<std::uint8_t>& record) {
+    return {record.begin(), record.end()};
+}
+
 std::string recordBytes() {
-    return {playedGame().record.begin(), playedGame().record.end()};
+    return bytesOf(playedGame().record);
 }
 
 /// The game's upload of a record; no Cookie line when `cookie` is empty.
@@ -49,8 +82,37 @@ std::string rowOf(const std::string& page, const std::string& name) {
     return page.substr(start, page.find("</tr>", cell) - start);
 }
 
+/// A connection that has sent an upload's header and holds its body back.
+struct HeldUpload {
+    boost::asio::io_context context;
+    boost::asio::ip::tcp::socket socket{context};
+};
+
+std::unique_ptr<HeldUpload> holdUpload(unsigned short port, const std::string& cookie,
+                                       std::size_t bytes, const std::string& from) {
+    auto held = std::make_unique<HeldUpload>();
+    held->socket.open(boost::asio::ip::tcp::v4());
+    held->socket.bind({boost::asio::ip::make_address(from), 0});
+    held->socket.connect({boost::asio::ip::make_address("127.0.0.1"), port});
+    const std::string header = uploadRequest(cookie, std::string(bytes, 'x'));
+    boost::asio::write(held->socket, boost::asio::buffer(header.substr(0, header.size() - bytes)));
+    return held;
+}
+
 class ReplayServerTest : public ScoreServerTest {
 protected:
+    /// The server on a database whose tickets' key is the tests'.
+    RunningServer& start(int rateLimit = 0, ConnectionLimits limits = {},
+                         VerifierLimits verifiers = {}) {
+        plantTicketSecret(database, testSecret);
+        return ScoreServerTest::start(rateLimit, limits, verifiers);
+    }
+
+    /// Sets the server's clock to `sinceIssueMs` after the played game's ticket was issued.
+    void setClockSinceTicket(std::int64_t sinceIssueMs) {
+        clockShiftMs = ticketIssuedMs + sinceIssueMs - utcMicrosNow() / 1000;
+    }
+
     /// Stores the played game's result under `nameBytes` with `score`; its cookie.
     std::string storeResult(const std::string& nameBytes, int score) {
         HttpAnswer stored = get(submission(nameBytes, score, playedGame().level));
@@ -63,6 +125,12 @@ protected:
         HttpAnswer answer = exchange(server->port(), uploadRequest(cookie, record, type));
         EXPECT_EQ(answer.headers["cache-control"], "no-store");
         return answer;
+    }
+
+    HttpAnswer ticket() {
+        return exchange(
+            server->port(),
+            "POST /vintor3/ticket HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n");
     }
 };
 
@@ -80,7 +148,8 @@ TEST_P(ReplayServerTest, HandedInRecordIsVerifiedMarkedAndServedByteForByte) {
     const std::string id = idOf(cookie);
     const std::string row = rowOf(get("/vintor3/index.php").body, "Игорь");
     EXPECT_NE(row.find("<a href=\"/vintor3/replay/" + id + "\">✓</a>"), std::string::npos) << row;
-    EXPECT_EQ(rowOf(get("/vintor3/index.php").body, "other").find("✓"), std::string::npos);
+    EXPECT_NE(rowOf(get(everyResult).body, "other"), "");
+    EXPECT_EQ(rowOf(get(everyResult).body, "other").find("✓"), std::string::npos);
     HttpAnswer served = get("/vintor3/replay/" + id);
     EXPECT_EQ(served.status, 200u);
     EXPECT_EQ(served.headers["content-type"], "application/vnd.vintor.replay");
@@ -108,13 +177,14 @@ TEST_P(ReplayServerTest, RefusesEachBadUploadWithItsStatus) {
     const std::string record = recordBytes();
     const std::string verified = storeResult("verified", playedGame().score);
     const std::string edited = storeResult("edited", playedGame().score - 1);
+    // The reason the edited game's record is refused for, stored with its verdict. Handed in
+    // first: once the real result has it, its ticket refuses it for every other.
+    const std::string editedRefusal = "счёт или уровень не совпадают с записью";
+    EXPECT_EQ(upload(edited, record).body, "refused: " + editedRefusal + "\n");
     ASSERT_EQ(upload(verified, record).status, 200u);
     const std::string id = idOf(verified);
     const std::string forged = "vintor_result=" + id + "." + std::string(32, 'a');
     const std::string unknown = "vintor_result=999999." + std::string(32, 'a');
-    // The reason the edited game's record is refused for, stored with its verdict.
-    const std::string editedRefusal = "score " + std::to_string(playedGame().score - 1) +
-                                      " sent, " + std::to_string(playedGame().score) + " re-played";
     const std::string tooLarge = "POST /vintor3/replay HTTP/1.1\r\nHost: x\r\nCookie: " + verified +
                                  "\r\nContent-Type: application/vnd.vintor.replay\r\n"
                                  "Content-Length: 1048577\r\n\r\n";
@@ -126,9 +196,10 @@ TEST_P(ReplayServerTest, RefusesEachBadUploadWithItsStatus) {
         {"wrong type", uploadRequest(verified, record, "application/octet-stream"), 400,
          "the content type is not application/vnd.vintor.replay"},
         {"too large", tooLarge, 413, "request body too large"},
-        {"twice", uploadRequest(verified, record), 409, "this result has a record already"},
+        {"twice", uploadRequest(verified, record), 409, "judged already: verified"},
         {"unknown id", uploadRequest(unknown, record), 404, "no such result"},
-        {"edited score", uploadRequest(edited, record), 200, "refused: " + editedRefusal},
+        {"edited twice", uploadRequest(edited, record), 409,
+         "judged already: refused: " + editedRefusal},
         {"a body elsewhere",
          "GET /vintor3/index.php HTTP/1.1\r\nHost: x\r\nContent-Length: 1\r\n\r\nx", 413,
          "request body too large"},
@@ -148,7 +219,7 @@ TEST_P(ReplayServerTest, RefusesEachBadUploadWithItsStatus) {
         {std::stoll(idOf(edited)), "refused", editedRefusal},
     };
     EXPECT_EQ(storedVerdicts(database), verdicts);
-    EXPECT_EQ(rowOf(get("/vintor3/index.php").body, "edited").find("✓"), std::string::npos);
+    EXPECT_EQ(rowOf(get(everyResult).body, "edited").find("✓"), std::string::npos);
 }
 
 // Catches a verifier queue that grows without bound instead of turning records away.
@@ -176,25 +247,38 @@ TEST_P(ReplayServerTest, BodiesPastTheBudgetInFlightAreTurnedAwayAtTheirHeader) 
     EXPECT_EQ(upload(cookie, recordBytes()).status, 409u);
 }
 
-// Catches a filter that shows unverified results, or links that drop the filter or the period.
-TEST_P(ReplayServerTest, VerifiedFilterShowsOnlyVerifiedResultsAndKeepsThePeriod) {
+// Catches a table that lists results no game proved, links that drop the filter or the period,
+// and a sender left without their row or without the reason their record was refused.
+TEST_P(ReplayServerTest, TableListsProvenGamesAndTheSendersOwnRowWithItsVerdict) {
     start();
+    const std::string refusedCookie = storeResult("edited", playedGame().score - 1);
+    ASSERT_EQ(upload(refusedCookie, recordBytes()).status, 200u);
     const std::string cookie = storeResult("proven", playedGame().score);
     ASSERT_EQ(upload(cookie, recordBytes()).status, 200u);
     storeResult("unproven", playedGame().score + 1);
-    const std::string all = get("/vintor3/index.php?period=day").body;
-    EXPECT_NE(rowOf(all, "unproven"), "");
-    EXPECT_NE(all.find("<a href=\"?period=day&amp;verified=1\">только проверенные</a>"),
-              std::string::npos);
-    for (const std::string query :
-         {"?verified=1", "?period=day&verified=1", "?verified=1&period=week"}) {
+    for (const std::string query : {"", "?verified=1", "?period=day", "?verified=1&period=week"}) {
         const std::string page = get("/vintor3/index.php" + query).body;
         EXPECT_NE(rowOf(page, "proven"), "") << query;
         EXPECT_EQ(rowOf(page, "unproven"), "") << query;
+        EXPECT_EQ(rowOf(page, "edited"), "") << query;
     }
-    const std::string day = get("/vintor3/index.php?period=day&verified=1").body;
-    EXPECT_NE(day.find("href=\"?period=week&amp;verified=1\""), std::string::npos);
-    EXPECT_NE(day.find("<a class=\"current\" href=\"?period=day\">"), std::string::npos);
+    const std::string all = get("/vintor3/index.php?period=day&verified=0").body;
+    EXPECT_NE(rowOf(all, "unproven"), "");
+    EXPECT_NE(all.find("<a class=\"current\" href=\"?period=day\">&nbsp;все результаты&nbsp;</a>"),
+              std::string::npos);
+    EXPECT_NE(all.find("href=\"?period=week&amp;verified=0\""), std::string::npos);
+    const std::string day = get("/vintor3/index.php?period=day").body;
+    EXPECT_NE(day.find("<a href=\"?period=day&amp;verified=0\">все результаты</a>"),
+              std::string::npos);
+    EXPECT_NE(day.find("href=\"?period=week\""), std::string::npos);
+    // The sender of the refused record sees their row below the proven ones, and why.
+    const std::string own = rowOf(
+        exchange(server->port(), gameRequest("/vintor3/index.php", refusedCookie)).body, "edited");
+    EXPECT_NE(own.find("<tr class=\"yours\""), std::string::npos) << own;
+    EXPECT_NE(own.find("&mdash;</td>"), std::string::npos) << own;
+    EXPECT_NE(own.find("запись игры не принята: счёт или уровень не совпадают с записью"),
+              std::string::npos)
+        << own;
     EXPECT_EQ(get("/vintor3/index.php?verified=2").status, 400u);
 }
 
@@ -237,6 +321,175 @@ TEST_P(ReplayServerTest, UploadWhileTheDatabaseIsStoppedIsRefusedInTimeAndNeverS
     EXPECT_EQ(verified.status, 200u);
     EXPECT_EQ(verified.body, "verified\n");
     EXPECT_EQ(storedVerdicts(database).size(), 1u);
+}
+
+// Catches tickets refused, cached, of the wrong form or alike, a ticket path that takes other
+// methods, and a game from an issued ticket that its server does not verify.
+TEST_P(ReplayServerTest, IssuedTicketStartsAGameThatIsVerified) {
+    start();
+    // Issued long enough before the result for the game, played in virtual time, to be over.
+    clockShiftMs = -20 * 60 * 1000;
+    HttpAnswer issued = ticket();
+    EXPECT_EQ(issued.status, 200u);
+    EXPECT_EQ(issued.headers["content-type"], "text/plain");
+    EXPECT_EQ(issued.headers["cache-control"], "no-store");
+    const std::optional<score_protocol::TicketFields> fields =
+        score_protocol::readTicket(issued.body);
+    ASSERT_TRUE(fields.has_value()) << issued.body;
+    EXPECT_LE(std::abs(fields->issuedMs - (utcMicrosNow() / 1000 - 20 * 60 * 1000)), 60'000);
+    EXPECT_NE(ticket().body, issued.body);
+    HttpAnswer fetched = get("/vintor3/ticket");
+    EXPECT_EQ(fetched.status, 405u);
+    EXPECT_EQ(fetched.headers["allow"], "POST");
+    const vintor::test::PlayedGame game =
+        vintor::test::playGames({ticketed(issued.body, {.shootUntilLevel = 2})}).back();
+    clockShiftMs = 0;
+    HttpAnswer stored = get(submission("ticketed", game.score, game.level));
+    const std::string cookie = resultCookieOf(stored);
+    EXPECT_EQ(upload(cookie, bytesOf(game.record)).body, "verified\n");
+}
+
+struct TicketCase {
+    const char* name;
+    /// The ticket and seed of a short game handed in; the played game's record when the ticket
+    /// is absent.
+    std::optional<std::string> ticket;
+    std::uint64_t seed = 0;
+    /// When the result is stored, from the played game's ticket; now when it is absent.
+    std::optional<std::int64_t> storedSinceTicketMs;
+    std::string refusal;
+};
+
+// Catches a record without a ticket, with a malformed or forged one or one of another server,
+// one whose seed is not its ticket's, a result sooner than its game could end or later than its
+// ticket lives, or a second result for one ticket, taken as proof; a refusal not stored with its
+// reason in the page's words; and a refused record whose cookie can be tried again.
+TEST_P(ReplayServerTest, RecordIsRefusedForItsTicketAndItsCookieIsSpent) {
+    start();
+    TicketSecret otherSecret{};
+    otherSecret.fill(0x11);
+    const std::string good = GameTickets(testSecret).issue(ticketIssuedMs);
+    std::string forged = good;
+    forged.back() = forged.back() == '0' ? '1' : '0';
+    const std::int64_t duration = playedGame().durationMs;
+    ASSERT_EQ(upload(storeResult("first", playedGame().score), recordBytes()).body, "verified\n");
+    const std::vector<TicketCase> cases{
+        {"no ticket", "", 5, {}, "игра без билета"},
+        {"malformed", "1.xyz", 5, {}, "билет подделан"},
+        {"forged", forged, 0, {}, "билет подделан"},
+        {"another server's",
+         GameTickets(otherSecret).issue(ticketIssuedMs),
+         0,
+         {},
+         "билет подделан"},
+        {"another seed", good, score_protocol::ticketSeed(good).value() + 1, {}, "билет подделан"},
+        {"too soon", {}, 0, duration - 6000, "результат пришёл раньше, чем могла закончиться игра"},
+        {"expired", {}, 0, duration + 61 * 60 * 1000, "билет просрочен"},
+        {"used by another result", {}, 0, {}, "билет уже использован"},
+    };
+    std::vector<vintor::test::PlayStyle> shortGames;
+    for (const TicketCase& c : cases) {
+        const std::string ticket = c.ticket.value_or("");
+        shortGames.push_back(
+            {.seed = c.seed != 0 ? c.seed : score_protocol::ticketSeed(ticket).value_or(1),
+             .ticket = ticket});
+    }
+    const std::vector<vintor::test::PlayedGame> games = vintor::test::playGames(shortGames);
+    std::vector<StoredVerdict> refusals;
+    for (std::size_t index = 0; index < cases.size(); ++index) {
+        const TicketCase& c = cases[index];
+        const vintor::test::PlayedGame& game = c.ticket ? games[index] : playedGame();
+        if (c.storedSinceTicketMs) {
+            setClockSinceTicket(*c.storedSinceTicketMs);
+        }
+        const std::string cookie = storeResult(c.name, game.score);
+        clockShiftMs = 0;
+        const std::string refused = "refused: " + c.refusal;
+        EXPECT_EQ(upload(cookie, bytesOf(game.record)).body, refused + "\n") << c.name;
+        const HttpAnswer again = upload(cookie, bytesOf(game.record));
+        EXPECT_EQ(again.status, 409u) << c.name;
+        EXPECT_EQ(again.body, "judged already: " + refused + "\n") << c.name;
+        refusals.push_back({std::stoll(idOf(cookie)), "refused", c.refusal});
+    }
+    const std::vector<StoredVerdict> stored = storedVerdicts(database);
+    EXPECT_EQ(std::vector(stored.begin() + 1, stored.end()), refusals);
+}
+
+// Catches a ticket that proves two games when their records reach two servers on one database
+// at once: the database lets one result claim it, and the other's verdict becomes a refusal.
+TEST_P(ReplayServerTest, TwoServersOnOneDatabaseTakeATicketOnce) {
+    start();
+    RunningServer other(database, 0);
+    const std::vector<unsigned short> ports{server->port(), other.port()};
+    std::vector<std::string> cookies;
+    for (const unsigned short port : ports) {
+        HttpAnswer stored = test::exchange(
+            port, gameRequest(submission("twin", playedGame().score, playedGame().level)));
+        cookies.push_back(resultCookieOf(stored));
+    }
+    std::vector<std::string> verdicts(ports.size());
+    std::vector<std::thread> senders;
+    for (std::size_t index = 0; index < ports.size(); ++index) {
+        senders.emplace_back([&, index] {
+            verdicts[index] =
+                test::exchange(ports[index], uploadRequest(cookies[index], recordBytes())).body;
+        });
+    }
+    for (std::thread& sender : senders) {
+        sender.join();
+    }
+    std::ranges::sort(verdicts);
+    EXPECT_EQ(verdicts,
+              (std::vector<std::string>{"refused: билет уже использован\n", "verified\n"}));
+    const std::vector<StoredVerdict> stored = storedVerdicts(database);
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_NE(stored[0].verdict, stored[1].verdict);
+    EXPECT_EQ(storedResults(database).size(), 2u);
+    EXPECT_NE(rowOf(get("/vintor3/index.php").body, "twin").find("✓"), std::string::npos);
+}
+
+// Catches one address's slow bodies taking every place in the body budget, and records handed
+// in from one address without a bound on their rate.
+TEST_P(ReplayServerTest, OneAddressHasAShareOfTheBodyBudgetAndARateOfUploads) {
+    const std::size_t oneRecord = recordBytes().size();
+    start(1, {.bodyBytesInFlight = 4 * oneRecord, .bodyBytesPerAddress = oneRecord});
+    const std::string cookie = storeResult("shared", playedGame().score);
+    const auto slow = holdUpload(server->port(), cookie, oneRecord, "127.0.0.3");
+    HttpAnswer turnedAway =
+        exchange(server->port(), uploadRequest(cookie, recordBytes()), "127.0.0.3");
+    EXPECT_EQ(turnedAway.status, 503u);
+    EXPECT_EQ(turnedAway.headers["retry-after"], "5");
+    EXPECT_EQ(upload(cookie, recordBytes()).body, "verified\n");
+    HttpAnswer tooOften = upload(cookie, recordBytes());
+    EXPECT_EQ(tooOften.status, 429u);
+    EXPECT_EQ(tooOften.headers["retry-after"], "60");
+}
+
+// Catches a record's body given back to the budget while it still waits for the database or a
+// verifier, which lets uploads queue up without a bound on the memory they hold.
+TEST_P(ReplayServerTest, BodiesWaitingForTheirVerdictCountInTheBudget) {
+    if (GetParam() != Backend::postgresql) {
+        GTEST_SKIP() << "a SQLite file cannot be stopped";
+    }
+    const std::size_t oneRecord = recordBytes().size();
+    start(0, {.bodyBytesInFlight = oneRecord});
+    const std::string cookie = storeResult("waiting", playedGame().score);
+    {
+        const std::shared_ptr<void> thaw(nullptr, [](void*) { signalPostgresql("CONT"); });
+        signalPostgresql("STOP");
+        EXPECT_EQ(upload(cookie, recordBytes()).status, 503u);
+        // Its answer is given, but its body waits on with the read the database holds up.
+        EXPECT_EQ(exchange(server->port(), uploadRequest(cookie, recordBytes()), "127.0.0.2").body,
+                  "too many request bodies being read, try again later\n");
+    }
+    // Once the database is back, the held-up read finds the sender told to come back, and lets
+    // the body go.
+    const auto by = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    HttpAnswer verified;
+    do {
+        verified = upload(cookie, recordBytes());
+    } while (verified.status == 503u && std::chrono::steady_clock::now() < by);
+    EXPECT_EQ(verified.body, "verified\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(SQLite, ReplayServerTest, testing::Values(Backend::sqlite));

@@ -1,11 +1,14 @@
 #include "running_server.h"
 
 #include "database_connection.h"
+#include "database_schema.h"
 #include "score_page.h"
 
+#include <boost/algorithm/hex.hpp>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 #include <soci/soci.h>
 
@@ -47,9 +50,19 @@ std::string freshDatabase(Backend backend, const std::filesystem::path& folder) 
     if (!address.empty()) {
         soci::session session;
         connectDatabase(session, address);
-        session << "DROP TABLE IF EXISTS replays, results";
+        session << "DROP TABLE IF EXISTS ticket_uses, replays, results, server_secrets";
     }
     return address;
+}
+
+void plantTicketSecret(const std::string& database, const TicketSecret& secret) {
+    soci::session session;
+    connectDatabase(session, database);
+    prepareResultsAndReplaysTables(session, database);
+    std::string hex;
+    boost::algorithm::hex_lower(secret.begin(), secret.end(), std::back_inserter(hex));
+    session << "INSERT INTO server_secrets (name, secret) VALUES ('tickets', :secret)",
+        soci::use(hex);
 }
 
 void signalPostgresql(const std::string& signal) {
@@ -97,8 +110,8 @@ long long storedCount(const std::string& database) {
 }
 
 RunningServer::RunningServer(const std::string& database, int rateLimit, ConnectionLimits limits,
-                             VerifierLimits verifiers)
-    : store(database), service(store, sharedCeiling(), rateLimit, verifiers),
+                             VerifierLimits verifiers, UtcClock clock)
+    : store(database, std::move(clock)), service(store, sharedCeiling(), rateLimit, verifiers),
       server(context, service, {boost::asio::ip::make_address("127.0.0.1"), 0}, limits) {
     server.start(2);
 }

@@ -22,6 +22,10 @@ enum class Backend { sqlite, postgresql };
 /// PostgreSQL is not there.
 std::string freshDatabase(Backend backend, const std::filesystem::path& folder);
 
+/// Gives `database` the tables and, before any server makes its own, the tickets' key `secret`,
+/// so that a test can sign tickets as the servers on it do.
+void plantTicketSecret(const std::string& database, const TicketSecret& secret);
+
 /// Sends `signal` ("STOP" or "CONT") to every process of the PostgreSQL that the test fixture
 /// started.
 void signalPostgresql(const std::string& signal);
@@ -46,11 +50,12 @@ std::vector<StoredVerdict> storedVerdicts(const std::string& database);
 std::vector<StoredResult> storedResults(const std::string& database);
 long long storedCount(const std::string& database);
 
-/// The real server on a free loopback port, on its two threads.
+/// The real server on a free loopback port, on its two threads, on the system's clock or a
+/// test's.
 class RunningServer {
 public:
     RunningServer(const std::string& database, int rateLimit, ConnectionLimits limits = {},
-                  VerifierLimits verifiers = {});
+                  VerifierLimits verifiers = {}, UtcClock clock = utcMicrosNow);
 
     unsigned short port() const { return server.endpoint().port(); }
     ScoreStore& scores() { return store; }

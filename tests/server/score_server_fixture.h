@@ -4,6 +4,8 @@
 #include "running_server.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -11,6 +13,9 @@
 #include <unistd.h>
 
 namespace vintor::server::test {
+
+/// The page of every stored result, verified or not.
+inline const std::string everyResult = "/vintor3/index.php?verified=0";
 
 /// The game's request to store a result; the name in Windows-1251 bytes.
 inline std::string submission(const std::string& nameBytes, int score, int level) {
@@ -46,8 +51,14 @@ protected:
 
     RunningServer& start(int rateLimit = 0, ConnectionLimits limits = {},
                          VerifierLimits verifiers = {}) {
-        server = std::make_unique<RunningServer>(database, rateLimit, limits, verifiers);
+        server =
+            std::make_unique<RunningServer>(database, rateLimit, limits, verifiers, serverClock());
         return *server;
+    }
+
+    /// The system's clock moved by `clockShiftMs`, which a test may change while it runs.
+    UtcClock serverClock() {
+        return [this] { return utcMicrosNow() + clockShiftMs.load() * 1000; };
     }
 
     HttpAnswer get(const std::string& target) {
@@ -58,6 +69,7 @@ protected:
         return answer;
     }
 
+    std::atomic<std::int64_t> clockShiftMs{0};
     std::filesystem::path folder;
     std::string database;
     std::unique_ptr<RunningServer> server;

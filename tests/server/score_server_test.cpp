@@ -33,7 +33,7 @@ TEST_P(ScoreServerTest, StoresAValidResultAndShowsItOnThePage) {
     EXPECT_EQ(results[0].name, "Игорь/x");
     EXPECT_EQ(results[0].score, 120);
     EXPECT_EQ(results[0].level, 3);
-    HttpAnswer page = get("/vintor3/index.php");
+    HttpAnswer page = get(everyResult);
     EXPECT_EQ(page.status, 200u);
     EXPECT_EQ(page.headers["content-type"], "text/html; charset=utf-8");
     EXPECT_NE(page.body.find("<td>Игорь/x</td><td class=\"number\">120</td>"), std::string::npos);
@@ -96,7 +96,7 @@ TEST_P(ScoreServerTest, StoresInjectionAttemptsLiterally) {
 TEST_P(ScoreServerTest, EscapesNamesOnThePage) {
     start();
     ASSERT_EQ(get(submission("<b>x</b>&'\"", 10, 2)).status, 200u);
-    const std::string page = get("/vintor3/index.php").body;
+    const std::string page = get(everyResult).body;
     EXPECT_NE(page.find("&lt;b&gt;x&lt;/b&gt;&amp;&#39;&quot;"), std::string::npos);
     EXPECT_EQ(page.find("<b>x"), std::string::npos);
 }
@@ -110,10 +110,10 @@ TEST_P(ScoreServerTest, ShowsEachPeriodsResultsOnly) {
     insertResult(database, "twoDaysAgo", 20, 3, now - 2 * dayMicros);
     insertResult(database, "monthAgo", 10, 3, now - 30 * dayMicros);
     const std::vector<std::pair<std::string, std::vector<bool>>> periods{
-        {"?period=day", {true, false, false}},
-        {"?period=week", {true, true, false}},
-        {"?period=all", {true, true, true}},
-        {"", {true, true, true}},
+        {"?period=day&verified=0", {true, false, false}},
+        {"?period=week&verified=0", {true, true, false}},
+        {"?period=all&verified=0", {true, true, true}},
+        {"?verified=0", {true, true, true}},
     };
     for (const auto& [query, shown] : periods) {
         const std::string page = get("/vintor3/index.php" + query).body;
@@ -121,10 +121,10 @@ TEST_P(ScoreServerTest, ShowsEachPeriodsResultsOnly) {
         EXPECT_EQ(page.find(">twoDaysAgo<") != std::string::npos, shown[1]) << query;
         EXPECT_EQ(page.find(">monthAgo<") != std::string::npos, shown[2]) << query;
     }
-    const std::string dayPage = get("/vintor3/index.php?period=day").body;
-    EXPECT_NE(dayPage.find("href=\"?period=week\""), std::string::npos);
-    EXPECT_NE(dayPage.find("href=\"?period=all\""), std::string::npos);
-    EXPECT_EQ(dayPage.find("href=\"?period=day\""), std::string::npos);
+    const std::string dayPage = get("/vintor3/index.php?period=day&verified=0").body;
+    EXPECT_NE(dayPage.find("href=\"?period=week&amp;verified=0\""), std::string::npos);
+    EXPECT_NE(dayPage.find("href=\"?period=all&amp;verified=0\""), std::string::npos);
+    EXPECT_EQ(dayPage.find("href=\"?period=day&amp;verified=0\""), std::string::npos);
 }
 
 // Catches ties ordered by name or id alone, and a highlight on the wrong row.
@@ -135,7 +135,7 @@ TEST_P(ScoreServerTest, OrdersTiesByTheEarliestResultAndMarksTheNewest) {
     insertResult(database, "earlier", 50, 5, now - 3 * hourMicros);
     ASSERT_EQ(get(submission("best", 60, 5)).status, 200u);
     ASSERT_EQ(get(submission("newest", 50, 5)).status, 200u);
-    const std::string page = get("/vintor3/index.php").body;
+    const std::string page = get(everyResult).body;
     const std::size_t best = page.find(">best<");
     const std::size_t earlier = page.find(">earlier<");
     const std::size_t later = page.find(">later<");
@@ -269,7 +269,7 @@ TEST_P(ScoreServerTest, CarriesOnWhenTheDatabaseDropsItsConnections) {
                  " WHERE pid <> pg_backend_pid() AND datname = current_database()";
     }
     EXPECT_EQ(get(submission("after", 20, 2)).status, 200u);
-    const std::string page = get("/vintor3/index.php?period=day").body;
+    const std::string page = get("/vintor3/index.php?period=day&verified=0").body;
     EXPECT_NE(page.find(">after<"), std::string::npos);
     EXPECT_NE(page.find(">before<"), std::string::npos);
 }
@@ -387,7 +387,7 @@ TEST_P(ScoreServerTest, AnswersInTimeWhileTheDatabaseIsStoppedAndCarriesOnAfter)
     }
     start();
     ASSERT_EQ(get(submission("before", 10, 2)).status, 200u);
-    const std::string before = get("/vintor3/index.php").body;
+    const std::string before = get(everyResult).body;
     // Whatever happens below, the database runs again for the tests after this one.
     const std::shared_ptr<void> thaw(nullptr, [](void*) { signalPostgresql("CONT"); });
     const std::vector<FaultStep> steps{
@@ -412,7 +412,7 @@ TEST_P(ScoreServerTest, AnswersInTimeWhileTheDatabaseIsStoppedAndCarriesOnAfter)
         HttpAnswer page;
         do {
             sent = std::chrono::steady_clock::now();
-            page = get("/vintor3/index.php");
+            page = get(everyResult);
             EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(3))
                 << step.signal;
         } while (!step.pageAsBefore && page.body.find(">during<") == std::string::npos &&

@@ -45,13 +45,14 @@ public:
     void setTimerInterval(SpawnTimer timer, int milliseconds) override {
         countdowns.setInterval(timer, milliseconds, nowMs);
     }
-    GameTicket newGameTicket() override { return {seed, {}}; }
+    GameTicket newGameTicket() override { return {seed, ticket}; }
     std::int64_t clockMs() override { return nowMs; }
     void blockThread(int milliseconds) override { nowMs += milliseconds + waitOverrunMs; }
 
     /// Timers due together fire in the order the window starts them.
     SpawnCountdowns countdowns{{SpawnTimer::main, SpawnTimer::extra, SpawnTimer::late}};
     std::uint64_t seed = 0;
+    std::string ticket;
     int waitOverrunMs = 0;
     std::int64_t nowMs = 0;
 };
@@ -72,6 +73,7 @@ public:
     PlayedGame play(const PlayStyle& style) {
         runUntil(window.nowMs + style.menuMs, nullptr);
         window.seed = style.seed;
+        window.ticket = style.ticket;
         window.waitOverrunMs = style.startWaitOverrunMs;
         const std::int64_t startMs = window.nowMs;
         press(startX, startY);
@@ -107,9 +109,8 @@ private:
 
     /// The player looks at the frame just drawn and decides what to press.
     void look(const PlayStyle& style, std::int64_t gameMs, PlayedGame& played) {
-        std::int64_t pressAt =
-            window.nowMs + std::uniform_int_distribution<std::int64_t>(
-                               style.reactionFromMs, style.reactionToMs)(hand);
+        std::int64_t pressAt = window.nowMs + std::uniform_int_distribution<std::int64_t>(
+                                                  style.reactionFromMs, style.reactionToMs)(hand);
         std::uniform_int_distribution<int> aimError(-style.aimErrorPx, style.aimErrorPx);
         // A sprite is aimed at once. Sprites never move, and a new one made in the memory of a
         // freed one lies elsewhere.
@@ -180,9 +181,9 @@ private:
                 press(next.x, next.y);
             } else {
                 window.nowMs = std::max(window.nowMs, tickMs);
-                nextTickMs = window.nowMs + (style != nullptr ? style->tickEveryMs : framePeriodMs) +
-                             (late(generator) == 3 ? 1 : 0) +
-                             jitter(style, &PlayStyle::tickJitterMs);
+                nextTickMs =
+                    window.nowMs + (style != nullptr ? style->tickEveryMs : framePeriodMs) +
+                    (late(generator) == 3 ? 1 : 0) + jitter(style, &PlayStyle::tickJitterMs);
                 game.moveSprites();
                 watch();
                 if (style != nullptr && game.vars.gameMode == GameMode::playing) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace vintor::test {
@@ -8,6 +9,8 @@ namespace vintor::test {
 /// How the scripted player plays one game.
 struct PlayStyle {
     std::uint64_t seed = 1;
+    /// The score server's ticket the game starts with, which names `seed`; empty for none.
+    std::string ticket = {};
     /// How long the menu shows before "Начать игру" is pressed, from the program's start or the
     /// game before; the spawn timers run on meanwhile.
     std::int64_t menuMs = 1234;

@@ -60,7 +60,8 @@ try {
     if (!request.url().startsWith(base)) elsewhere.push(request.url());
   });
 
-  await page.goto(`${base}index.php`);
+  // Every result: none of these has a record of its game.
+  await page.goto(`${base}index.php?verified=0`);
   const rows = await page.$$eval('table tr', (trs) =>
     trs.map((tr) => [...tr.querySelectorAll('td, th')].map((cell) => cell.textContent.trim())));
   assert.deepEqual(rows.map((cells) => cells.slice(0, 4)), [
@@ -77,7 +78,7 @@ try {
   for (const [label, period, heading] of [['За сутки', 'day', '24 часа'],
                                           ['За неделю', 'week', '7 дней'],
                                           ['За всё время', 'all', 'всё время']]) {
-    await Promise.all([page.waitForURL(`${base}index.php?period=${period}`),
+    await Promise.all([page.waitForURL(`${base}index.php?period=${period}&verified=0`),
                        page.click(`a:text-is("${label}")`)]);
     assert.match(await page.textContent('h1'), new RegExp(heading));
     assert.equal(await page.$$eval('table tr', (trs) => trs.length), 4, `rows of ${period}`);
@@ -97,5 +98,5 @@ try {
 // Read once the server's output is closed, so that its last lines are in.
 assert.match(serverLog,
              /^127\.0\.0\.1 GET \/vintor3\/vintorik3\.php\?name=%C8%E3%EE%F0%FC&score=450&level=6 200 [\d.]+ ms$/m);
-assert.match(serverLog, /^127\.0\.0\.1 GET \/vintor3\/index\.php\?period=week 200 [\d.]+ ms$/m);
+assert.match(serverLog, /^127\.0\.0\.1 GET \/vintor3\/index\.php\?period=week&verified=0 200 [\d.]+ ms$/m);
 console.log(`page checked; screenshot in ${screenshotPath}`);

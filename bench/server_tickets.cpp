@@ -1,0 +1,178 @@
+// What a verified result costs the score server: game tickets issued a second over loopback with
+// their latency, the CPU the verifier takes per minute of play for the scripted players (the
+// tireless one's game is the costliest record accepted here), and an estimate for a record just
+// within the sprite-step budget.
+//   bench_server_tickets [SECONDS [CLIENTS]]    (default 5 s, 4 clients)
+
+#include "game/replay_player.h"
+#include "game/replay_verifier.h"
+#include "http_server.h"
+#include "score_store.h"
+#include "support/played_game.h"
+
+#include <algorithm>
+#include <array>
+#include <boost/asio/connect.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http.hpp>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace asio = boost::asio;
+namespace http = boost::beast::http;
+using Clock = std::chrono::steady_clock;
+
+constexpr double msPerMinute = 60000;
+
+/// The players of the record benchmark, from a beginner to one who never tires.
+struct Player {
+    const char* name;
+    vintor::test::PlayStyle style;
+};
+
+const std::array players{
+    Player{"beginner", {.seed = 101, .shootUntilLevel = 2, .missEveryMs = 3000}},
+    Player{"average", {.seed = 102, .shootUntilLevel = 6, .takeBonuses = true}},
+    Player{"strong", {.seed = 103, .shootUntilLevel = 12, .takeBonuses = true}},
+    Player{"tireless", {.seed = 104, .shootUntilLevel = 31, .takeBonuses = true}},
+};
+
+double threadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+/// Tickets asked for on one kept-alive connection until `end`; each one's wait, in ms.
+std::vector<double> askForTickets(unsigned short port, Clock::time_point end) {
+    asio::io_context context;
+    asio::ip::tcp::socket socket(context);
+    socket.connect({asio::ip::make_address("127.0.0.1"), port});
+    boost::beast::flat_buffer buffer;
+    http::request<http::empty_body> ask{http::verb::post, "/vintor3/ticket", 11};
+    ask.set(http::field::host, "127.0.0.1");
+    ask.prepare_payload();
+    std::vector<double> waits;
+    while (Clock::now() < end) {
+        const Clock::time_point sent = Clock::now();
+        http::write(socket, ask);
+        http::response<http::string_body> ticket;
+        http::read(socket, buffer, ticket);
+        if (ticket.result() != http::status::ok) {
+            throw std::runtime_error("a ticket was refused");
+        }
+        waits.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
+    }
+    return waits;
+}
+
+void benchTickets(int seconds, int clients) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("vintor-tickets-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    {
+        const vintor::server::ScoreCeiling ceiling;
+        asio::io_context context;
+        vintor::server::ScoreStore store((folder / "scores.db").string());
+        vintor::server::ScoreService service(store, ceiling, 0, {});
+        vintor::server::HttpServer server(context, service,
+                                          {asio::ip::make_address("127.0.0.1"), 0});
+        vintor::server::setLogAreas({});
+        server.start(2);
+        const Clock::time_point end = Clock::now() + std::chrono::seconds(seconds);
+        std::mutex lock;
+        std::vector<double> waits;
+        std::vector<std::thread> threads;
+        for (int index = 0; index < clients; ++index) {
+            threads.emplace_back([&] {
+                const std::vector<double> own = askForTickets(server.endpoint().port(), end);
+                const std::lock_guard guard(lock);
+                waits.insert(waits.end(), own.begin(), own.end());
+            });
+        }
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+        std::ranges::sort(waits);
+        const auto at = [&](double share) {
+            return waits.at(
+                static_cast<std::size_t>(share * static_cast<double>(waits.size() - 1)));
+        };
+        std::printf("  tickets issued         %10.0f/s   (%zu by %d clients in %d s; p50 %.3f ms,"
+                    " p99 %.3f ms)\n",
+                    static_cast<double>(waits.size()) / seconds, waits.size(), clients, seconds,
+                    at(0.5), at(0.99));
+    }
+    std::filesystem::remove_all(folder);
+}
+
+/// The sprite steps the verifier counts against its budget for `record`: each tick, every sprite.
+std::int64_t spriteSteps(const std::vector<std::uint8_t>& record) {
+    vintor::ReplayPlayer player(record);
+    std::int64_t steps = 0;
+    while (const auto event = player.next()) {
+        if (event->kind == vintor::ReplayEventKind::tick) {
+            steps += static_cast<std::int64_t>(player.game().sprites.count());
+        }
+        player.apply(*event);
+    }
+    return steps;
+}
+
+void benchVerification() {
+    double secondsPerStep = 0;
+    for (const Player& player : players) {
+        const vintor::test::PlayedGame game = vintor::test::playGames({player.style}).back();
+        constexpr int rounds = 3;
+        double cpu = 0;
+        for (int round = 0; round < rounds; ++round) {
+            const double before = threadCpuSeconds();
+            const vintor::ReplayVerdict verdict =
+                vintor::verifyReplay(game.record, game.score, game.level);
+            cpu += threadCpuSeconds() - before;
+            if (!verdict.verified) {
+                throw std::logic_error(verdict.reason);
+            }
+        }
+        cpu /= rounds;
+        const double minutes = static_cast<double>(game.durationMs) / msPerMinute;
+        const std::int64_t steps = spriteSteps(game.record);
+        secondsPerStep = std::max(secondsPerStep, cpu / static_cast<double>(steps));
+        std::printf("  verified %-9s %6.1f min of play, level %2d: %7.1f ms CPU, %6.1f ms a minute"
+                    " of play, %9lld sprite steps\n",
+                    player.name, minutes, game.level, cpu * 1000, cpu * 1000 / minutes,
+                    static_cast<long long>(steps));
+    }
+    // The scripted players' costliest sprite step, over the whole budget: an estimate, since a
+    // record made to crowd the field may cost more a step than any played game does.
+    std::printf("  a record at the budget of %lld sprite steps, at the costliest step above:"
+                " about %.2f s CPU\n",
+                static_cast<long long>(vintor::mostSpriteSteps),
+                secondsPerStep * static_cast<double>(vintor::mostSpriteSteps));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int seconds = argc > 1 ? std::atoi(argv[1]) : 5;
+    const int clients = argc > 2 ? std::atoi(argv[2]) : 4;
+    if (seconds <= 0 || clients <= 0) {
+        std::fprintf(stderr, "usage: %s [SECONDS [CLIENTS]]\n", argv[0]);
+        return 2;
+    }
+    benchTickets(seconds, clients);
+    benchVerification();
+    return 0;
+}

@@ -1,0 +1,80 @@
+#include "record_judgement.h"
+
+#include <array>
+
+namespace vintor::server {
+
+namespace {
+
+struct RefusalText {
+    RecordRefusal refusal;
+    std::string_view text;
+};
+
+constexpr std::array<RefusalText, 10> refusalTexts{{
+    {RecordRefusal::noTicket, "игра без билета"},
+    {RecordRefusal::forgedTicket, "билет подделан"},
+    {RecordRefusal::tooSoon, "результат пришёл раньше, чем могла закончиться игра"},
+    {RecordRefusal::ticketExpired, "билет просрочен"},
+    {RecordRefusal::ticketUsed, "билет уже использован"},
+    {RecordRefusal::unreadable, "запись повреждена"},
+    {RecordRefusal::notRealTime, "игра шла не в реальном времени"},
+    {RecordRefusal::inhumanReaction, "реакция быстрее человеческой"},
+    {RecordRefusal::otherResult, "счёт или уровень не совпадают с записью"},
+    {RecordRefusal::overBudget, "запись слишком долго проверять"},
+}};
+
+RecordJudgement refused(RecordRefusal refusal, std::string detail) {
+    return {refusal, std::move(detail), {}};
+}
+
+} // namespace
+
+std::string_view refusalText(RecordRefusal refusal) {
+    return refusalTexts[static_cast<std::size_t>(refusal)].text;
+}
+
+std::optional<RecordRefusal> replayRefusal(Refusal refusal) {
+    switch (refusal) {
+    case Refusal::none:
+        return std::nullopt;
+    case Refusal::unreadable:
+        return RecordRefusal::unreadable;
+    case Refusal::notRealTime:
+        return RecordRefusal::notRealTime;
+    case Refusal::inhumanReaction:
+        return RecordRefusal::inhumanReaction;
+    case Refusal::otherResult:
+        return RecordRefusal::otherResult;
+    case Refusal::overBudget:
+        return RecordRefusal::overBudget;
+    }
+    return RecordRefusal::unreadable;
+}
+
+RecordJudgement judgeTicket(const ReplayHeader& header, const GameTickets& tickets,
+                            UtcMicros resultStoredAt) {
+    if (header.ticket.empty()) {
+        return refused(RecordRefusal::noTicket, "the record has no ticket");
+    }
+    const std::optional<score_protocol::TicketFields> ticket = tickets.check(header.ticket);
+    if (!ticket) {
+        return refused(RecordRefusal::forgedTicket, "the ticket is malformed or not signed here");
+    }
+    if (ticket->seed != header.seed) {
+        return refused(RecordRefusal::forgedTicket, "the record's seed is not its ticket's");
+    }
+    const std::int64_t sinceIssueMs = resultStoredAt / 1000 - ticket->issuedMs;
+    const std::string times = "result stored " + std::to_string(sinceIssueMs) +
+                              " ms after the ticket, game of " + std::to_string(header.durationMs) +
+                              " ms";
+    if (sinceIssueMs + earlyResultSlackMs < header.durationMs) {
+        return refused(RecordRefusal::tooSoon, times);
+    }
+    if (sinceIssueMs > header.durationMs + ticketLifetimeMs) {
+        return refused(RecordRefusal::ticketExpired, times);
+    }
+    return {std::nullopt, {}, ticketNumberHex(ticket->id)};
+}
+
+} // namespace vintor::server
