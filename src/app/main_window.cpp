@@ -81,8 +81,11 @@ MainWindow::MainWindow()
     connect(&scores.ticketExchange(), &TicketExchange::issued, this, &MainWindow::holdTicket);
     ticketRenewal.setSingleShot(true);
     ticketRenewal.setInterval(ticketRenewalAge);
+    // Let go even when no new ticket comes: a game started from a ticket the server no longer
+    // takes would only look verifiable.
     connect(&ticketRenewal, &QTimer::timeout, this, [this] {
         if (platform.holdsTicket()) {
+            platform.dropTicket();
             scores.fetchTicket();
         }
     });

@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <arpa/inet.h>
+#include <array>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -107,6 +108,12 @@ protected:
     /// the result when this returns, unless a failure was recorded.
     void playAndSend(const std::string& name) {
         ASSERT_TRUE(playToResultPanel(screen, window)) << "the game did not end in a result panel";
+        ASSERT_NO_FATAL_FAILURE(sendFromResultPanel(name));
+    }
+
+    /// Opens the send form of the result panel and sends the result under `name`; the table
+    /// shows it when this returns, unless a failure was recorded.
+    void sendFromResultPanel(const std::string& name) {
         click(screen, window, sendPress);
         ASSERT_TRUE(waitUntil([&] { return pageOpen(screen, window); }, panelTimeout))
             << "the send item did not open the table";
@@ -154,6 +161,25 @@ std::optional<std::pair<int, int>> verifiedMark(Screen& screen, WindowId window)
     return std::pair{(left + right) / 2, (top + bottom) / 2};
 }
 
+/// Both cores of the machine kept busy, as long as this lives.
+class BusyCores {
+public:
+    BusyCores() {
+        for (std::optional<Program>& spinner : spinners) {
+            spinner.emplace("/bin/sh", std::vector<std::string>{}, std::string(),
+                            std::vector<std::string>{"-c", "while :; do :; done"});
+        }
+    }
+
+private:
+    std::array<std::optional<Program>, 2> spinners;
+};
+
+/// Whether the server's access log shows that it issued a ticket.
+bool ticketIssued(const std::string& serverLog) {
+    return contentsOf(serverLog).find("POST /vintor3/ticket 200") != std::string::npos;
+}
+
 /// Whether a watched game's caption shows over the top of the field.
 bool captionShown(Screen& screen, WindowId window) {
     for (int y = captionTop; y < captionBottom; ++y) {
@@ -176,11 +202,19 @@ TEST_F(GameAndScoreServer, SendsAResultToTheScoreServerWhosePageThenShowsIt) {
                       [&] { return pageShows(screen, window, newestRow); });
 }
 
-// Catches a record that does not reach the server, does not re-play there to the result sent,
-// is not marked on the table, or cannot be watched from it: the player's own game comes back
-// verified, plays back under their name, and Esc leads to the title screen.
+// Catches a game that does not start from the server's ticket, a record that does not reach the
+// server, does not re-play there to the result sent (on a machine whose cores are busy while it
+// is played), is not marked on the table, or cannot be watched from it: the player's own game
+// comes back verified, plays back under their name, and Esc leads to the title screen.
 TEST_F(GameAndScoreServer, VerifiesTheGameSentAndPlaysItBackFromTheTable) {
-    ASSERT_NO_FATAL_FAILURE(playAndSend("watchedplayer"));
+    ASSERT_TRUE(waitUntil([&] { return ticketIssued(serverLog); }, serverTimeout))
+        << "the game asked the server for no ticket:\n"
+        << contentsOf(serverLog);
+    {
+        const BusyCores busy;
+        ASSERT_TRUE(playToResultPanel(screen, window)) << "the game did not end in a result panel";
+    }
+    ASSERT_NO_FATAL_FAILURE(sendFromResultPanel("watchedplayer"));
     EXPECT_TRUE(waitUntil([&] { return verifiedMark(screen, window).has_value(); }, sendTimeout))
         << "the table does not mark the result verified:\n"
         << contentsOf(serverLog);
