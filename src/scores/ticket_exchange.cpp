@@ -50,6 +50,8 @@ void TicketExchange::fetch(const ScoreServerAddress& server) {
                         }
                         absenceSaid = false;
                         emit issued(*arrived.ticket);
+                        qCDebug(scoresLog, "a game ticket came for the next game: %s",
+                                arrived.ticket->token.c_str());
                     });
 }
 

@@ -96,9 +96,10 @@ protected:
             << "the score server did not start:\n"
             << contentsOf(serverLog);
         vintor.emplace(VINTOR_PROGRAM,
-                       std::vector<std::string>{"QT_QPA_PLATFORM=xcb",
-                                                "VINTOR_SCORE_SERVER=http://127.0.0.1:" +
-                                                    std::to_string(port)});
+                       std::vector<std::string>{
+                           "QT_QPA_PLATFORM=xcb", "QT_LOGGING_RULES=vintor.scores.debug=true",
+                           "VINTOR_SCORE_SERVER=http://127.0.0.1:" + std::to_string(port)},
+                       gameLog);
         const std::optional<WindowId> found = screen.findWindow("Vintor 3.0", windowTimeout);
         ASSERT_TRUE(found.has_value()) << "no window titled Vintor 3.0";
         window = *found;
@@ -127,6 +128,8 @@ protected:
 
     QTemporaryDir folder;
     const std::string serverLog = folder.filePath(QStringLiteral("server.log")).toStdString();
+    /// The game's standard error, which tells each ticket that comes.
+    const std::string gameLog = folder.filePath(QStringLiteral("game.log")).toStdString();
     const int port = freePort();
     std::optional<Program> server;
     std::optional<Program> vintor;
@@ -175,9 +178,9 @@ private:
     std::array<std::optional<Program>, 2> spinners;
 };
 
-/// Whether the server's access log shows that it issued a ticket.
-bool ticketIssued(const std::string& serverLog) {
-    return contentsOf(serverLog).find("POST /vintor3/ticket 200") != std::string::npos;
+/// Whether the game's log says that it holds a ticket for its next game.
+bool ticketHeld(const std::string& gameLog) {
+    return contentsOf(gameLog).find("a game ticket came") != std::string::npos;
 }
 
 /// Whether a watched game's caption shows over the top of the field.
@@ -207,9 +210,9 @@ TEST_F(GameAndScoreServer, SendsAResultToTheScoreServerWhosePageThenShowsIt) {
 // is played), is not marked on the table, or cannot be watched from it: the player's own game
 // comes back verified, plays back under their name, and Esc leads to the title screen.
 TEST_F(GameAndScoreServer, VerifiesTheGameSentAndPlaysItBackFromTheTable) {
-    ASSERT_TRUE(waitUntil([&] { return ticketIssued(serverLog); }, serverTimeout))
-        << "the game asked the server for no ticket:\n"
-        << contentsOf(serverLog);
+    ASSERT_TRUE(waitUntil([&] { return ticketHeld(gameLog); }, serverTimeout))
+        << "the game holds no ticket from the server:\n"
+        << contentsOf(gameLog) << contentsOf(serverLog);
     {
         const BusyCores busy;
         ASSERT_TRUE(playToResultPanel(screen, window)) << "the game did not end in a result panel";
@@ -217,7 +220,7 @@ TEST_F(GameAndScoreServer, VerifiesTheGameSentAndPlaysItBackFromTheTable) {
     ASSERT_NO_FATAL_FAILURE(sendFromResultPanel("watchedplayer"));
     EXPECT_TRUE(waitUntil([&] { return verifiedMark(screen, window).has_value(); }, sendTimeout))
         << "the table does not mark the result verified:\n"
-        << contentsOf(serverLog);
+        << contentsOf(serverLog) << contentsOf(gameLog);
     // The table is fetched once more when the server has the record, and a click on it while it
     // is being fetched meets the loading notice; a player clicks the "✓" again, and so does this.
     EXPECT_TRUE(waitUntil(
