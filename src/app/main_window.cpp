@@ -11,12 +11,17 @@
 #include <QScreen>
 #include <QShortcut>
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <utility>
 
 namespace vintor {
 
 namespace {
+
+/// A ticket held this long is replaced: the server takes a game's result up to an hour after
+/// its ticket and the game's own length, and the player may still be typing their name.
+constexpr std::chrono::minutes ticketRenewalAge{30};
 
 /// Fewer bits a pixel than this, and Qt cannot paint the window at all.
 constexpr int leastColourDepth = 15;
@@ -73,6 +78,17 @@ MainWindow::MainWindow()
     connect(&scores, &ScoreBoard::sendFailed, this,
             [this](const QString& text) { showErrorReport(this, text); });
     connect(&scores, &ScoreBoard::replayChosen, this, &MainWindow::watchReplay);
+    connect(&scores.ticketExchange(), &TicketExchange::issued, this, &MainWindow::holdTicket);
+    ticketRenewal.setSingleShot(true);
+    ticketRenewal.setInterval(ticketRenewalAge);
+    // Let go even when no new ticket comes: a game started from a ticket the server no longer
+    // takes would only look verifiable.
+    connect(&ticketRenewal, &QTimer::timeout, this, [this] {
+        if (platform.holdsTicket()) {
+            platform.dropTicket();
+            scores.fetchTicket();
+        }
+    });
     setUpTimer(mainSpawner, mainSpawnerStartMs, &Game::onMainSpawner);
     setUpTimer(extraSpawner, extraSpawnerStartMs, &Game::onExtraSpawner);
     setUpTimer(lateSpawner, lateSpawnerStartMs, &Game::onLateSpawner);
@@ -110,6 +126,7 @@ void MainWindow::setUpTimer(QTimer& timer, int milliseconds, void (Game::*handle
 void MainWindow::startUp() {
     platform.seedFromClock();
     scores.loadScorePage();
+    scores.fetchTicket();
     // The palette matters only on a 256-colour display, which we never run on; the table is
     // still built so the start-up does the same work everywhere.
     imageList.buildPalette();
@@ -156,7 +173,12 @@ void MainWindow::frameTick() {
         showReplayFrame();
         return;
     }
+    const bool playing = game.vars.gameMode == GameMode::playing;
     game.moveSprites();
+    // The next game's ticket is fetched while the player reads their result.
+    if (playing && game.vars.gameMode != GameMode::playing) {
+        scores.fetchTicket();
+    }
     playfield->present(frameComposer.update(game, frameTicker.frameRate()));
 }
 
@@ -204,6 +226,11 @@ void MainWindow::stopWatching() {
     if (game.vars.gameMode >= GameMode::title) {
         platform.startPlayback(Sound::titleMusic);
     }
+}
+
+void MainWindow::holdTicket(GameTicket ticket) {
+    platform.holdTicket(std::move(ticket));
+    ticketRenewal.start();
 }
 
 void MainWindow::closeMainWindow() {

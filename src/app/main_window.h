@@ -73,6 +73,8 @@ private:
     void showReplayFrame();
     /// Back to the window's own game, as it was left.
     void stopWatching();
+    /// A ticket from the score server waits for the next game, until it grows too old.
+    void holdTicket(GameTicket ticket);
 
     void closeMainWindow() override;
     void openScorePage() override;
@@ -87,9 +89,11 @@ private:
     QTimer extraSpawner;
     QTimer lateSpawner;
     QTimer fairPlayWatchdog;
+    /// Runs while a ticket is held; at its end the ticket is too old to start a game from.
+    QTimer ticketRenewal;
     QtPlatform platform;
     Game game;
-    /// Made after the playfield, so its widgets lie above it.
+    /// Made after the playfield, so its widgets lie above it; asks for the games' tickets too.
     ScoreBoard scores;
     Overlay overlay;
     FrameComposer frameComposer;

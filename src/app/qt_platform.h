@@ -26,6 +26,8 @@ public:
     void holdTicket(GameTicket ticket) { heldTicket = std::move(ticket); }
     /// Whether a ticket waits for the next game.
     bool holdsTicket() const { return heldTicket.has_value(); }
+    /// Lets go of a held ticket: the next game draws a seed of its own unless another comes.
+    void dropTicket() { heldTicket.reset(); }
 
     void startPlayback(Sound sound) override;
     void stopPlayback(Sound sound) override;

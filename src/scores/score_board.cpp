@@ -46,7 +46,7 @@ ScoreBoard::ScoreBoard(QWidget& window, ExchangeLimits limits)
     : page(new ScorePageView(&window)), name(new NameField(&window)),
       send(makeButton(window, QStringLiteral("Отправить"), QStringLiteral("sendButton"), sendArea)),
       ok(makeButton(window, QStringLiteral("ОК"), QStringLiteral("okButton"), okArea)),
-      scoreClient(page->cookieJar(), limits), replays(scoreClient) {
+      scoreClient(page->cookieJar(), limits), replays(scoreClient), tickets(scoreClient) {
     page->setObjectName(QStringLiteral("scorePage"));
     page->setGeometry(pageArea);
     page->hide();
@@ -138,6 +138,14 @@ void ScoreBoard::sendResult() {
     }
     setSending(true);
     scoreClient.get(server, resultTarget(text, score, level));
+}
+
+void ScoreBoard::fetchTicket() {
+    try {
+        tickets.fetch(parseScoreServerBase(configuredScoreServerBase()));
+    } catch (const std::invalid_argument& refused) {
+        tickets.noTicket(QString::fromUtf8(refused.what()));
+    }
 }
 
 void ScoreBoard::setSending(bool sending) {

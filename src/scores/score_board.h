@@ -2,6 +2,7 @@
 
 #include "replay_exchange.h"
 #include "score_client.h"
+#include "ticket_exchange.h"
 
 #include <QObject>
 #include <cstdint>
@@ -20,7 +21,7 @@ class ScorePageView;
 /// The online high-score table inside the main window: the page view over the top of the
 /// playfield, and below it either the OK button (reading) or the name field with the send
 /// button (sending a finished game's result). It announces what happened; the window decides
-/// what that means for the game.
+/// what that means for the game. It also asks the score server for the tickets games start from.
 class ScoreBoard : public QObject {
     Q_OBJECT
 public:
@@ -48,12 +49,16 @@ public:
     void sendResult();
     /// The OK button: hides the whole panel.
     void closePanel();
+    /// Starts asking the configured score server for a game ticket and returns at once; the
+    /// ticket exchange announces it when it comes. An unusable address is no ticket.
+    void fetchTicket();
 
     ScorePageView& scorePage() { return *page; }
     NameField& nameField() { return *name; }
     QPushButton& sendButton() { return *send; }
     QPushButton& okButton() { return *ok; }
     ReplayExchange& replayExchange() { return replays; }
+    TicketExchange& ticketExchange() { return tickets; }
 
 signals:
     /// The send button was clicked or Enter typed in the name field; the window runs
@@ -80,6 +85,7 @@ private:
     QPushButton* ok;
     ScoreClient scoreClient;
     ReplayExchange replays;
+    TicketExchange tickets;
     std::int32_t score = 0;
     std::int32_t level = 0;
     std::vector<std::uint8_t> record;

@@ -2,6 +2,7 @@
 
 namespace vintor {
 
-Q_LOGGING_CATEGORY(scoresLog, "vintor.scores")
+// Its debug lines (a ticket held) are for tracing, asked for with "vintor.scores.debug=true".
+Q_LOGGING_CATEGORY(scoresLog, "vintor.scores", QtInfoMsg)
 
 } // namespace vintor

@@ -58,8 +58,8 @@ TEST_F(QtPlatformTimers, SettingAnIntervalKeepsTheTimerRunning) {
     EXPECT_EQ(lateSpawner.interval(), startMs);
 }
 
-// Catches every game given the same seed, a held ticket used twice or not at all, or a clock
-// that stands still or runs backwards.
+// Catches every game given the same seed, a held ticket used twice, not at all or after it was
+// let go, or a clock that stands still or runs backwards.
 TEST(QtPlatformGames, EachGameGetsItsOwnSeedAndTheClockRuns) {
     WaveList waves;
     QWidget playfield;
@@ -75,6 +75,10 @@ TEST(QtPlatformGames, EachGameGetsItsOwnSeedAndTheClockRuns) {
     const GameTicket held = platform.newGameTicket();
     EXPECT_EQ(held.seed, 7u);
     EXPECT_EQ(held.token, "ticket");
+    EXPECT_FALSE(platform.holdsTicket());
+    EXPECT_TRUE(platform.newGameTicket().token.empty());
+    platform.holdTicket({8, "old ticket"});
+    platform.dropTicket();
     EXPECT_FALSE(platform.holdsTicket());
     EXPECT_TRUE(platform.newGameTicket().token.empty());
     const std::int64_t before = platform.clockMs();

@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <arpa/inet.h>
+#include <array>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -95,9 +96,10 @@ protected:
             << "the score server did not start:\n"
             << contentsOf(serverLog);
         vintor.emplace(VINTOR_PROGRAM,
-                       std::vector<std::string>{"QT_QPA_PLATFORM=xcb",
-                                                "VINTOR_SCORE_SERVER=http://127.0.0.1:" +
-                                                    std::to_string(port)});
+                       std::vector<std::string>{
+                           "QT_QPA_PLATFORM=xcb", "QT_LOGGING_RULES=vintor.scores.debug=true",
+                           "VINTOR_SCORE_SERVER=http://127.0.0.1:" + std::to_string(port)},
+                       gameLog);
         const std::optional<WindowId> found = screen.findWindow("Vintor 3.0", windowTimeout);
         ASSERT_TRUE(found.has_value()) << "no window titled Vintor 3.0";
         window = *found;
@@ -107,6 +109,12 @@ protected:
     /// the result when this returns, unless a failure was recorded.
     void playAndSend(const std::string& name) {
         ASSERT_TRUE(playToResultPanel(screen, window)) << "the game did not end in a result panel";
+        ASSERT_NO_FATAL_FAILURE(sendFromResultPanel(name));
+    }
+
+    /// Opens the send form of the result panel and sends the result under `name`; the table
+    /// shows it when this returns, unless a failure was recorded.
+    void sendFromResultPanel(const std::string& name) {
         click(screen, window, sendPress);
         ASSERT_TRUE(waitUntil([&] { return pageOpen(screen, window); }, panelTimeout))
             << "the send item did not open the table";
@@ -120,6 +128,8 @@ protected:
 
     QTemporaryDir folder;
     const std::string serverLog = folder.filePath(QStringLiteral("server.log")).toStdString();
+    /// The game's standard error, which tells each ticket that comes.
+    const std::string gameLog = folder.filePath(QStringLiteral("game.log")).toStdString();
     const int port = freePort();
     std::optional<Program> server;
     std::optional<Program> vintor;
@@ -154,6 +164,25 @@ std::optional<std::pair<int, int>> verifiedMark(Screen& screen, WindowId window)
     return std::pair{(left + right) / 2, (top + bottom) / 2};
 }
 
+/// Both cores of the machine kept busy, as long as this lives.
+class BusyCores {
+public:
+    BusyCores() {
+        for (std::optional<Program>& spinner : spinners) {
+            spinner.emplace("/bin/sh", std::vector<std::string>{}, std::string(),
+                            std::vector<std::string>{"-c", "while :; do :; done"});
+        }
+    }
+
+private:
+    std::array<std::optional<Program>, 2> spinners;
+};
+
+/// Whether the game's log says that it holds a ticket for its next game.
+bool ticketHeld(const std::string& gameLog) {
+    return contentsOf(gameLog).find("a game ticket came") != std::string::npos;
+}
+
 /// Whether a watched game's caption shows over the top of the field.
 bool captionShown(Screen& screen, WindowId window) {
     for (int y = captionTop; y < captionBottom; ++y) {
@@ -176,14 +205,22 @@ TEST_F(GameAndScoreServer, SendsAResultToTheScoreServerWhosePageThenShowsIt) {
                       [&] { return pageShows(screen, window, newestRow); });
 }
 
-// Catches a record that does not reach the server, does not re-play there to the result sent,
-// is not marked on the table, or cannot be watched from it: the player's own game comes back
-// verified, plays back under their name, and Esc leads to the title screen.
+// Catches a game that does not start from the server's ticket, a record that does not reach the
+// server, does not re-play there to the result sent (on a machine whose cores are busy while it
+// is played), is not marked on the table, or cannot be watched from it: the player's own game
+// comes back verified, plays back under their name, and Esc leads to the title screen.
 TEST_F(GameAndScoreServer, VerifiesTheGameSentAndPlaysItBackFromTheTable) {
-    ASSERT_NO_FATAL_FAILURE(playAndSend("watchedplayer"));
+    ASSERT_TRUE(waitUntil([&] { return ticketHeld(gameLog); }, serverTimeout))
+        << "the game holds no ticket from the server:\n"
+        << contentsOf(gameLog) << contentsOf(serverLog);
+    {
+        const BusyCores busy;
+        ASSERT_TRUE(playToResultPanel(screen, window)) << "the game did not end in a result panel";
+    }
+    ASSERT_NO_FATAL_FAILURE(sendFromResultPanel("watchedplayer"));
     EXPECT_TRUE(waitUntil([&] { return verifiedMark(screen, window).has_value(); }, sendTimeout))
         << "the table does not mark the result verified:\n"
-        << contentsOf(serverLog);
+        << contentsOf(serverLog) << contentsOf(gameLog);
     // The table is fetched once more when the server has the record, and a click on it while it
     // is being fetched meets the loading notice; a player clicks the "✓" again, and so does this.
     EXPECT_TRUE(waitUntil(

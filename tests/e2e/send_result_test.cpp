@@ -16,6 +16,28 @@ constexpr milliseconds requestTimeout{10000};
 /// A table page that paints the whole view in one colour, easy to tell from the playfield.
 const std::string greenPage = "<html><body bgcolor=\"#00c000\"><p>&nbsp;</p></body></html>";
 
+/// The start of a ticket request, which this server refuses: these games play on seeds of their
+/// own.
+const std::string ticketRequest = "POST /vintor3/ticket ";
+
+/// A server for the program whose queued replies go to the table, the results and the records.
+void refuseTickets(LoopbackHttpServer& server) {
+    server.route(ticketRequest,
+                 LoopbackHttpServer::answer("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"));
+}
+
+/// Every request but those for tickets, as they arrived.
+std::vector<std::string> requestsButTickets(const LoopbackHttpServer& server) {
+    std::vector<std::string> requests = server.requests();
+    std::erase_if(requests,
+                  [](const std::string& request) { return request.starts_with(ticketRequest); });
+    return requests;
+}
+
+bool receivedButTickets(const LoopbackHttpServer& server, std::size_t count) {
+    return waitUntil([&] { return requestsButTickets(server).size() >= count; }, requestTimeout);
+}
+
 bool tableShown(Screen& screen, WindowId window) {
     const Rgb pixel = screen.grabPixel(window, openBackground.first, openBackground.second);
     return pixel == Rgb{0, 0xc0, 0};
@@ -32,11 +54,12 @@ TEST(WholeProgram, SendsTheResultByNameWithItsRecordAndShowsTheTableAgain) {
         "HTTP/1.1 200 OK\r\nSet-Cookie: vintor_result=42; Path=/vintor3\r\nContent-Length: "
         "0\r\n\r\n"));
     server.queue(LoopbackHttpServer::page(greenPage));
+    refuseTickets(server);
     Program vintor(VINTOR_PROGRAM, {"QT_QPA_PLATFORM=xcb", "VINTOR_SCORE_SERVER=" + server.base()});
     Screen screen;
     const std::optional<WindowId> window = screen.findWindow("Vintor 3.0", windowTimeout);
     ASSERT_TRUE(window.has_value()) << "no window titled Vintor 3.0";
-    ASSERT_TRUE(server.waitForRequests(1, requestTimeout)) << "the table was not loaded";
+    ASSERT_TRUE(receivedButTickets(server, 1)) << "the table was not loaded";
     ASSERT_TRUE(waitUntil([&] { return firstFrameShown(screen, *window); }, menuTimeout));
     ASSERT_FALSE(tableShown(screen, *window)) << "the table shows before it is asked for";
 
@@ -48,13 +71,15 @@ TEST(WholeProgram, SendsTheResultByNameWithItsRecordAndShowsTheTableAgain) {
     screen.typeText("player7");
     screen.pressKey("Return");
 
-    ASSERT_TRUE(server.waitForRequests(4, requestTimeout)) << "no send, record or fresh table";
-    const std::vector<std::string> requests = server.requests();
+    ASSERT_TRUE(receivedButTickets(server, 4)) << "no send, record or fresh table";
+    const std::vector<std::string> requests = requestsButTickets(server);
     EXPECT_EQ(requests[1],
               server.resultRequest("/vintor3/vintorik3.php?name=player7&score=0&level=1"));
-    const std::vector<std::string> lines = server.requestLines();
-    EXPECT_NE(std::find(lines.begin() + 2, lines.end(), "GET /vintor3/index.php HTTP/1.1"),
-              lines.end());
+    EXPECT_NE(std::find_if(requests.begin() + 2, requests.end(),
+                           [](const std::string& request) {
+                               return request.starts_with("GET /vintor3/index.php HTTP/1.1\r\n");
+                           }),
+              requests.end());
     const auto upload = std::find_if(requests.begin() + 2, requests.end(), [](const auto& request) {
         return request.starts_with("POST /vintor3/replay HTTP/1.1\r\n");
     });
@@ -94,6 +119,7 @@ TEST(WholeProgram, WindowStaysAliveWhileTheServerTricklesItsAnswer) {
     server.queue(LoopbackHttpServer::page(greenPage));
     server.queue({LoopbackHttpServer::Trickle{"HTTP/1.1 200 OK\r\n\r\n", milliseconds(400)}});
     server.queue(LoopbackHttpServer::page(greenPage));
+    refuseTickets(server);
     Program vintor(VINTOR_PROGRAM, {"QT_QPA_PLATFORM=xcb", "VINTOR_SCORE_SERVER=" + server.base()});
     Screen screen;
     const std::optional<WindowId> window = screen.findWindow("Vintor 3.0", windowTimeout);
@@ -105,15 +131,16 @@ TEST(WholeProgram, WindowStaysAliveWhileTheServerTricklesItsAnswer) {
     click(screen, *window, nameField);
     screen.typeText("player7");
     screen.pressKey("Return");
-    ASSERT_TRUE(server.waitForRequests(2, requestTimeout)) << "no send";
+    ASSERT_TRUE(receivedButTickets(server, 2)) << "no send";
 
     const std::vector<Rgb> before = soundIconPixels(screen, *window);
     click(screen, *window, soundIcon);
     EXPECT_TRUE(waitUntil([&] { return soundIconPixels(screen, *window) != before; }, panelTimeout))
         << "the window did not repaint while the send was under way";
-    EXPECT_EQ(server.requests().size(), 2u) << "the answer came before the window was tried";
+    EXPECT_EQ(requestsButTickets(server).size(), 2u)
+        << "the answer came before the window was tried";
 
-    ASSERT_TRUE(server.waitForRequests(3, requestTimeout)) << "no fresh table after the send";
+    ASSERT_TRUE(receivedButTickets(server, 3)) << "no fresh table after the send";
     closeTableAndExit(screen, *window, vintor, [&] { return tableShown(screen, *window); });
 }
 

@@ -93,6 +93,11 @@ void LoopbackHttpServer::queue(Reply reply) {
     script.push_back(std::move(reply));
 }
 
+void LoopbackHttpServer::route(std::string requestStart, Reply reply) {
+    std::lock_guard lock(mutex);
+    routes.emplace_back(std::move(requestStart), std::move(reply));
+}
+
 std::vector<std::string> LoopbackHttpServer::requests() const {
     std::lock_guard lock(mutex);
     return received;
@@ -140,7 +145,12 @@ void LoopbackHttpServer::serve() {
     }
 }
 
-LoopbackHttpServer::Reply LoopbackHttpServer::nextReply() {
+LoopbackHttpServer::Reply LoopbackHttpServer::replyTo(const std::string& request) {
+    for (const auto& [start, reply] : routes) {
+        if (request.starts_with(start)) {
+            return reply;
+        }
+    }
     if (!script.empty()) {
         lastReply = std::move(script.front());
         script.pop_front();
@@ -180,7 +190,7 @@ void LoopbackHttpServer::answerConnection(int connection) {
             return;
         }
         received.push_back(request);
-        reply = nextReply();
+        reply = replyTo(request);
     }
     arrived.notify_all();
     for (const Step& step : reply) {

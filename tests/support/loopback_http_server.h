@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -66,6 +67,9 @@ public:
     /// Queues the reply for the next request that has none; when the queue is empty the last
     /// reply given is repeated, and before any is given the server answers 404.
     void queue(Reply reply);
+    /// Answers every request whose first line starts with `requestStart` ("POST /path ") with
+    /// `reply`, leaving the queue to the others; such requests are kept with the rest.
+    void route(std::string requestStart, Reply reply);
     /// Every request so far, byte for byte, up to and including its empty line and the body
     /// its Content-Length announces.
     std::vector<std::string> requests() const;
@@ -77,7 +81,8 @@ public:
 private:
     void serve();
     void answerConnection(int connection);
-    Reply nextReply();
+    /// The reply for `request`: its route's, else the next of the script.
+    Reply replyTo(const std::string& request);
     /// Plays one step on `connection`; false once the client has gone away.
     bool play(int connection, const Step& step);
     bool isStopping() const;
@@ -88,6 +93,7 @@ private:
     mutable std::condition_variable arrived;
     std::deque<Reply> script;
     Reply lastReply;
+    std::vector<std::pair<std::string, Reply>> routes;
     std::vector<std::string> received;
     bool stopping = false;
     std::vector<std::thread> connections;
