@@ -50,8 +50,11 @@ void TicketExchange::fetch(const ScoreServerAddress& server) {
                         }
                         absenceSaid = false;
                         emit issued(*arrived.ticket);
-                        qCDebug(scoresLog, "a game ticket came for the next game: %s",
-                                arrived.ticket->token.c_str());
+                        // The ticket's id names it; the token itself, which proves it, stays
+                        // out of the log.
+                        qCDebug(scoresLog, "a game ticket came for the next game: %016llx",
+                                static_cast<unsigned long long>(
+                                    score_protocol::readTicket(arrived.ticket->token)->id));
                     });
 }
 
