@@ -62,13 +62,17 @@ std::int64_t FairPlay::allowedStillMs(std::int64_t fromMs, std::int64_t untilMs)
     return longestStallMs + heldMs;
 }
 
-void FairPlay::ticked(std::int64_t atMs) {
-    const std::int64_t stillMs = atMs - lastTickMs;
-    if (stillMs > allowedStillMs(lastTickMs, atMs)) {
+void FairPlay::checkStill(std::int64_t nowMs) {
+    const std::int64_t stillMs = nowMs - lastTickMs;
+    if (stillMs > allowedStillMs(lastTickMs, nowMs)) {
         breakWith(Unfairness::notRealTime, "no frame tick for " + std::to_string(stillMs) +
-                                               " ms until " + std::to_string(atMs - startMs) +
+                                               " ms until " + std::to_string(nowMs - startMs) +
                                                " ms");
     }
+}
+
+void FairPlay::ticked(std::int64_t atMs) {
+    checkStill(atMs);
     lastTickMs = atMs;
     judgeRate(atMs);
     ++windowTicks;
@@ -124,12 +128,7 @@ void FairPlay::hit(std::optional<std::int64_t> visibleMs, std::int64_t pressedMs
 }
 
 void FairPlay::check(std::int64_t nowMs) {
-    const std::int64_t stillMs = nowMs - lastTickMs;
-    if (stillMs > allowedStillMs(lastTickMs, nowMs)) {
-        breakWith(Unfairness::notRealTime, "no frame tick for " + std::to_string(stillMs) +
-                                               " ms at " + std::to_string(nowMs - startMs) +
-                                               " ms");
-    }
+    checkStill(nowMs);
     checkTimers(nowMs);
 }
 

@@ -85,6 +85,8 @@ private:
     std::int64_t allowedStillMs(std::int64_t fromMs, std::int64_t untilMs) const;
     std::string spawnerLate(std::size_t timer, const char* what, std::int64_t atMs) const;
     void breakWith(Unfairness what, std::string why);
+    /// Breaks the rule if no tick has come for too long by `nowMs`.
+    void checkStill(std::int64_t nowMs);
     /// Breaks the rule if a timer should have fired by `nowMs` and has not.
     void checkTimers(std::int64_t nowMs);
     /// Judges every whole rate window that ends by `atMs`.
