@@ -1,5 +1,6 @@
 #include "score_board.h"
 
+#include "bounded_cookie_jar.h"
 #include "name_encoding.h"
 #include "name_field.h"
 #include "protocol/score_protocol.h"

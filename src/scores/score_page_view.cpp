@@ -1,5 +1,6 @@
 #include "score_page_view.h"
 
+#include "bounded_cookie_jar.h"
 #include "failure_reasons.h"
 #include "page_cleaner.h"
 #include "replay_exchange.h"
@@ -7,7 +8,6 @@
 
 #include <QFutureWatcher>
 #include <QNetworkAccessManager>
-#include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QtConcurrent/QtConcurrentRun>
@@ -89,8 +89,10 @@ bool isWebScheme(const QUrl& address) {
 ScorePageView::ScorePageView(QWidget* parent, PageLoadLimits limits)
     : QTextBrowser(parent), limits(limits),
       tooLarge(failure_reasons::tooLarge(QStringLiteral("страница"), limits.bytes)),
-      network(new QNetworkAccessManager(this)) {
+      network(new QNetworkAccessManager(this)), cookies(new BoundedCookieJar) {
     network->setAutoDeleteReplies(true);
+    // The network access manager owns the jar from here on.
+    network->setCookieJar(cookies);
     setOpenLinks(false);
     // A score table is taller than the view: with the bar always there a page is laid out once,
     // not again at the narrower width when the bar appears (half the time a reload takes).
@@ -104,6 +106,7 @@ ScorePageView::ScorePageView(QWidget* parent, PageLoadLimits limits)
 
 void ScorePageView::navigate(const QUrl& address) {
     pageAddress = address;
+    cookies->setServer(address);
     fetch(address);
 }
 
@@ -115,8 +118,8 @@ QUrl ScorePageView::address() const {
     return pageAddress;
 }
 
-QNetworkCookieJar& ScorePageView::cookieJar() const {
-    return *network->cookieJar();
+BoundedCookieJar& ScorePageView::cookieJar() const {
+    return *cookies;
 }
 
 QVariant ScorePageView::loadResource(int /*type*/, const QUrl& /*name*/) {

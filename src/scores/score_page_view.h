@@ -10,10 +10,11 @@
 #include <optional>
 
 class QNetworkAccessManager;
-class QNetworkCookieJar;
 class QNetworkReply;
 
 namespace vintor {
+
+class BoundedCookieJar;
 
 /// How much of a page is read and how long its load may take, from connecting to the last byte.
 struct PageLoadLimits {
@@ -43,7 +44,8 @@ public:
     QUrl address() const;
 
     /// The cookies of the page's requests; the send of a result keeps its cookies here too.
-    QNetworkCookieJar& cookieJar() const;
+    /// Only the server of the address last navigated to keeps cookies.
+    BoundedCookieJar& cookieJar() const;
 
     /// Pictures and style sheets of a page are never loaded: an empty resource for every name,
     /// so that nothing a remote page names is read from the local disk either.
@@ -70,6 +72,7 @@ private:
     /// Why a page that brings more than the limit allows is abandoned.
     QString tooLarge;
     QNetworkAccessManager* network;
+    BoundedCookieJar* cookies;
     /// The fetch still under way, if any; replies of earlier fetches are ignored.
     QPointer<QNetworkReply> pending;
     /// What the pending fetch has brought so far.
