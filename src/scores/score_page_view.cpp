@@ -51,11 +51,33 @@ QString unavailableNotice(const QString& reason, const QUrl& address) {
 }
 
 const QString tooComplex = QStringLiteral("страница слишком сложна для показа");
+/// The page is asked for without compression, so that its size on the wire is its size.
+const QString compressedUnasked =
+    QStringLiteral("сервер прислал страницу сжатой, хотя сжатие не запрашивалось");
+
+bool isRedirect(int status) {
+    return status / 100 == 3;
+}
+
+/// Whether the reply's header already tells that it brings no page: a redirect, which is not
+/// followed, or a failure, whose body is not read.
+bool bringsNoPage(const QNetworkReply& reply) {
+    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    return isRedirect(status) || status >= 400;
+}
+
+bool isCompressed(const QNetworkReply& reply) {
+    const QByteArray coding = reply.rawHeader("Content-Encoding").trimmed().toLower();
+    return !coding.isEmpty() && coding != "identity";
+}
 
 /// What went wrong, for the player: the status line of an HTTP error as sent, else the
 /// network's failure in Russian.
 QString failureReason(const QNetworkReply& reply, const PageLoadLimits& limits) {
     const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (isRedirect(status)) {
+        return QStringLiteral("сервер переадресовал на другой адрес; переадресации не выполняются");
+    }
     if (status >= 400) {
         const QString phrase =
             reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
@@ -80,8 +102,10 @@ QString failureReason(const QNetworkReply& reply, const PageLoadLimits& limits) 
     }
 }
 
-bool isWebScheme(const QUrl& address) {
-    return address.scheme() == QLatin1String("http") || address.scheme() == QLatin1String("https");
+/// The scheme, host and port of `address`.
+QUrl originOf(const QUrl& address) {
+    return address.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment |
+                            QUrl::RemoveUserInfo);
 }
 
 } // namespace
@@ -105,8 +129,13 @@ ScorePageView::ScorePageView(QWidget* parent, PageLoadLimits limits)
 }
 
 void ScorePageView::navigate(const QUrl& address) {
+    home = originOf(address);
+    cookies->setServer(home);
+    open(address);
+}
+
+void ScorePageView::open(const QUrl& address) {
     pageAddress = address;
-    cookies->setServer(address);
     fetch(address);
 }
 
@@ -138,13 +167,17 @@ void ScorePageView::fetch(const QUrl& address) {
     QNetworkRequest request(address);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                          QNetworkRequest::AlwaysNetwork);
+    // The table's server stays the configured one: a redirect is shown as a failure.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    // Asking for no compression leaves the page's size bounded by the bytes that come.
+    request.setRawHeader("Accept-Encoding", "identity");
     QNetworkReply* reply = network->get(request);
     reply->setReadBufferSize(readPiece);
     pending = reply;
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
-        if (reply == pending &&
-            reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > limits.bytes) {
-            abandon(tooLarge);
+        if (reply == pending) {
+            judgeHeader(reply);
         }
     });
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
@@ -160,6 +193,35 @@ void ScorePageView::fetch(const QUrl& address) {
     loadTimeLimit.start();
 }
 
+std::optional<QString> ScorePageView::refusal(const QNetworkReply& reply) const {
+    if (bringsNoPage(reply)) {
+        return failureReason(reply, limits);
+    }
+    if (isCompressed(reply)) {
+        return compressedUnasked;
+    }
+    if (reply.header(QNetworkRequest::ContentLengthHeader).toLongLong() > limits.bytes) {
+        return tooLarge;
+    }
+    return std::nullopt;
+}
+
+void ScorePageView::judgeHeader(QNetworkReply* reply) {
+    const std::optional<QString> reason = refusal(*reply);
+    if (!reason) {
+        return;
+    }
+    // Aborted from inside its own signal, a reply reports its end twice.
+    QMetaObject::invokeMethod(
+        this,
+        [this, reply = QPointer<QNetworkReply>(reply), reason = *reason] {
+            if (reply && reply == pending) {
+                abandon(reason);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
 void ScorePageView::take(QNetworkReply* reply) {
     body += reply->read(limits.bytes + 1 - body.size());
     if (body.size() > limits.bytes) {
@@ -168,6 +230,11 @@ void ScorePageView::take(QNetworkReply* reply) {
 }
 
 void ScorePageView::finish(QNetworkReply* reply) {
+    // What the header said comes first: it is why the rest of the reply does not matter.
+    if (const std::optional<QString> reason = refusal(*reply)) {
+        abandon(*reason);
+        return;
+    }
     if (reply->error() != QNetworkReply::NoError) {
         abandon(failureReason(*reply, limits));
         return;
@@ -178,8 +245,6 @@ void ScorePageView::finish(QNetworkReply* reply) {
     }
     pending = nullptr;
     loadTimeLimit.stop();
-    // After a redirect the page lives at its final address, which a reload must fetch.
-    pageAddress = reply->url();
     auto* cleaning = new QFutureWatcher<std::optional<QString>>(this);
     connect(cleaning, &QFutureWatcherBase::finished, this, [this, cleaning, load = load] {
         showCleaned(load, cleaning->result());
@@ -226,12 +291,13 @@ void ScorePageView::follow(const QUrl& link) {
         scrollToAnchor(target.fragment());
         return;
     }
-    if (isRecordOn(target, pageAddress)) {
+    if (isRecordOn(target, home)) {
         emit replayLinkClicked(target);
         return;
     }
-    if (isWebScheme(target)) {
-        navigate(target);
+    // Another server's page would become the table, and every reload would go there.
+    if (originOf(target) == home) {
+        open(target);
     }
 }
 

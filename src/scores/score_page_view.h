@@ -23,20 +23,23 @@ struct PageLoadLimits {
 };
 
 /// The high-score table as the score server renders it: a page fetched in the background,
-/// cleaned on a worker thread and shown as rich text. Links inside it are followed (http and
-/// https only), except links to game records on the page's own server, which are handed on. While a
+/// cleaned on a worker thread and shown as rich text. Links inside it to other pages of the
+/// table's server are followed, links to game records there are handed on, and links to anywhere
+/// else open nothing: the table's server stays the one navigated to. While a
 /// page loads, and when it cannot be shown, the view shows a notice of our own in the game's look.
 /// The page is bounded in bytes and in time, and what reaches the text view in depth and size, so
 /// no server can freeze or exhaust the game.
 ///
-/// The page comes through Qt's network access manager: a browser-like fetch with redirects,
-/// caches bypassed and decompression, of which the exact bytes on the wire do not matter.
+/// The page comes through Qt's network access manager: a browser-like fetch with caches
+/// bypassed, of which the exact bytes on the wire do not matter. Redirects are not followed and
+/// compression is not asked for; a failure reply is judged by its status, its body never read.
 class ScorePageView : public QTextBrowser {
     Q_OBJECT
 public:
     explicit ScorePageView(QWidget* parent = nullptr, PageLoadLimits limits = {});
 
-    /// Fetches `address` in the background and shows it once it has arrived.
+    /// Fetches `address` in the background and shows it once it has arrived; its server becomes
+    /// the table's server, the only one whose pages, records and cookies the view takes.
     void navigate(const QUrl& address);
     /// Fetches the page on show (or being fetched) again, bypassing any cache.
     void reload() override;
@@ -61,7 +64,13 @@ signals:
     void replayLinkClicked(const QUrl& address);
 
 private:
+    /// Shows the page at `address`, on the table's server.
+    void open(const QUrl& address);
     void fetch(const QUrl& address);
+    /// Why the page the reply brings is not shown, as far as its header tells.
+    std::optional<QString> refusal(const QNetworkReply& reply) const;
+    /// Ends the load when the reply's header already tells it brings no page that can be shown.
+    void judgeHeader(QNetworkReply* reply);
     void take(QNetworkReply* reply);
     void finish(QNetworkReply* reply);
     /// Ends the load under way with the notice and `reason`.
@@ -81,6 +90,8 @@ private:
     /// Counts loads, so that a page cleaned for an earlier load is not shown.
     std::uint64_t load = 0;
     QUrl pageAddress;
+    /// The table's server: scheme, host and port.
+    QUrl home;
 };
 
 } // namespace vintor

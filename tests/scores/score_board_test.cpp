@@ -1,4 +1,5 @@
 #include "protocol/score_protocol.h"
+#include "scores/bounded_cookie_jar.h"
 #include "scores/name_field.h"
 #include "scores/replay_exchange.h"
 #include "scores/score_board.h"

@@ -168,8 +168,8 @@ void PrintTo(const IgnoredLinkCase& test, std::ostream* out) {
 
 class IgnoredLink : public PageView, public ::testing::WithParamInterface<IgnoredLinkCase> {};
 
-// Catches a page that makes the game open local files, run scripts or hand links to other
-// programs.
+// Catches a page that makes the game open local files, run scripts, hand links to other
+// programs or make another server's page the table.
 TEST_P(IgnoredLink, FetchesNothingAndKeepsThePage) {
     server.queue(
         Server::page("<p>" + tableLineUtf8 + "<p><a href=\"" + GetParam().href + "\">Ссылка</a>"));
@@ -186,13 +186,16 @@ TEST_P(IgnoredLink, FetchesNothingAndKeepsThePage) {
     EXPECT_EQ(view.address(), address("/vintor3/index.php"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Schemes, IgnoredLink,
-                         ::testing::Values(IgnoredLinkCase{"LocalFile", "file:///etc/passwd"},
-                                           IgnoredLinkCase{"Script", "javascript:alert(1)"},
-                                           IgnoredLinkCase{"Mail", "mailto:admin@example.org"},
-                                           IgnoredLinkCase{"Ftp", "ftp://127.0.0.1/scores"},
-                                           IgnoredLinkCase{"DataUrl", "data:text/html,<p>x"}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Schemes, IgnoredLink,
+    ::testing::Values(IgnoredLinkCase{"LocalFile", "file:///etc/passwd"},
+                      IgnoredLinkCase{"Script", "javascript:alert(1)"},
+                      IgnoredLinkCase{"Mail", "mailto:admin@example.org"},
+                      IgnoredLinkCase{"Ftp", "ftp://127.0.0.1/scores"},
+                      IgnoredLinkCase{"DataUrl", "data:text/html,<p>x"},
+                      IgnoredLinkCase{"OtherServer", "http://scores.example/vintor3/"},
+                      IgnoredLinkCase{"OtherPort", "http://127.0.0.1:9/vintor3/"}),
+    [](const auto& info) { return info.param.name; });
 
 // Catches a link to an anchor of the same page being fetched again instead of scrolled to.
 TEST_F(PageView, AnchorLinkScrollsWithoutFetching) {
@@ -239,8 +242,7 @@ TEST_P(RecordLink, IsHandedOnUnfetchedOnlyOnTheTablesOwnServer) {
 
     if (GetParam().recordPath.empty()) {
         EXPECT_EQ(chosen.count(), 0);
-        EXPECT_TRUE(server.waitForRequests(2, strayRequestWait) ||
-                    elsewhere.waitForRequests(1, strayRequestWait));
+        EXPECT_FALSE(elsewhere.waitForRequests(1, strayRequestWait));
         return;
     }
     ASSERT_EQ(chosen.count(), 1);
@@ -300,7 +302,15 @@ INSTANTIATE_TEST_SUITE_P(
                                    "0\r\n\r\n"),
                     QStringLiteral("HTTP 500 Internal Server Error")},
         FailureCase{"ClosedBeforeStatusLine", Server::answer(""),
-                    QStringLiteral("соединение закрыто")}),
+                    QStringLiteral("соединение закрыто")},
+        FailureCase{"FailureWithAnEndlessBody",
+                    Server::answer("HTTP/1.1 500 Internal Server Error\r\nContent-Length: "
+                                   "1000000000\r\n\r\n"),
+                    QStringLiteral("HTTP 500 Internal Server Error")},
+        FailureCase{"CompressedUnasked",
+                    Server::answer("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n"
+                                   "Content-Encoding: gzip\r\nContent-Length: 7\r\n\r\ngzipped"),
+                    QStringLiteral("сжатой, хотя сжатие не запрашивалось")}),
     [](const auto& info) { return info.param.name; });
 
 // Catches a reload that shows an earlier copy, or that a cache on the way may answer.
@@ -341,21 +351,33 @@ TEST_F(PageView, ReloadAfterAFailureFetchesThePage) {
     EXPECT_EQ(requestLines().back(), "GET /vintor3/index.php HTTP/1.1");
 }
 
-// Catches a reload that goes back through the redirect, or to the address first asked for,
-// instead of refreshing the page on show.
-TEST_F(PageView, ReloadRefreshesThePageARedirectLedTo) {
-    server.queue(Server::answer("HTTP/1.1 302 Found\r\nLocation: /vintor3/moved.php\r\n"
-                                "Content-Length: 0\r\n\r\n"));
+// Catches a redirect that is followed, so that the table and every reload after it come from
+// wherever the redirect points.
+TEST_F(PageView, RedirectIsNotFollowedAndTheReloadAsksTheTableAgain) {
+    Server elsewhere;
+    server.queue(Server::answer("HTTP/1.1 302 Found\r\nLocation: " + elsewhere.base() +
+                                "/vintor3/index.php\r\nContent-Length: 0\r\n\r\n"));
     server.queue(Server::page("<p>" + tableLineUtf8));
     ASSERT_TRUE(open("/vintor3/index.php"));
-    EXPECT_EQ(view.toPlainText().trimmed(), tableLine);
+    EXPECT_TRUE(view.toPlainText().contains(QStringLiteral("переадресации не выполняются")))
+        << view.toPlainText().toStdString();
 
     ASSERT_TRUE(shown([&] { view.reload(); }));
 
+    EXPECT_EQ(view.toPlainText().trimmed(), tableLine);
     EXPECT_EQ(requestLines(), (std::vector<std::string>{"GET /vintor3/index.php HTTP/1.1",
-                                                        "GET /vintor3/moved.php HTTP/1.1",
-                                                        "GET /vintor3/moved.php HTTP/1.1"}));
-    EXPECT_EQ(view.address(), address("/vintor3/moved.php"));
+                                                        "GET /vintor3/index.php HTTP/1.1"}));
+    EXPECT_FALSE(elsewhere.waitForRequests(1, strayRequestWait));
+}
+
+// Catches a page asked for compressed, whose inflated size no byte limit bounds.
+TEST_F(PageView, AsksForThePageUncompressed) {
+    server.queue(Server::page("<p>" + tableLineUtf8));
+    ASSERT_TRUE(open("/vintor3/index.php"));
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_NE(server.requests().front().find("\r\nAccept-Encoding: identity\r\n"),
+              std::string::npos)
+        << server.requests().front();
 }
 
 // Catches an earlier fetch that arrives late and replaces the page navigated to since.
