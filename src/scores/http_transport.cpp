@@ -32,6 +32,9 @@ using End = ExchangeOutcome::End;
 constexpr std::size_t headerLimit = 64 * 1024;
 /// Read size: one piece of a reply taken from the socket at a time.
 constexpr std::size_t readPiece = 16 * 1024;
+/// The most of a failure reply's body that is read before the connection is closed: its status
+/// line is all that is reported, and a long body would only cost time.
+constexpr std::uint64_t failureBodyLimit = 64 * 1024;
 
 /// A reply body that is thrown away as it arrives, so that a large or endless body costs no
 /// memory.
@@ -169,8 +172,7 @@ public:
     Exchange(net::io_context& io, HttpRequest request, ExchangeLimits limits, BodyLimit bodyLimit,
              HttpTransport::Done done)
         : resolver(io), stream(io), request(std::move(request)), limits(limits),
-          bodyLimit(bodyLimit), done(std::move(done)),
-          wholeDeadline(Clock::now() + limits.whole) {}
+          bodyLimit(bodyLimit), done(std::move(done)), wholeDeadline(Clock::now() + limits.whole) {}
 
     net::awaitable<void> run(std::string host, std::uint16_t port) {
         // One await a statement: GCC 12 miscompiles an await inside a && condition.
@@ -270,12 +272,11 @@ private:
         }
     }
 
-    /// A failure only delays its report until its body is read; a slow body is a timeout.
+    /// A failure only delays its report until its body is read, up to a small bound; a slow
+    /// body is a timeout.
     net::awaitable<void> drainFailureBody(const ReplyHead& head, unsigned status) {
         http::response_parser<DiscardedBody> parser;
-        // Bodies are discarded, so any size will do. Boost 1.74 takes an unset limit for a zero
-        // one against a Content-Length, hence the largest limit instead.
-        if (readyForBody(parser, head, status, std::numeric_limits<std::uint64_t>::max())) {
+        if (readyForBody(parser, head, status, failureBodyLimit)) {
             co_return;
         }
         received.erase(0, head.size);
@@ -307,7 +308,8 @@ private:
             outcome.end = End::notHttp;
             outcome.parseError = error.message();
         } else {
-            outcome.end = error == beast::error::timeout ? End::replyTimedOut : socketFailure(error);
+            outcome.end =
+                error == beast::error::timeout ? End::replyTimedOut : socketFailure(error);
         }
     }
 
