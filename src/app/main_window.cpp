@@ -6,12 +6,15 @@
 #include "media/sound_switch.h"
 #include "screen/game_fonts.h"
 
+#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QScreen>
 #include <QShortcut>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -184,6 +187,27 @@ void MainWindow::frameTick() {
 
 void MainWindow::watchReplay(std::vector<std::uint8_t> record, QString playerName) {
     stopWatching();
+    const std::uint64_t check = ++replayChecks;
+    auto checked = std::make_shared<const std::vector<std::uint8_t>>(std::move(record));
+    auto* checking = new QFutureWatcher<QString>(this);
+    connect(checking, &QFutureWatcherBase::finished, this,
+            [this, check, checked, checking, playerName] {
+                checking->deleteLater();
+                // A later record was chosen meanwhile.
+                if (check != replayChecks) {
+                    return;
+                }
+                if (const QString refusal = checking->result(); !refusal.isEmpty()) {
+                    reportUnplayable(refusal.toStdString());
+                    scores.showUnplayedRecord(refusal);
+                    return;
+                }
+                startWatching(*checked, playerName);
+            });
+    checking->setFuture(QtConcurrent::run([checked] { return refusalToPlay(*checked); }));
+}
+
+void MainWindow::startWatching(std::vector<std::uint8_t> record, const QString& playerName) {
     // Taken before the re-played game starts and sets a pointer shape of its own.
     const QCursor cursorBefore = playfield->cursor();
     auto viewing = std::make_unique<ReplayViewing>(std::move(record), platform,

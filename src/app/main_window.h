@@ -54,7 +54,9 @@ public slots:
     /// Plays a game record on the playfield at the pace it was played, with its sounds, its HUD
     /// and "Повтор: <name>", until it has ended and its last frame has stayed a moment, or a
     /// click or Esc ends it. Meanwhile the window's own game stands still, untouched, and comes
-    /// back as it was. An unreadable record is reported on standard error and shows nothing.
+    /// back as it was. The record is checked first, off the window's thread; one that fails its
+    /// check or is unreadable is reported on standard error, the table says why, and nothing
+    /// plays.
     void watchReplay(std::vector<std::uint8_t> record, QString playerName);
 
 protected:
@@ -69,6 +71,8 @@ private:
     void muteUnlessActive(Qt::ApplicationState state);
     /// Makes `timer` run `handler` of the game every `milliseconds`.
     void setUpTimer(QTimer& timer, int milliseconds, void (Game::*handler)());
+    /// Plays a record that passed its check.
+    void startWatching(std::vector<std::uint8_t> record, const QString& playerName);
     /// A frame of the watched record, or the end of watching when the record is over.
     void showReplayFrame();
     /// Back to the window's own game, as it was left.
@@ -100,6 +104,8 @@ private:
     FrameTicker frameTicker;
     /// The record being watched; none while the window's own game runs.
     std::unique_ptr<ReplayViewing> watching;
+    /// Counts the records handed in for watching, so that only the latest one's check counts.
+    std::uint64_t replayChecks = 0;
     /// The pointer shape before watching; the re-played game sets its own meanwhile.
     QCursor cursorBeforeWatching;
     /// Esc ends watching, wherever the keyboard focus is.

@@ -1,8 +1,27 @@
 #include "replay_viewing.h"
 
+#include "game/replay_verifier.h"
+
 #include <utility>
 
 namespace vintor {
+
+QString refusalToPlay(std::span<const std::uint8_t> record) {
+    switch (checkReplay(record).refusal) {
+    case Refusal::none:
+        return {};
+    case Refusal::unreadable:
+    case Refusal::otherResult:
+        return QStringLiteral("запись повреждена");
+    case Refusal::notRealTime:
+        return QStringLiteral("игра в записи шла не в настоящем времени");
+    case Refusal::inhumanReaction:
+        return QStringLiteral("попадания в записи быстрее реакции человека");
+    case Refusal::overBudget:
+        return QStringLiteral("запись длиннее любой честной игры");
+    }
+    return {};
+}
 
 ReplayViewing::ReplayViewing(std::vector<std::uint8_t> record, Platform& audience, QString caption)
     : record(std::move(record)), player(this->record, &audience), shownCaption(std::move(caption)) {
@@ -12,7 +31,7 @@ ReplayViewing::ReplayViewing(std::vector<std::uint8_t> record, Platform& audienc
 
 bool ReplayViewing::advance() {
     const std::int64_t nowMs = sinceStart.elapsed();
-    if (player.playUntil(nowMs)) {
+    if (player.playUntil(nowMs, mostEventsPerFrame)) {
         return true;
     }
     return failure().empty() && nowMs < player.durationMs() + lastFrameHoldMs;

@@ -6,11 +6,18 @@
 
 #include <QElapsedTimer>
 #include <QString>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace vintor {
+
+/// Why a game record from a server is not played, in the player's words; empty when it may be.
+/// The record is re-played first by the rules the score server's verifier applies, within the
+/// same bounds of work, so that no record can hold the window: run it off the window's thread.
+QString refusalToPlay(std::span<const std::uint8_t> record);
 
 /// A game record played back on the playfield at the pace it was played: the record owns its
 /// re-played game, the window only draws it and lets its sounds be heard.
@@ -18,6 +25,9 @@ class ReplayViewing {
 public:
     /// How long the frame of the lost game stays before the viewing ends.
     static constexpr std::int64_t lastFrameHoldMs = 2000;
+    /// The most events of the record one frame plays, so that a frame's work stays a frame's:
+    /// a game takes a few an ordinary frame; after a stall the viewing catches up over frames.
+    static constexpr std::size_t mostEventsPerFrame = 64;
 
     /// Starts the re-played game now; its sounds and pointer shape go to `audience`.
     ReplayViewing(std::vector<std::uint8_t> record, Platform& audience, QString caption);

@@ -79,9 +79,9 @@ void ReplayPlayer::apply(const ReplayEvent& event) {
     }
 }
 
-bool ReplayPlayer::playUntil(std::int64_t ms) {
-    while (auto event = next()) {
-        if (event->timeMs > ms) {
+bool ReplayPlayer::playUntil(std::int64_t ms, std::size_t mostEvents) {
+    for (std::size_t played = 0; auto event = next(); ++played) {
+        if (event->timeMs > ms || played == mostEvents) {
             ahead = event;
             return true;
         }

@@ -4,6 +4,7 @@
 #include "platform.h"
 #include "replay_format.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -57,8 +58,9 @@ public:
     /// Lets the game take an event, at its time.
     void apply(const ReplayEvent& event);
 
-    /// Plays every event due at `ms` since the start or before; false once the record is over.
-    bool playUntil(std::int64_t ms);
+    /// Plays the events due at `ms` since the start or before, at most `mostEvents` of them
+    /// (the rest wait for the next call); false once the record is over.
+    bool playUntil(std::int64_t ms, std::size_t mostEvents = SIZE_MAX);
 
     /// The game being played, to draw and to read.
     const Game& game() const { return played; }

@@ -30,10 +30,8 @@ Refusal refusalFor(Unfairness unfairness) {
                                                      : Refusal::notRealTime;
 }
 
-} // namespace
-
-ReplayVerdict verifyReplay(std::span<const std::uint8_t> record, int sentScore, int sentLevel) {
-    ReplayPlayer player(record);
+/// Plays the record through by every rule but the result, leaving the game as it ended.
+ReplayVerdict playThrough(ReplayPlayer& player) {
     const Game& game = player.game();
     ReplayEvent previous;
     std::int64_t lastPlayedMs = 0;
@@ -69,6 +67,22 @@ ReplayVerdict verifyReplay(std::span<const std::uint8_t> record, int sentScore, 
                                                 std::to_string(player.durationMs()) +
                                                 " ms with the game still running");
     }
+    return {true, Refusal::none, {}};
+}
+
+} // namespace
+
+ReplayVerdict checkReplay(std::span<const std::uint8_t> record) {
+    ReplayPlayer player(record);
+    return playThrough(player);
+}
+
+ReplayVerdict verifyReplay(std::span<const std::uint8_t> record, int sentScore, int sentLevel) {
+    ReplayPlayer player(record);
+    if (ReplayVerdict played = playThrough(player); !played.verified) {
+        return played;
+    }
+    const Game& game = player.game();
     if (game.vars.score != sentScore) {
         return refused(Refusal::otherResult, "score " + std::to_string(sentScore) + " sent, " +
                                                  std::to_string(game.vars.score) + " re-played");

@@ -118,6 +118,12 @@ void ScoreBoard::openSendForm(std::int32_t score, std::int32_t level,
     page->show();
 }
 
+void ScoreBoard::showUnplayedRecord(const QString& reason) {
+    ok->show();
+    page->show();
+    page->showUnavailable(QStringLiteral("запись игры не показана: %1").arg(reason));
+}
+
 void ScoreBoard::closePanel() {
     page->hide();
     name->hide();

@@ -44,6 +44,12 @@ protected:
         QTest::qWait(50);
     }
 
+    /// Hands the played record to the window and waits until its check has passed and it plays.
+    static bool watchPlayed(MainWindow& form) {
+        form.watchReplay(played.record, QStringLiteral("Тестер"));
+        return QTest::qWaitFor([&] { return form.replayViewing() != nullptr; }, longestWatchMs);
+    }
+
     /// What the window shows after its last frame tick.
     static QImage shown(MainWindow& form) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
@@ -73,7 +79,7 @@ TEST_F(ReplayWatching, ShowsTheReplayedGameWithItsHudAndTheName) {
     MainWindow form;
     showTitle(form);
     const QImage title = shown(form);
-    form.watchReplay(played.record, QStringLiteral("Тестер"));
+    ASSERT_TRUE(watchPlayed(form));
     QTest::qWait(intoTheGameMs);
 
     const ReplayViewing* viewing = form.replayViewing();
@@ -108,7 +114,7 @@ TEST_F(ReplayWatching, AClickOrEscReturnsToTheOwnGameAsItWas) {
         const QImage title = shown(form);
         const GameVariables before = form.runningGame().vars;
         const std::size_t spritesBefore = form.runningGame().sprites.count();
-        form.watchReplay(played.record, QStringLiteral("Тестер"));
+        ASSERT_TRUE(watchPlayed(form)) << c.name;
         QTest::mouseMove(&form.playfieldWidget(), QPoint(400, 307));
         QTest::qWait(aMomentMs);
         ASSERT_NE(form.replayViewing(), nullptr) << c.name;
@@ -132,7 +138,7 @@ TEST_F(ReplayWatching, EndsAfterHoldingTheLastFrameWithTheOwnGameUntouched) {
     const GameVariables before = form.runningGame().vars;
     QElapsedTimer watched;
     watched.start();
-    form.watchReplay(played.record, QStringLiteral("Тестер"));
+    ASSERT_TRUE(watchPlayed(form));
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.replayViewing() == nullptr; }, longestWatchMs));
     EXPECT_GE(watched.elapsed(), played.durationMs + ReplayViewing::lastFrameHoldMs);
     EXPECT_EQ(form.runningGame().vars, before);
@@ -166,36 +172,51 @@ TEST_F(ReplayWatching, ARecordChosenOnTheTableIsPlayedWithItsPlayersName) {
     EXPECT_EQ(form.runningGame().vars, before);
 }
 
-struct GarbledCase {
+struct RefusedCase {
     const char* name;
     std::vector<std::uint8_t> (*garble)(std::vector<std::uint8_t> record);
+    /// What the table then says, after "запись игры не показана: ".
+    QString reason;
 };
 
-// Catches an unreadable record that shows anything, changes the window's own game, or goes
-// unreported.
-TEST_F(ReplayWatching, AnUnreadableRecordReturnsAtOnceAndSaysWhy) {
-    const GarbledCase cases[] = {
+// Catches a record that fails its check and still plays (a shot storm froze the window for
+// minutes), changes the window's own game, or goes unsaid in the table's place and the log.
+TEST_F(ReplayWatching, ARefusedRecordPlaysNothingAndTheTableSaysWhy) {
+    const RefusedCase cases[] = {
         {"another format version",
          [](std::vector<std::uint8_t> record) {
              record.front() ^= 0x7F;
              return record;
-         }},
+         },
+         QStringLiteral("запись повреждена")},
         {"cut short in its header",
          [](std::vector<std::uint8_t> record) {
              record.resize(5);
              return record;
-         }},
-        {"empty", [](std::vector<std::uint8_t>) { return std::vector<std::uint8_t>(); }},
+         },
+         QStringLiteral("запись повреждена")},
+        {"empty", [](std::vector<std::uint8_t>) { return std::vector<std::uint8_t>(); },
+         QStringLiteral("запись повреждена")},
+        {"shots storming on after the game was lost",
+         [](std::vector<std::uint8_t> record) { return test::withShotStorm(record, 100'000); },
+         QStringLiteral("запись повреждена")},
     };
     MainWindow form;
     showTitle(form);
     const GameVariables before = form.runningGame().vars;
-    for (const GarbledCase& c : cases) {
+    ScorePageView& page = form.scoreBoard().scorePage();
+    for (const RefusedCase& c : cases) {
+        form.scoreBoard().closePanel();
         ::testing::internal::CaptureStderr();
         form.watchReplay(c.garble(played.record), QStringLiteral("Тестер"));
+        EXPECT_EQ(form.replayViewing(), nullptr) << c.name;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return page.isVisible(); }, longestWatchMs)) << c.name;
         const std::string said = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(form.replayViewing(), nullptr) << c.name;
         EXPECT_NE(said.find("cannot be played back"), std::string::npos) << c.name << ": " << said;
+        EXPECT_TRUE(
+            page.toPlainText().contains(QStringLiteral("запись игры не показана: ") + c.reason))
+            << c.name << ": " << page.toPlainText().toStdString();
         EXPECT_EQ(form.runningGame().vars, before) << c.name;
     }
 }

@@ -3,6 +3,7 @@
 #include "game/assets.h"
 #include "game/game.h"
 #include "game/hot_box.h"
+#include "game/replay_format.h"
 #include "game/spawn_countdowns.h"
 #include "game/sprites.h"
 #include "screen/pointer_input.h"
@@ -258,6 +259,23 @@ std::vector<PlayedGame> playGames(const std::vector<PlayStyle>& styles) {
         games.push_back(session.play(style));
     }
     return games;
+}
+
+std::vector<std::uint8_t> withShotStorm(const std::vector<std::uint8_t>& record, int shots) {
+    ReplayReader reader(record);
+    const ReplayHeader header = reader.header();
+    ReplayWriter writer({header.seed, header.ticket}, header.leftoverShots);
+    while (const auto event = reader.next()) {
+        if (event->kind == ReplayEventKind::tick) {
+            writer.tick(event->timeMs);
+        } else {
+            writer.add(*event);
+        }
+    }
+    for (int i = 0; i < shots; ++i) {
+        writer.add({ReplayEventKind::shot, header.durationMs, 400, 300});
+    }
+    return writer.finish(header.durationMs);
 }
 
 } // namespace vintor::test

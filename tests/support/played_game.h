@@ -66,4 +66,8 @@ struct PlayedGame {
 /// the tick that showed their target.
 std::vector<PlayedGame> playGames(const std::vector<PlayStyle>& styles);
 
+/// `record` with `shots` presses more in the tick the game was lost, as a hostile server would
+/// serve it: re-played, each of them is a shot sprite to step.
+std::vector<std::uint8_t> withShotStorm(const std::vector<std::uint8_t>& record, int shots);
+
 } // namespace vintor::test
