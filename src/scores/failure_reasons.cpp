@@ -32,4 +32,12 @@ QString tooLarge(const QString& what, qint64 bytes) {
     return QStringLiteral("%1 больше %2 МБ").arg(what).arg(bytes / megabyte);
 }
 
+QString shortened(const QString& reason) {
+    constexpr qsizetype longest = 120;
+    if (reason.size() <= longest) {
+        return reason;
+    }
+    return reason.left(longest - 1) + QStringLiteral("…");
+}
+
 } // namespace vintor::failure_reasons

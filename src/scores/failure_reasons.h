@@ -17,5 +17,8 @@ QString tooSlow(std::chrono::milliseconds limit);
 QString networkError(int code);
 /// `what` ("страница", "запись игры") brought more than `bytes`.
 QString tooLarge(const QString& what, qint64 bytes);
+/// `reason` cut to what the player reads at a glance, with "…" where it was cut: a server's
+/// reason phrase can be as long as its header.
+QString shortened(const QString& reason);
 
 } // namespace vintor::failure_reasons

@@ -220,7 +220,8 @@ public:
         writeAttributes(body.v.element);
         out += ">";
         walk(body);
-        if (rowsLeftOut > 0 || elementsLeftOut) {
+        // Rows said after their table are not said again.
+        if (rowsLeftOut > rowsReported || elementsLeftOut) {
             out += leftOutLine();
         }
         out += "</body></html>";

@@ -1,5 +1,6 @@
 #include "score_client.h"
 
+#include "failure_reasons.h"
 #include "protocol/score_protocol.h"
 
 #include <QByteArray>
@@ -68,16 +69,17 @@ QString exchangeFailureText(const ExchangeOutcome& outcome) {
     switch (outcome.end) {
     case End::success:
     case End::failureReply:
-        return readable(outcome.statusLine);
+        return failure_reasons::shortened(readable(outcome.statusLine));
     case End::failureBodyTimedOut:
     case End::replyTimedOut:
         return QStringLiteral("Read Timeout");
     case End::closedBeforeStatus:
         return QStringLiteral("Connection Closed Gracefully.");
     case End::notHttp:
-        return outcome.statusLine.empty() ? QString::fromStdString(outcome.parseError)
-                                          : readable(outcome.statusLine) + "\n" +
-                                                QString::fromStdString(outcome.parseError);
+        return outcome.statusLine.empty()
+                   ? QString::fromStdString(outcome.parseError)
+                   : failure_reasons::shortened(readable(outcome.statusLine)) + "\n" +
+                         QString::fromStdString(outcome.parseError);
     case End::bodyTooLarge:
         return QStringLiteral("Response Too Large");
     case End::socketFailure:

@@ -280,7 +280,7 @@ void ScorePageView::showCleaned(std::uint64_t cleanedLoad, const std::optional<Q
 }
 
 void ScorePageView::showUnavailable(const QString& reason) {
-    setHtml(unavailableNotice(reason, pageAddress));
+    setHtml(unavailableNotice(failure_reasons::shortened(reason), pageAddress));
     emit pageShown();
 }
 

@@ -115,8 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NestingCase{"Bold", "<b>", "", "<b>"}),
     [](const auto& info) { return info.param.name; });
 
-// Catches a huge table handed to the view whole (its layout freezes the window), and rows left
-// out without a word.
+// Catches a huge table handed to the view whole (its layout freezes the window), rows left
+// out without a word, and rows said twice, once as a page too large.
 TEST(PageCleaning, CapsTableRowsAndSaysSo) {
     const CleanPageLimits limits;
     const std::optional<QString> page = cleanPage(QByteArray::fromStdString(longTable(100'000)),
@@ -125,6 +125,7 @@ TEST(PageCleaning, CapsTableRowsAndSaysSo) {
     EXPECT_EQ(occurrences(*page, QStringLiteral("<tr>")), limits.rows);
     EXPECT_TRUE(page->contains(QStringLiteral("Показаны первые 200 строк; ещё 99800 не показано.")))
         << page->right(300).toStdString();
+    EXPECT_EQ(occurrences(*page, QStringLiteral("<i>")), 1) << page->right(300).toStdString();
 }
 
 // Catches a page the parser may work on without end.

@@ -220,6 +220,10 @@ const ReplyCase replyCases[] = {
     {"403 with a UTF-8 reason",
      {Send{"HTTP/1.1 403 Доступ запрещён\r\nContent-Length: 0\r\n\r\n"}},
      "HTTP/1.1 403 Доступ запрещён"},
+    {"403 with a reason of 3 KB with control bytes",
+     {Send{"HTTP/1.1 403 " + std::string(1500, 'x') + "\x01\x02" + std::string(1500, 'y') +
+           "\r\nContent-Length: 0\r\n\r\n"}},
+     "HTTP/1.1 403 " + std::string(106, 'x') + "…"},
     {"404 with a NUL in its reason",
      {Send{std::string("HTTP/1.1 404 Not\0Found\r\nContent-Length: 0\r\n\r\n", 45)}},
      "HTTP/1.1 404 Not Found"},
