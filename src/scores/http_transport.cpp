@@ -172,7 +172,8 @@ public:
     Exchange(net::io_context& io, HttpRequest request, ExchangeLimits limits, BodyLimit bodyLimit,
              HttpTransport::Done done)
         : resolver(io), stream(io), request(std::move(request)), limits(limits),
-          bodyLimit(bodyLimit), done(std::move(done)), wholeDeadline(Clock::now() + limits.whole) {}
+          bodyLimit(bodyLimit), done(std::move(done)),
+          wholeDeadline(Clock::now() + limits.whole) {}
 
     net::awaitable<void> run(std::string host, std::uint16_t port) {
         // One await a statement: GCC 12 miscompiles an await inside a && condition.
@@ -308,8 +309,7 @@ private:
             outcome.end = End::notHttp;
             outcome.parseError = error.message();
         } else {
-            outcome.end =
-                error == beast::error::timeout ? End::replyTimedOut : socketFailure(error);
+            outcome.end = error == beast::error::timeout ? End::replyTimedOut : socketFailure(error);
         }
     }
 
