@@ -1,6 +1,7 @@
 #include "page_cleaner.h"
 
 #include "html_nesting_guard.h"
+#include "style_cleaner.h"
 
 #include <QList>
 #include <QStringDecoder>
@@ -209,14 +210,30 @@ void appendEscaped(std::string& out, std::string_view text) {
     }
 }
 
+/// The text an element such as <style> holds.
+std::string textOf(const GumboNode& element) {
+    std::string text;
+    const GumboVector& children = element.v.element.children;
+    for (unsigned i = 0; i < children.length; ++i) {
+        const auto* child = static_cast<const GumboNode*>(children.data[i]);
+        if (child->type == GUMBO_NODE_TEXT || child->type == GUMBO_NODE_WHITESPACE ||
+            child->type == GUMBO_NODE_CDATA) {
+            text += child->v.text.text;
+        }
+    }
+    return text;
+}
+
 /// Writes the cleaned page from Gumbo's tree, walking it with a stack of its own so that no
 /// depth of the tree reaches the thread's stack.
 class PageWriter {
 public:
     explicit PageWriter(const CleanPageLimits& limits) : limits(limits) {}
 
-    std::string write(const GumboNode& body) {
-        out += "<html><body";
+    /// The page: the style of `sheets` and of the body's own style sheets, then the body.
+    std::string write(const GumboNode& body, std::string sheets) {
+        this->sheets = std::move(sheets);
+        out += "<body";
         writeAttributes(body.v.element);
         out += ">";
         walk(body);
@@ -225,7 +242,8 @@ public:
             out += leftOutLine();
         }
         out += "</body></html>";
-        return std::move(out);
+        return "<html><head><style type=\"text/css\">\n" + cleanStyleSheet(this->sheets) +
+               "</style></head>" + out;
     }
 
 private:
@@ -261,6 +279,9 @@ private:
     /// skipped with all it holds.
     std::optional<Step> enter(const GumboNode& element) {
         const GumboTag tag = element.v.element.tag;
+        if (tag == GUMBO_TAG_STYLE) {
+            sheets += textOf(element);
+        }
         if (isDroppedWhole(tag) || elementsLeftOut) {
             return std::nullopt;
         }
@@ -307,13 +328,20 @@ private:
     void writeAttributes(const GumboElement& element) {
         for (unsigned i = 0; i < element.attributes.length; ++i) {
             const auto* attribute = static_cast<const GumboAttribute*>(element.attributes.data[i]);
-            if (keepsAttribute(element.tag, attribute->name)) {
-                out += ' ';
-                out += attribute->name;
-                out += "=\"";
-                appendEscaped(out, attribute->value);
-                out += '"';
+            if (!keepsAttribute(element.tag, attribute->name)) {
+                continue;
             }
+            const bool isStyle = std::string_view(attribute->name) == "style";
+            const std::string value =
+                isStyle ? cleanStyleAttribute(attribute->value) : std::string(attribute->value);
+            if (isStyle && value.empty()) {
+                continue;
+            }
+            out += ' ';
+            out += attribute->name;
+            out += "=\"";
+            appendEscaped(out, value);
+            out += '"';
         }
     }
 
@@ -342,6 +370,8 @@ private:
     }
 
     const CleanPageLimits& limits;
+    /// The text of the page's style sheets, cleaned when the page is written.
+    std::string sheets;
     std::string out;
     int depth = 0;
     int elements = 0;
@@ -352,15 +382,29 @@ private:
     bool elementsLeftOut = false;
 };
 
-const GumboNode* bodyOf(const GumboNode& root) {
-    const GumboVector& children = root.v.element.children;
+const GumboNode* childOf(const GumboNode& parent, GumboTag tag) {
+    const GumboVector& children = parent.v.element.children;
     for (unsigned i = 0; i < children.length; ++i) {
         const auto* child = static_cast<const GumboNode*>(children.data[i]);
-        if (child->type == GUMBO_NODE_ELEMENT && child->v.element.tag == GUMBO_TAG_BODY) {
+        if (child->type == GUMBO_NODE_ELEMENT && child->v.element.tag == tag) {
             return child;
         }
     }
     return nullptr;
+}
+
+/// The text of the head's style sheets.
+std::string headSheets(const GumboNode& root) {
+    std::string sheets;
+    const GumboNode* head = childOf(root, GUMBO_TAG_HEAD);
+    const GumboVector& children = head ? head->v.element.children : kGumboEmptyVector;
+    for (unsigned i = 0; i < children.length; ++i) {
+        const auto* child = static_cast<const GumboNode*>(children.data[i]);
+        if (child->type == GUMBO_NODE_ELEMENT && child->v.element.tag == GUMBO_TAG_STYLE) {
+            sheets += textOf(*child);
+        }
+    }
+    return sheets;
 }
 
 /// Parses `html` within the budget and writes the cleaned page; nothing when the parse ran out
@@ -377,8 +421,8 @@ std::optional<std::string> parseAndWrite(const std::string& html, const CleanPag
         return std::nullopt;
     }
     const GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
-    const GumboNode* body = bodyOf(*output->root);
-    return body ? PageWriter(limits).write(*body) : std::string();
+    const GumboNode* body = childOf(*output->root, GUMBO_TAG_BODY);
+    return body ? PageWriter(limits).write(*body, headSheets(*output->root)) : std::string();
 }
 
 } // namespace

@@ -1,4 +1,6 @@
 #include "scores/page_cleaner.h"
+#include "scores/style_cleaner.h"
+#include "support/case_names.h"
 #include "support/hostile_pages.h"
 
 #include <QByteArray>
@@ -28,8 +30,8 @@ const CleaningCase cleaningCases[] = {
     {"ScriptsAndStyleSheets",
      "<head><link rel=\"stylesheet\" href=\"x.css\"><style>p{color:red}</style></head>"
      "<p>до<script>alert(1)</script>после",
-     {"<p>допосле</p>"},
-     {"script", "alert", "link", "x.css", "color:red"}},
+     {"<p>допосле</p>", "p { color: red }"},
+     {"script", "alert", "link", "x.css"}},
     {"Pictures", "<p>x<img src=\"file:///etc/passwd\">", {"<p>x</p>"}, {"img", "passwd"}},
     {"AttributesTheViewDoesNotDraw",
      "<p onclick=\"steal()\" align=\"center\" id=\"a\" style=\"color: red\">x",
@@ -114,6 +116,86 @@ INSTANTIATE_TEST_SUITE_P(
                       NestingCase{"Divisions", "<div>", "</div>", "<div"},
                       NestingCase{"Bold", "<b>", "", "<b>"}),
     [](const auto& info) { return info.param.name; });
+
+struct StyleCase {
+    const char* name;
+    std::string sheet;
+    /// The rules kept, as the view is given them.
+    std::string kept;
+};
+
+void PrintTo(const StyleCase& test, std::ostream* out) {
+    *out << test.name;
+}
+
+const StyleCase styleCases[] = {
+    {"colours fonts and alignment are kept",
+     "th { background-color: #2f8f2f; color: #FFFFFF; font-family: Tahoma, 'DejaVu Sans', "
+     "sans-serif; font-weight: bold; text-align: right }",
+     "th { background-color: #2f8f2f; color: #FFFFFF; font-family: Tahoma, 'DejaVu Sans', "
+     "sans-serif; font-weight: bold; text-align: right }\n"},
+    {"class descendant and child selectors are kept",
+     "table.scores td, tr.yours > td { border-bottom: 1px solid #f2c98f }",
+     "table.scores td, tr.yours > td { border-bottom: 1px solid #f2c98f }\n"},
+    {"url is dropped", "body { background: url(http://x/a.png); color: red }",
+     "body { color: red }\n"},
+    {"import is dropped", "@import url(x.css); @import 'y.css'; p { color: red }",
+     "p { color: red }\n"},
+    {"positioning is dropped",
+     "div { position: absolute; top: 0; z-index: 9; float: left; display: none; padding: 4px }",
+     "div { padding: 4px }\n"},
+    {"at-rules with blocks are dropped whole",
+     "@media screen { p { color: red } } td { text-align: right }", "td { text-align: right }\n"},
+    {"tiny text is raised to 12 px", "p { font-size: 9px } td { font-size: x-small }",
+     "p { font-size: 12px }\ntd { font-size: 12px }\n"},
+    {"huge text is lowered to 48 px", "h1 { font-size: 500px }", "h1 { font-size: 48px }\n"},
+    {"points and ems become pixels", "p { font-size: 15pt } h2 { font-size: 1.5em }",
+     "p { font-size: 20px }\nh2 { font-size: 24px }\n"},
+    {"huge and negative spacing is clamped", "td { padding: 3px 9999px; margin: -50px 0 }",
+     "td { padding: 3px 40px; margin: 0px 0px }\n"},
+    {"widths in percent stay percent", "table { width: 99%; border: 100px solid red }",
+     "table { width: 99%; border: 8px solid red }\n"},
+    {"escapes and expressions are dropped",
+     "p { color: \\72 ed; width: expression(alert(1)); font-size: calc(100px) }", ""},
+    {"a comment cannot join a property's name", "p { col/**/or: red }", ""},
+    {"attribute and pseudo selectors are dropped",
+     "a[href^=http] { color: red } a:hover { color: red }", ""},
+    {"a style sheet cut off keeps what came whole", "p { color: red } td { color: bl",
+     "p { color: red }\ntd { color: bl }\n"},
+};
+
+class StyleCleaning : public ::testing::TestWithParam<StyleCase> {};
+
+// Catches style that fetches, positions, hides or computes reaching the view, sizes that make
+// the table unreadable or push it away, and the page's colours and alignment lost.
+TEST_P(StyleCleaning, KeepsOnlySafeStyle) {
+    EXPECT_EQ(cleanStyleSheet(GetParam().sheet), GetParam().kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sheets, StyleCleaning, ::testing::ValuesIn(styleCases),
+                         [](const auto& info) { return test::caseName(info.param.name); });
+
+// Catches a style attribute kept whole, and one emptied of everything kept as an empty one.
+TEST(StyleCleaning, StyleAttributesKeepTheSafeDeclarations) {
+    const std::optional<QString> page =
+        cleanPage("<p style=\"position: fixed; color: red; font-size: 2px\">a</p>"
+                  "<p style=\"background: url(x.png)\">b</p>",
+                  "text/html; charset=utf-8");
+    ASSERT_TRUE(page.has_value());
+    EXPECT_TRUE(page->contains(QStringLiteral("<p style=\"color: red; font-size: 12px\">a</p>")))
+        << page->toStdString();
+    EXPECT_TRUE(page->contains(QStringLiteral("<p>b</p>"))) << page->toStdString();
+}
+
+// Catches a page whose style sheet grows without bound in rules.
+TEST(StyleCleaning, KeepsAtMostTheRulesAllowed) {
+    std::string sheet;
+    for (int rule = 0; rule < 1'000; ++rule) {
+        sheet += "td.c" + std::to_string(rule) + " { color: red }";
+    }
+    const StyleLimits limits;
+    EXPECT_EQ(std::ranges::count(cleanStyleSheet(sheet, limits), '\n'), limits.rules);
+}
 
 // Catches a huge table handed to the view whole (its layout freezes the window), rows left
 // out without a word, and rows said twice, once as a page too large.
