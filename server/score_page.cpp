@@ -56,7 +56,7 @@ table.scores td { padding: 2px 8px; border-bottom: 1px solid #f2c98f; background
 tr.newest td, tr.yours td { background-color: #b9f0a0; font-weight: bold; }
 span.yours { color: #10521a; font-weight: normal; }
 span.refused { color: #8a1c00; font-weight: normal; }
-p.made { font-size: 11px; margin: 4px 0 0 0; }
+p.made { font-size: 12px; margin: 4px 0 0 0; }
 td.number { text-align: right; }
 td.verified { text-align: center; }
 p.empty { font-size: 15px; }

@@ -1,13 +1,16 @@
 // The high-score page as the game shows it: in a QTextBrowser of 801 x 473 pixels.
 
 #include "score_page.h"
+#include "scores/page_cleaner.h"
 
 #include <QCoreApplication>
 #include <QScrollBar>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFragment>
 #include <QTextTable>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace vintor::server {
@@ -68,6 +71,89 @@ TEST_F(ScorePageViewTest, ShowsNamesAsPlainText) {
     view.setHtml(QString::fromStdString(renderScorePage({{1, "<i>x</i>&amp;", 10, 1, someDay}},
                                                         {Period::all}, {1, false}, someDay)));
     EXPECT_TRUE(view.toPlainText().contains(QStringLiteral("<i>x</i>&amp;")));
+}
+
+/// The page as the game shows it: cleaned for the view first.
+class CleanedScorePage : public testing::Test {
+protected:
+    void SetUp() override {
+        view.resize(viewWidth, viewHeight);
+        const std::optional<QString> page =
+            cleanPage(QByteArray::fromStdString(
+                          renderScorePage(fullTable(), {Period::week}, {3, false}, someDay)),
+                      "text/html; charset=utf-8");
+        ASSERT_TRUE(page.has_value());
+        view.setHtml(*page);
+        view.show();
+        QCoreApplication::processEvents();
+        const QTextCursor head = view.document()->find(QStringLiteral("Очки"));
+        ASSERT_FALSE(head.isNull());
+        table = head.currentTable();
+        ASSERT_NE(table, nullptr);
+    }
+
+    /// Where the text of a cell starts and ends across the view, in pixels.
+    std::pair<int, int> textSpan(int row, int column) const {
+        const QTextTableCell cell = table->cellAt(row, column);
+        return {view.cursorRect(cell.firstCursorPosition()).left(),
+                view.cursorRect(cell.lastCursorPosition()).left()};
+    }
+
+    QTextBrowser view;
+    QTextTable* table = nullptr;
+};
+
+enum class Edge { left, right, middle };
+
+/// A column of the table and the edge its head and its values line up on.
+struct ColumnCase {
+    int column;
+    Edge edge;
+};
+
+// Catches column heads that are not over their columns (the cleaner dropping the page's
+// alignment of numbers, or the view drawing the heads apart from them).
+TEST_F(CleanedScorePage, EveryColumnHeadIsOverItsColumn) {
+    constexpr int slackPx = 2;
+    const ColumnCase columns[] = {{0, Edge::right}, {1, Edge::left}, {2, Edge::right},
+                                  {3, Edge::right}, {4, Edge::left}, {5, Edge::middle}};
+    for (const ColumnCase& c : columns) {
+        const auto [headStart, headEnd] = textSpan(0, c.column);
+        // The second row: the first verified result, which fills every column.
+        const auto [valueStart, valueEnd] = textSpan(2, c.column);
+        const int head = c.edge == Edge::left    ? headStart
+                         : c.edge == Edge::right ? headEnd
+                                                 : (headStart + headEnd) / 2;
+        const int value = c.edge == Edge::left    ? valueStart
+                          : c.edge == Edge::right ? valueEnd
+                                                  : (valueStart + valueEnd) / 2;
+        EXPECT_NEAR(head, value, slackPx) << "column " << c.column;
+    }
+}
+
+// Catches the header band or its white text lost on the way to the view.
+TEST_F(CleanedScorePage, KeepsTheHeaderColours) {
+    for (int column = 0; column < table->columns(); ++column) {
+        const QTextTableCell head = table->cellAt(0, column);
+        EXPECT_EQ(head.format().background().color(), QColor(0x2f, 0x8f, 0x2f)) << column;
+        QTextCursor text = head.firstCursorPosition();
+        text.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        EXPECT_EQ(text.charFormat().foreground().color(), QColor(Qt::white)) << column;
+    }
+}
+
+// Catches text the player has to squint at: every piece of the page is 12 pixels or larger.
+TEST_F(CleanedScorePage, AllTextIsAtLeastTwelvePixels) {
+    constexpr double pointsPerInch = 72;
+    const double dpi = view.logicalDpiY();
+    for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next()) {
+        for (auto piece = block.begin(); !piece.atEnd(); ++piece) {
+            const QFont font = piece.fragment().charFormat().font();
+            const double px =
+                font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * dpi / pointsPerInch;
+            EXPECT_GE(std::lround(px), 12) << piece.fragment().text().toStdString();
+        }
+    }
 }
 
 } // namespace
