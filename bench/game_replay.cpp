@@ -1,12 +1,16 @@
 // Game records: their size by minute of play, and the CPU the core takes to verify them, for a
 // beginner, an average and a strong player played by the scripted player of the tests.
 
-#include "game/replay_verifier.h"
+#include "app/replay_viewing.h"
 #include "benchmark_players.h"
+#include "game/replay_player.h"
+#include "game/replay_verifier.h"
 #include "support/played_game.h"
 
+#include <algorithm>
 #include <array>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <stdexcept>
 
 namespace {
@@ -38,6 +42,53 @@ void verifyRecord(benchmark::State& state) {
 }
 
 BENCHMARK(verifyRecord)->DenseRange(0, players.size() - 1)->Unit(benchmark::kMillisecond);
+
+/// A frame period of the window.
+constexpr std::int64_t frameMs = 10;
+
+/// The window's work for a watched record: each frame plays what is due, at most the events a
+/// frame may; the longest frame is what the window waits at worst.
+void watchRecordFrameByFrame(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const Player& player = players.at(static_cast<std::size_t>(state.range(0)));
+    const vintor::test::PlayedGame game = vintor::test::playGames({player.style}).back();
+    double longestFrameMs = 0;
+    for (auto _ : state) {
+        vintor::ReplayPlayer watched(game.record);
+        for (std::int64_t now = 0;; now += frameMs) {
+            const Clock::time_point start = Clock::now();
+            const bool more = watched.playUntil(now, vintor::ReplayViewing::mostEventsPerFrame);
+            longestFrameMs =
+                std::max(longestFrameMs,
+                         std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            if (!more) {
+                break;
+            }
+        }
+    }
+    state.SetLabel(player.name);
+    state.counters["longest_frame_ms"] = longestFrameMs;
+}
+
+BENCHMARK(watchRecordFrameByFrame)
+    ->DenseRange(0, players.size() - 1)
+    ->Unit(benchmark::kMillisecond);
+
+/// The check a record from a server passes before the window plays it, off the window's thread,
+/// for a lost game followed by a storm of shots.
+void refuseShotStorm(benchmark::State& state) {
+    const vintor::test::PlayedGame game = vintor::test::playGames({players.front().style}).back();
+    const std::vector<std::uint8_t> storm =
+        vintor::test::withShotStorm(game.record, static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        if (vintor::refusalToPlay(storm).isEmpty()) {
+            throw std::logic_error("a shot storm passed the check");
+        }
+    }
+    state.counters["record_bytes"] = static_cast<double>(storm.size());
+}
+
+BENCHMARK(refuseShotStorm)->Arg(150'000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

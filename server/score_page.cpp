@@ -51,7 +51,7 @@ p.periods { margin: 4px 0 6px 0; }
 a { color: #10521a; font-weight: bold; }
 span.current, a.current { color: #ffffff; font-weight: bold; background-color: #2f8f2f; }
 table.scores { border-collapse: collapse; background-color: #fff3df; }
-table.scores th { background-color: #2f8f2f; color: #ffffff; padding: 3px 8px; }
+table.scores th { background-color: #2f8f2f; color: #ffffff; font-weight: bold; padding: 3px 8px; }
 table.scores td { padding: 2px 8px; border-bottom: 1px solid #f2c98f; background-color: #fff3df; }
 tr.newest td, tr.yours td { background-color: #b9f0a0; font-weight: bold; }
 span.yours { color: #10521a; font-weight: normal; }

@@ -78,7 +78,7 @@ TEST_F(ProgramAgainst, AShotStormRecordIsRefusedAndTheWindowAnswers) {
     test::PlayStyle style;
     style.missEveryMs = 100;
     const std::vector<std::uint8_t> storm =
-        test::withShotStorm(test::playGames({style}).front().record, 349'000);
+        test::withShotStorm(test::playGames({style}).front().record, 150'000);
     server.queue(LoopbackHttpServer::page(greenPage));
     server.queue(LoopbackHttpServer::page(greenPage));
     server.queue(LoopbackHttpServer::page(std::string(storm.begin(), storm.end()),

@@ -272,10 +272,18 @@ std::vector<std::uint8_t> withShotStorm(const std::vector<std::uint8_t>& record,
             writer.add(*event);
         }
     }
-    for (int i = 0; i < shots; ++i) {
-        writer.add({ReplayEventKind::shot, header.durationMs, 400, 300});
+    // As many presses between two ticks as a record may hold, on and on after the loss.
+    std::int64_t tickMs = header.durationMs;
+    for (int shot = 0; shot < shots; ++shot) {
+        const int sinceTick = shot % maxPressesBetweenTicks;
+        if (sinceTick == 0) {
+            tickMs += framePeriodMs;
+            writer.tick(tickMs);
+        }
+        writer.add({ReplayEventKind::shot, tickMs + 1 + sinceTick, 400, 300});
     }
-    return writer.finish(header.durationMs);
+    writer.tick(tickMs + framePeriodMs);
+    return writer.finish(tickMs + framePeriodMs);
 }
 
 } // namespace vintor::test

@@ -66,8 +66,8 @@ struct PlayedGame {
 /// the tick that showed their target.
 std::vector<PlayedGame> playGames(const std::vector<PlayStyle>& styles);
 
-/// `record` with `shots` presses more in the tick the game was lost, as a hostile server would
-/// serve it: re-played, each of them is a shot sprite to step.
+/// `record` going on after the game was lost with `shots` presses more, as many between two
+/// ticks as a record may hold, as a hostile server would serve it.
 std::vector<std::uint8_t> withShotStorm(const std::vector<std::uint8_t>& record, int shots);
 
 } // namespace vintor::test
