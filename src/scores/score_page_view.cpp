@@ -27,11 +27,16 @@ const QString noticeStart =
 const QString noticeEnd = QStringLiteral("</body></html>");
 /// Room above a notice, so that it sits in the upper middle of the view.
 const QString noticeSpace = QStringLiteral("<p>&nbsp;</p><p>&nbsp;</p><p>&nbsp;</p>");
+/// A notice's heading: a paragraph, since the view sizes headings by their level alone and takes
+/// no font size for them.
+QString noticeHeading(const QString& text, QLatin1String colour) {
+    return QStringLiteral("<p align=\"center\" style=\"font-size: 24px; color: %1\">%2</p>")
+        .arg(colour, text);
+}
 
 QString loadingNotice() {
     return noticeStart + noticeSpace +
-           QStringLiteral("<h2 align=\"center\" style=\"font-size: 24px\">Загрузка…</h2>") +
-           noticeEnd;
+           noticeHeading(QStringLiteral("Загрузка…"), QLatin1String("#000000")) + noticeEnd;
 }
 
 QString unavailableNotice(const QString& reason, const QUrl& address) {
@@ -40,8 +45,8 @@ QString unavailableNotice(const QString& reason, const QUrl& address) {
                                                   .arg(address.toString().toHtmlEscaped());
     const QString settingsFile = QString::fromStdString(scoreSettingsFile()).toHtmlEscaped();
     return noticeStart + noticeSpace +
-           QStringLiteral("<h2 align=\"center\" style=\"color: #ff0000; font-size: 24px\">Таблица "
-                          "рекордов недоступна</h2><p align=\"center\">%1</p>%2"
+           noticeHeading(QStringLiteral("Таблица рекордов недоступна"), QLatin1String("#ff0000")) +
+           QStringLiteral("<p align=\"center\">%1</p>%2"
                           "<p align=\"center\" style=\"font-weight: normal\">Адрес сервера "
                           "рекордов задаёт переменная окружения VINTOR_SCORE_SERVER, например "
                           "VINTOR_SCORE_SERVER=http://scores.example:8077, или ключ "

@@ -477,6 +477,9 @@ TEST(PageViewLoading, ShowsTheLoadingNoticeUntilThePageCanBeShown) {
     QSignalSpy shown(&view, &ScorePageView::pageShown);
     view.navigate(QUrl(QString::fromStdString(server.base() + "/vintor3/index.php")));
     EXPECT_EQ(view.toPlainText().trimmed(), QStringLiteral("Загрузка…"));
+    // The heading at its own size, which the view would drop for a heading element.
+    EXPECT_EQ(view.document()->find(QStringLiteral("Загрузка…")).charFormat().font().pixelSize(),
+              24);
     ASSERT_TRUE(server.waitForRequests(1, std::chrono::milliseconds(pageWaitMs)));
     QTest::qWait(500);
     EXPECT_EQ(view.toPlainText().trimmed(), QStringLiteral("Загрузка…"));
