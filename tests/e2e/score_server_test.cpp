@@ -25,11 +25,11 @@ constexpr Rgb newestRow{0xb9, 0xf0, 0xa0};
 /// The page view's rows, down the middle of the table.
 constexpr int tableMiddle = 400;
 constexpr int pageBottom = 473;
-/// The table's last column, which holds the "✓" of verified results, and how much bluer than red
-/// or green the view's links are.
+/// The table's last column, which holds the "✓" of verified results, drawn as a link in the
+/// page's dark green: every channel of its ink darker than these.
 constexpr int verifiedColumnLeft = 700;
 constexpr int verifiedColumnRight = 800;
-constexpr int linkBlueLead = 60;
+constexpr Rgb linkInkAtMost{100, 150, 100};
 /// Around a watched game's caption, centred at the top of the field.
 constexpr int captionLeft = 330;
 constexpr int captionRight = 470;
@@ -150,7 +150,8 @@ std::optional<std::pair<int, int>> verifiedMark(Screen& screen, WindowId window)
         }
         for (int x = verifiedColumnLeft; x < verifiedColumnRight; ++x) {
             const Rgb pixel = screen.grabPixel(window, x, y);
-            if (pixel.blue > pixel.red + linkBlueLead && pixel.blue > pixel.green + linkBlueLead) {
+            if (pixel.red <= linkInkAtMost.red && pixel.green <= linkInkAtMost.green &&
+                pixel.blue <= linkInkAtMost.blue) {
                 left = std::min(left, x);
                 right = std::max(right, x);
                 top = std::min(top, y);
