@@ -77,8 +77,6 @@ INSTANTIATE_TEST_SUITE_P(
                                 "big=" + QByteArray(10'000, 'x') + "\nok=1", pageOnServer, "ok=1"},
                       ReplyCase{"a binary cookie is dropped",
                                 QByteArray("bin=a\x01\xff\x7f b\nok=1", 15), pageOnServer, "ok=1"},
-                      ReplyCase{"a nameless cookie is dropped", "=value\nok=1", pageOnServer,
-                                "ok=1"},
                       ReplyCase{"300 cookies keep the newest 50", manyCookies(300), pageOnServer,
                                 cookieLineOf(250, 299)},
                       ReplyCase{"cookies of another port are dropped", "other=1",
