@@ -46,7 +46,7 @@ MainWindow::MainWindow()
       platform(waveList, *playfield, {&mainSpawner, &extraSpawner, &lateSpawner}), game(platform),
       scores(*this), overlay(imageList), frameComposer(imageList, overlay),
       frameTicker([this] { runHandler(this, [this] { frameTick(); }); }),
-      stopWatchingKey(new QShortcut(QKeySequence(Qt::Key_Escape), this)) {
+      stopWatchingKey(new QShortcut(QKeySequence(Qt::Key_Escape), this)), replayKeys(*this) {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(applicationTitle);
     setFont(windowFont());
@@ -56,9 +56,15 @@ MainWindow::MainWindow()
         move(placeInside(desktop->availableGeometry(), size()));
     }
 
-    // While a record plays, a press anywhere ends it and does nothing else, and the pointer
-    // lights up nothing of the game underneath.
+    // While a record plays, a press on its line jumps, a press anywhere else ends it, neither
+    // does anything else, and the pointer lights up nothing of the game underneath.
     connect(playfield, &Playfield::pressed, this, [this](QPoint at) {
+        if (watching && ReplayProgress::lineBox.contains(at.x(), at.y())) {
+            ReplayControls& controls = watching->controls();
+            controls.seek(ReplayProgress::momentAt(at.x(), controls.durationMs()));
+            silenceWatchedGame();
+            return;
+        }
         if (watching) {
             stopWatching();
             return;
@@ -72,6 +78,7 @@ MainWindow::MainWindow()
     });
     stopWatchingKey->setEnabled(false);
     connect(stopWatchingKey, &QShortcut::activated, this, [this] { stopWatching(); });
+    connect(&replayKeys, &ReplayKeys::jumped, this, [this] { silenceWatchedGame(); });
     connect(&scores, &ScoreBoard::sendRequested, this,
             [this] { runHandler(this, [this] { scores.sendResult(); }); });
     connect(&scores, &ScoreBoard::resultSent, this, [this] { game.vars.resultSent = true; });
@@ -196,6 +203,7 @@ void MainWindow::watchReplay(std::vector<std::uint8_t> record, QString playerNam
     cursorBeforeWatching = cursorBefore;
     watching = std::move(viewing);
     stopWatchingKey->setEnabled(true);
+    replayKeys.attach(&watching->controls());
 }
 
 void MainWindow::showReplayFrame() {
@@ -205,7 +213,8 @@ void MainWindow::showReplayFrame() {
     }
     const GameVariables shown = watchedVariables(watching->game().vars, game.vars.soundOn);
     playfield->present(frameComposer.update(watching->game(), shown, frameTicker.frameRate(),
-                                            watching->caption()));
+                                            watching->caption(),
+                                            ReplayProgress::of(watching->controls())));
 }
 
 void MainWindow::stopWatching() {
@@ -215,16 +224,21 @@ void MainWindow::stopWatching() {
     if (!watching->failure().empty()) {
         reportUnplayable(watching->failure());
     }
+    replayKeys.attach(nullptr);
     watching.reset();
     stopWatchingKey->setEnabled(false);
     playfield->setCursor(cursorBeforeWatching);
     // The re-played game's sounds end with it. Its start silenced the title music, which the
     // title and about screens play.
-    for (int i = 0; i < waveList.count(); ++i) {
-        waveList.stopPlayback(waveList.entryAt(i));
-    }
+    silenceWatchedGame();
     if (game.vars.gameMode >= GameMode::title) {
         platform.startPlayback(Sound::titleMusic);
+    }
+}
+
+void MainWindow::silenceWatchedGame() {
+    for (int i = 0; i < waveList.count(); ++i) {
+        waveList.stopPlayback(waveList.entryAt(i));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "media/wave_list.h"
 #include "playfield.h"
 #include "qt_platform.h"
+#include "replay_keys.h"
 #include "replay_viewing.h"
 #include "scores/score_board.h"
 #include "screen/overlay.h"
@@ -53,8 +54,9 @@ public:
 public slots:
     /// Plays a game record on the playfield at the pace it was played, with its sounds, its HUD
     /// and "Повтор: <name>", until it has ended and its last frame has stayed a moment, or a
-    /// click or Esc ends it. Meanwhile the window's own game stands still, untouched, and comes
-    /// back as it was. An unreadable record is reported on standard error and shows nothing.
+    /// click off its progress line or Esc ends it. Its keys pause it, speed it up and jump.
+    /// Meanwhile the window's own game stands still, untouched, and comes back as it was. An
+    /// unreadable record is reported on standard error and shows nothing.
     void watchReplay(std::vector<std::uint8_t> record, QString playerName);
 
 protected:
@@ -73,6 +75,8 @@ private:
     void showReplayFrame();
     /// Back to the window's own game, as it was left.
     void stopWatching();
+    /// Ends every sound the watched game started.
+    void silenceWatchedGame();
     /// A ticket from the score server waits for the next game, until it grows too old.
     void holdTicket(GameTicket ticket);
 
@@ -104,6 +108,8 @@ private:
     QCursor cursorBeforeWatching;
     /// Esc ends watching, wherever the keyboard focus is.
     QShortcut* stopWatchingKey;
+    /// Pause, speed and jumps of the watched record.
+    ReplayKeys replayKeys;
 };
 
 } // namespace vintor
