@@ -4,6 +4,7 @@
 #include "error_report.h"
 #include "game/assets.h"
 #include "media/sound_switch.h"
+#include "scores/game_settings.h"
 #include "screen/game_fonts.h"
 
 #include <QGuiApplication>
@@ -31,6 +32,9 @@ constexpr Qt::WindowFlags fixedWindowFlags =
     Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
     Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
 
+/// The settings file's key for the last chosen mode.
+const QString fullScreenKeyName = QStringLiteral("fullScreen");
+
 /// A record from the table that cannot be watched is no error of the player's: a warning,
 /// and the game goes on.
 void reportUnplayable(const std::string& reason) {
@@ -46,7 +50,8 @@ MainWindow::MainWindow()
       platform(waveList, *playfield, {&mainSpawner, &extraSpawner, &lateSpawner}), game(platform),
       scores(*this), overlay(imageList), frameComposer(imageList, overlay),
       frameTicker([this] { runHandler(this, [this] { frameTick(); }); }),
-      stopWatchingKey(new QShortcut(QKeySequence(Qt::Key_Escape), this)), replayKeys(*this) {
+      stopWatchingKey(new QShortcut(QKeySequence(Qt::Key_Escape), this)), replayKeys(*this),
+      fullScreenKey(new QShortcut(this)) {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(applicationTitle);
     setFont(windowFont());
@@ -79,6 +84,9 @@ MainWindow::MainWindow()
     stopWatchingKey->setEnabled(false);
     connect(stopWatchingKey, &QShortcut::activated, this, [this] { stopWatching(); });
     connect(&replayKeys, &ReplayKeys::jumped, this, [this] { silenceWatchedGame(); });
+    fullScreenKey->setKeys({Qt::Key_F11, Qt::AltModifier | Qt::Key_Return,
+                            Qt::AltModifier | Qt::KeypadModifier | Qt::Key_Enter});
+    connect(fullScreenKey, &QShortcut::activated, this, [this] { setFullScreen(!isFullScreen()); });
     connect(&scores, &ScoreBoard::sendRequested, this,
             [this] { runHandler(this, [this] { scores.sendResult(); }); });
     connect(&scores, &ScoreBoard::resultSent, this, [this] { game.vars.resultSent = true; });
@@ -109,6 +117,11 @@ MainWindow::MainWindow()
     // No sound device leaves the output closed and the game silent, never an error.
     soundOutput.open();
     waveList.bind(soundOutput);
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child != playfield) {
+            fieldWidgets.push_back({child, child->geometry(), child->font()});
+        }
+    }
     startUp();
 }
 
@@ -149,6 +162,50 @@ void MainWindow::showEvent(QShowEvent* event) {
     // A display refused for its colour depth turned the window's updates off; it is said once.
     if (!playfield->started() && updatesEnabled()) {
         startDisplay();
+    }
+}
+
+void MainWindow::showInChosenMode() {
+    if (openGameSettings()->value(fullScreenKeyName, false).toBool()) {
+        setFullScreen(true);
+    } else {
+        show();
+    }
+}
+
+void MainWindow::setFullScreen(bool on) {
+    if (on) {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        showFullScreen();
+        // Without a window manager nobody else sizes a full-screen window.
+        if (const QScreen* shownOn = screen()) {
+            setGeometry(shownOn->geometry());
+        }
+    } else {
+        showNormal();
+        setFixedSize(Playfield::surfaceWidth, Playfield::surfaceHeight);
+    }
+    openGameSettings()->setValue(fullScreenKeyName, on);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    playfield->setFixedSize(size());
+    placeFieldWidgets(FieldScaling::fit(size()));
+}
+
+void MainWindow::placeFieldWidgets(const FieldScaling& scaling) {
+    const double scale = static_cast<double>(scaling.shown().width()) / Playfield::surfaceWidth;
+    for (const FieldWidget& placed : fieldWidgets) {
+        placed.widget->setGeometry(scaling.toArea(placed.area));
+        QFont font = placed.font;
+        if (font.pixelSize() > 0) {
+            font.setPixelSize(qRound(font.pixelSize() * scale));
+        } else {
+            font.setPointSizeF(font.pointSizeF() * scale);
+        }
+        placed.widget->setFont(font);
     }
 }
 

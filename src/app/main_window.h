@@ -51,6 +51,12 @@ public:
     /// changed.
     void frameTick();
 
+    /// Shows the window in the mode the player last chose: full screen, or the window.
+    void showInChosenMode();
+    /// Full screen shows the field scaled up and centred on black; the window shows it as it
+    /// is. The choice is remembered for the next start.
+    void setFullScreen(bool on);
+
 public slots:
     /// Plays a game record on the playfield at the pace it was played, with its sounds, its HUD
     /// and "Повтор: <name>", until it has ended and its last frame has stayed a moment, or a
@@ -61,6 +67,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     /// The start-up sequence; runs once, before the window is shown.
@@ -79,6 +86,8 @@ private:
     void silenceWatchedGame();
     /// A ticket from the score server waits for the next game, until it grows too old.
     void holdTicket(GameTicket ticket);
+    /// The score board's widgets go where the field shows their place, at its scale.
+    void placeFieldWidgets(const FieldScaling& scaling);
 
     void closeMainWindow() override;
     void openScorePage() override;
@@ -110,6 +119,15 @@ private:
     QShortcut* stopWatchingKey;
     /// Pause, speed and jumps of the watched record.
     ReplayKeys replayKeys;
+    /// F11 and Alt+Enter switch between full screen and the window.
+    QShortcut* fullScreenKey;
+    /// A widget over the field, with its place and font at the field's own size.
+    struct FieldWidget {
+        QWidget* widget;
+        QRect area;
+        QFont font;
+    };
+    std::vector<FieldWidget> fieldWidgets;
 };
 
 } // namespace vintor
