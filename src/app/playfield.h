@@ -35,8 +35,6 @@ public:
     bool canDraw() const;
     /// Asks for the frame to be drawn again where it changed.
     void present(const QRegion& changed);
-    /// Where the field lies in the widget.
-    const FieldScaling& scaling() const { return fieldScaling; }
 
 signals:
     /// Pointer positions in surface pixels; a press beside a scaled field is none.

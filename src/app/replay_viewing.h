@@ -26,8 +26,9 @@ public:
     /// Why the record cannot be played (on); empty while it can.
     const std::string& failure() const { return watched.failure(); }
 
-    /// Plays everything due by now; false once the viewing is over: the record ran out and its
-    /// last frame has stayed long enough, or the record turned out unreadable.
+    /// Plays on by the time since the last advance, as the controls say; false once the viewing
+    /// is over: the record ran out and its last frame has stayed long enough, or the record
+    /// turned out unreadable.
     bool advance();
 
     const Game& game() const { return watched.game(); }
