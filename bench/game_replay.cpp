@@ -1,9 +1,11 @@
 // Game records: their size by minute of play, and the CPU the core takes to verify them, for a
-// beginner, an average and a strong player played by the scripted player of the tests.
+// beginner, an average and a strong player played by the scripted player of the tests; and the
+// time a watcher waits for the first frame after a jump to the last second of a two-hour game.
 
 #include "app/replay_viewing.h"
 #include "benchmark_players.h"
-#include "game/replay_player.h"
+#include "game/replay_controls.h"
+#include "game/replay_format.h"
 #include "game/replay_verifier.h"
 #include "support/played_game.h"
 
@@ -57,7 +59,7 @@ void watchRecordFrameByFrame(benchmark::State& state) {
         vintor::ReplayPlayer watched(game.record);
         for (std::int64_t now = 0;; now += frameMs) {
             const Clock::time_point start = Clock::now();
-            const bool more = watched.playUntil(now, vintor::ReplayViewing::mostEventsPerFrame);
+            const bool more = watched.playUntil(now, vintor::ReplayControls::mostEventsPerFrame);
             longestFrameMs =
                 std::max(longestFrameMs,
                          std::chrono::duration<double, std::milli>(Clock::now() - start).count());
@@ -89,6 +91,53 @@ void refuseShotStorm(benchmark::State& state) {
 }
 
 BENCHMARK(refuseShotStorm)->Arg(150'000)->Unit(benchmark::kMillisecond);
+
+/// Watches without a window: nothing is heard or shown.
+class NoAudience final : public vintor::Platform {
+public:
+    void startPlayback(vintor::Sound) override {}
+    void stopPlayback(vintor::Sound) override {}
+    void setCursor(vintor::Cursor) override {}
+    void setTimerInterval(vintor::SpawnTimer, int) override {}
+    vintor::GameTicket newGameTicket() override { return {}; }
+    std::int64_t clockMs() override { return 0; }
+    void blockThread(int) override {}
+};
+
+/// A player who never misses and never tires, until the last minutes of the longest game a
+/// record holds; then lets the balls burst.
+constexpr vintor::test::PlayStyle marathon{
+    .seed = 105, .shootUntilLevel = 1000, .shootForMs = vintor::maxGameMs - 3 * 60 * 1000};
+/// The jumps measured are few and long; the game is played once.
+constexpr int seekIterations = 10;
+
+/// From the press of End on a record just opened to the game of its first frame there: the
+/// whole game re-played in virtual time, unheard, then one frame's worth of play.
+void seekToLastSecond(benchmark::State& state) {
+    const vintor::test::PlayedGame game = vintor::test::playGames({marathon}).back();
+    if (game.record.empty()) {
+        throw std::logic_error("the marathon game left no record");
+    }
+    const double minutes = static_cast<double>(game.durationMs) / msPerMinute;
+    NoAudience audience;
+    for (auto _ : state) {
+        vintor::ReplayControls controls(game.record, audience);
+        controls.seek(controls.durationMs() - 1000);
+        controls.advance(vintor::framePeriodMs);
+        if (!controls.failure().empty()) {
+            throw std::logic_error(controls.failure());
+        }
+        benchmark::DoNotOptimize(controls.game().vars.score);
+    }
+    state.counters["play_minutes"] = minutes;
+    state.counters["level"] = game.level;
+    state.counters["record_bytes"] = static_cast<double>(game.record.size());
+    // Seconds of CPU for each minute of play jumped over: "m" in the output means milliseconds.
+    state.counters["cpu_seconds_per_play_minute"] = benchmark::Counter(
+        minutes, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(seekToLastSecond)->Iterations(seekIterations)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

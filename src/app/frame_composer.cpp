@@ -34,8 +34,9 @@ QRegion FrameComposer::update(const Game& game, int frameRate) {
 }
 
 QRegion FrameComposer::update(const Game& game, const GameVariables& shown, int frameRate,
-                              const QString& caption) {
-    takeContent(game, shown, frameRate, caption);
+                              const QString& caption,
+                              const std::optional<ReplayProgress>& progress) {
+    takeContent(game, shown, frameRate, caption, progress);
     if (current && next == *current && saving == FrameSaving::SkipUnchanged) {
         return {};
     }
@@ -64,16 +65,21 @@ void FrameComposer::paint(const FrameTarget& target) {
                            sprite.frame);
     }
     overlay.draw(target, current->vars, current->shownFrameRate, current->caption);
+    if (current->progress) {
+        current->progress->draw(target);
+    }
 }
 
 void FrameComposer::takeContent(const Game& game, const GameVariables& shown, int frameRate,
-                                const QString& caption) {
+                                const QString& caption,
+                                const std::optional<ReplayProgress>& progress) {
     next.sprites.clear();
     RecordingCanvas canvas(next.sprites);
     game.drawSprites(canvas);
     next.vars = shown;
     next.shownFrameRate = Overlay::showsHud(next.vars) ? frameRate : 0;
     next.caption = caption;
+    next.progress = progress;
 }
 
 QRegion FrameComposer::changedArea(const FrameContent& next) const {
@@ -81,8 +87,15 @@ QRegion FrameComposer::changedArea(const FrameContent& next) const {
         current->shownFrameRate != next.shownFrameRate || current->caption != next.caption) {
         return whole;
     }
-    const std::vector<SpriteDraw>& before = current->sprites;
-    const std::vector<SpriteDraw>& after = next.sprites;
+    QRegion changed = changedArea(current->sprites, next.sprites);
+    if (current->progress != next.progress) {
+        changed += ReplayProgress::area();
+    }
+    return changed;
+}
+
+QRegion FrameComposer::changedArea(const std::vector<SpriteDraw>& before,
+                                   const std::vector<SpriteDraw>& after) const {
     ChangedTiles changed;
     // A pixel looks different only if a sprite covering it differs, in what it shows, where it
     // lies, or in where it stands in the draw order.

@@ -6,6 +6,7 @@
 #include "media/image_list.h"
 #include "playfield.h"
 #include "screen/overlay.h"
+#include "screen/replay_progress.h"
 
 #include <QImage>
 #include <QRect>
@@ -43,6 +44,8 @@ struct FrameContent {
     int shownFrameRate = 0;
     /// Over a watched game, whose it is; else empty.
     QString caption;
+    /// Under a watched game, how far it has played; else none.
+    std::optional<ReplayProgress> progress;
     bool operator==(const FrameContent&) const = default;
 };
 
@@ -60,19 +63,22 @@ public:
     /// Takes the game's current picture as the frame to show and returns where it can differ
     /// from the frame before: empty when the picture is the same.
     QRegion update(const Game& game, int frameRate);
-    /// The same for a game watched from its record: its sprites under the overlay of `shown`
-    /// and a caption naming whose game it is.
+    /// The same for a game watched from its record: its sprites under the overlay of `shown`,
+    /// a caption naming whose game it is and the line of how far it has played.
     QRegion update(const Game& game, const GameVariables& shown, int frameRate,
-                   const QString& caption);
+                   const QString& caption, const std::optional<ReplayProgress>& progress = {});
     /// Draws the current frame within the target's area; black before the first frame.
     void paint(const FrameTarget& target);
 
 private:
     /// Takes down what the game's picture is made of now, as the next frame.
     void takeContent(const Game& game, const GameVariables& shown, int frameRate,
-                     const QString& caption);
+                     const QString& caption, const std::optional<ReplayProgress>& progress);
     /// Where `next` can differ from the current frame.
     QRegion changedArea(const FrameContent& next) const;
+    /// Where sprites drawn as `before` and then as `after` can differ.
+    QRegion changedArea(const std::vector<SpriteDraw>& before,
+                        const std::vector<SpriteDraw>& after) const;
     QRect areaOf(const SpriteDraw& sprite) const;
     /// The sprite's picture is opaque and covers the whole playfield.
     bool covers(const SpriteDraw& sprite) const;

@@ -57,6 +57,6 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(gameIcon());
     vintor::registerGameFonts();
     vintor::MainWindow mainWindow;
-    mainWindow.show();
+    mainWindow.showInChosenMode();
     return QApplication::exec();
 }

@@ -4,6 +4,7 @@
 #include "error_report.h"
 #include "game/assets.h"
 #include "media/sound_switch.h"
+#include "scores/game_settings.h"
 #include "screen/game_fonts.h"
 
 #include <QFutureWatcher>
@@ -34,6 +35,9 @@ constexpr Qt::WindowFlags fixedWindowFlags =
     Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
     Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
 
+/// The settings file's key for the last chosen mode.
+const QString fullScreenKeyName = QStringLiteral("fullScreen");
+
 /// A record from the table that cannot be watched is no error of the player's: a warning,
 /// and the game goes on.
 void reportUnplayable(const std::string& reason) {
@@ -49,7 +53,8 @@ MainWindow::MainWindow()
       platform(waveList, *playfield, {&mainSpawner, &extraSpawner, &lateSpawner}), game(platform),
       scores(*this), overlay(imageList), frameComposer(imageList, overlay),
       frameTicker([this] { runHandler(this, [this] { frameTick(); }); }),
-      stopWatchingKey(new QShortcut(QKeySequence(Qt::Key_Escape), this)) {
+      stopWatchingKey(new QShortcut(QKeySequence(Qt::Key_Escape), this)), replayKeys(*this),
+      fullScreenKey(new QShortcut(this)) {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(applicationTitle);
     setFont(windowFont());
@@ -59,9 +64,15 @@ MainWindow::MainWindow()
         move(placeInside(desktop->availableGeometry(), size()));
     }
 
-    // While a record plays, a press anywhere ends it and does nothing else, and the pointer
-    // lights up nothing of the game underneath.
+    // While a record plays, a press on its line jumps, a press anywhere else ends it, neither
+    // does anything else, and the pointer lights up nothing of the game underneath.
     connect(playfield, &Playfield::pressed, this, [this](QPoint at) {
+        if (watching && ReplayProgress::lineBox.contains(at.x(), at.y())) {
+            ReplayControls& controls = watching->controls();
+            controls.seek(ReplayProgress::momentAt(at.x(), controls.durationMs()));
+            silenceWatchedGame();
+            return;
+        }
         if (watching) {
             stopWatching();
             return;
@@ -75,6 +86,10 @@ MainWindow::MainWindow()
     });
     stopWatchingKey->setEnabled(false);
     connect(stopWatchingKey, &QShortcut::activated, this, [this] { stopWatching(); });
+    connect(&replayKeys, &ReplayKeys::jumped, this, [this] { silenceWatchedGame(); });
+    fullScreenKey->setKeys({Qt::Key_F11, Qt::AltModifier | Qt::Key_Return,
+                            Qt::AltModifier | Qt::KeypadModifier | Qt::Key_Enter});
+    connect(fullScreenKey, &QShortcut::activated, this, [this] { setFullScreen(!isFullScreen()); });
     connect(&scores, &ScoreBoard::sendRequested, this,
             [this] { runHandler(this, [this] { scores.sendResult(); }); });
     connect(&scores, &ScoreBoard::resultSent, this, [this] { game.vars.resultSent = true; });
@@ -105,6 +120,11 @@ MainWindow::MainWindow()
     // No sound device leaves the output closed and the game silent, never an error.
     soundOutput.open();
     waveList.bind(soundOutput);
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child != playfield) {
+            fieldWidgets.push_back({child, child->geometry(), child->font()});
+        }
+    }
     startUp();
 }
 
@@ -145,6 +165,50 @@ void MainWindow::showEvent(QShowEvent* event) {
     // A display refused for its colour depth turned the window's updates off; it is said once.
     if (!playfield->started() && updatesEnabled()) {
         startDisplay();
+    }
+}
+
+void MainWindow::showInChosenMode() {
+    if (openGameSettings()->value(fullScreenKeyName, false).toBool()) {
+        setFullScreen(true);
+    } else {
+        show();
+    }
+}
+
+void MainWindow::setFullScreen(bool on) {
+    if (on) {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        showFullScreen();
+        // Without a window manager nobody else sizes a full-screen window.
+        if (const QScreen* shownOn = screen()) {
+            setGeometry(shownOn->geometry());
+        }
+    } else {
+        showNormal();
+        setFixedSize(Playfield::surfaceWidth, Playfield::surfaceHeight);
+    }
+    openGameSettings()->setValue(fullScreenKeyName, on);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    playfield->setFixedSize(size());
+    placeFieldWidgets(FieldScaling::fit(size()));
+}
+
+void MainWindow::placeFieldWidgets(const FieldScaling& scaling) {
+    const double scale = static_cast<double>(scaling.shown().width()) / Playfield::surfaceWidth;
+    for (const FieldWidget& placed : fieldWidgets) {
+        placed.widget->setGeometry(scaling.toArea(placed.area));
+        QFont font = placed.font;
+        if (font.pixelSize() > 0) {
+            font.setPixelSize(qRound(font.pixelSize() * scale));
+        } else {
+            font.setPointSizeF(font.pointSizeF() * scale);
+        }
+        placed.widget->setFont(font);
     }
 }
 
@@ -220,6 +284,7 @@ void MainWindow::startWatching(std::vector<std::uint8_t> record, const QString& 
     cursorBeforeWatching = cursorBefore;
     watching = std::move(viewing);
     stopWatchingKey->setEnabled(true);
+    replayKeys.attach(&watching->controls());
 }
 
 void MainWindow::showReplayFrame() {
@@ -229,7 +294,8 @@ void MainWindow::showReplayFrame() {
     }
     const GameVariables shown = watchedVariables(watching->game().vars, game.vars.soundOn);
     playfield->present(frameComposer.update(watching->game(), shown, frameTicker.frameRate(),
-                                            watching->caption()));
+                                            watching->caption(),
+                                            ReplayProgress::of(watching->controls())));
 }
 
 void MainWindow::stopWatching() {
@@ -239,16 +305,21 @@ void MainWindow::stopWatching() {
     if (!watching->failure().empty()) {
         reportUnplayable(watching->failure());
     }
+    replayKeys.attach(nullptr);
     watching.reset();
     stopWatchingKey->setEnabled(false);
     playfield->setCursor(cursorBeforeWatching);
     // The re-played game's sounds end with it. Its start silenced the title music, which the
     // title and about screens play.
-    for (int i = 0; i < waveList.count(); ++i) {
-        waveList.stopPlayback(waveList.entryAt(i));
-    }
+    silenceWatchedGame();
     if (game.vars.gameMode >= GameMode::title) {
         platform.startPlayback(Sound::titleMusic);
+    }
+}
+
+void MainWindow::silenceWatchedGame() {
+    for (int i = 0; i < waveList.count(); ++i) {
+        waveList.stopPlayback(waveList.entryAt(i));
     }
 }
 

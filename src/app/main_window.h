@@ -8,6 +8,7 @@
 #include "media/wave_list.h"
 #include "playfield.h"
 #include "qt_platform.h"
+#include "replay_keys.h"
 #include "replay_viewing.h"
 #include "scores/score_board.h"
 #include "screen/overlay.h"
@@ -50,17 +51,24 @@ public:
     /// changed.
     void frameTick();
 
+    /// Shows the window in the mode the player last chose: full screen, or the window.
+    void showInChosenMode();
+    /// Full screen shows the field scaled up and centred on black; the window shows it as it
+    /// is. The choice is remembered for the next start.
+    void setFullScreen(bool on);
+
 public slots:
     /// Plays a game record on the playfield at the pace it was played, with its sounds, its HUD
     /// and "Повтор: <name>", until it has ended and its last frame has stayed a moment, or a
-    /// click or Esc ends it. Meanwhile the window's own game stands still, untouched, and comes
-    /// back as it was. The record is checked first, off the window's thread; one that fails its
-    /// check or is unreadable is reported on standard error, the table says why, and nothing
-    /// plays.
+    /// click off its progress line or Esc ends it. Its keys pause it, speed it up and jump.
+    /// Meanwhile the window's own game stands still, untouched, and comes back as it was. The
+    /// record is checked first, off the window's thread; one that fails its check or is
+    /// unreadable is reported on standard error, the table says why, and nothing plays.
     void watchReplay(std::vector<std::uint8_t> record, QString playerName);
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     /// The start-up sequence; runs once, before the window is shown.
@@ -77,8 +85,12 @@ private:
     void showReplayFrame();
     /// Back to the window's own game, as it was left.
     void stopWatching();
+    /// Ends every sound the watched game started.
+    void silenceWatchedGame();
     /// A ticket from the score server waits for the next game, until it grows too old.
     void holdTicket(GameTicket ticket);
+    /// The score board's widgets go where the field shows their place, at its scale.
+    void placeFieldWidgets(const FieldScaling& scaling);
 
     void closeMainWindow() override;
     void openScorePage() override;
@@ -110,6 +122,17 @@ private:
     QCursor cursorBeforeWatching;
     /// Esc ends watching, wherever the keyboard focus is.
     QShortcut* stopWatchingKey;
+    /// Pause, speed and jumps of the watched record.
+    ReplayKeys replayKeys;
+    /// F11 and Alt+Enter switch between full screen and the window.
+    QShortcut* fullScreenKey;
+    /// A widget over the field, with its place and font at the field's own size.
+    struct FieldWidget {
+        QWidget* widget;
+        QRect area;
+        QFont font;
+    };
+    std::vector<FieldWidget> fieldWidgets;
 };
 
 } // namespace vintor

@@ -10,13 +10,6 @@ namespace vintor {
 
 namespace {
 
-/// The widget keeps 800 x 600 logical pixels at any screen scale, so a logical position is a
-/// surface pixel; fractional scales can report fractions, which belong to the pixel they fall in.
-QPoint surfacePixel(const QMouseEvent& event) {
-    const QPointF position = event.position();
-    return {static_cast<int>(std::floor(position.x())), static_cast<int>(std::floor(position.y()))};
-}
-
 /// Pictures bound for the surface format can be copied into this image as they are.
 bool takesSurfacePixels(const QImage& image) {
     return image.devicePixelRatio() == 1 && (image.format() == Playfield::surfaceFormat ||
@@ -46,8 +39,13 @@ bool Playfield::canDraw() const {
 
 void Playfield::present(const QRegion& changed) {
     if (!changed.isEmpty()) {
-        update(changed);
+        update(fieldScaling.identity() ? changed : fieldScaling.toArea(changed));
     }
+}
+
+void Playfield::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fieldScaling = FieldScaling::fit(size());
 }
 
 void Playfield::paintEvent(QPaintEvent* event) {
@@ -56,7 +54,9 @@ void Playfield::paintEvent(QPaintEvent* event) {
         return;
     }
     QPoint origin;
-    if (QImage* image = windowImage(origin)) {
+    if (!fieldScaling.identity()) {
+        paintThroughSurface(event->region());
+    } else if (QImage* image = windowImage(origin)) {
         paintFrame(FrameTarget(*image, origin, event->region()));
     } else {
         paintThroughSurface(event->region());
@@ -84,14 +84,28 @@ void Playfield::paintThroughSurface(const QRegion& area) {
     if (surface.isNull()) {
         surface = QImage(surfaceWidth, surfaceHeight, surfaceFormat);
     }
-    paintFrame(FrameTarget(surface, QPoint(), area));
+    paintFrame(FrameTarget(surface, QPoint(), fieldScaling.toField(area)));
     QPainter painter(this);
     // The painter is clipped to the parts asked for; the window keeps the rest as it was.
-    painter.drawImage(rect(), surface);
+    for (const QRect& beside : QRegion(rect()).subtracted(fieldScaling.shown())) {
+        painter.fillRect(beside, Qt::black);
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, !fieldScaling.crisp());
+    painter.drawImage(fieldScaling.shown(), surface);
+}
+
+QPoint Playfield::surfacePixel(const QMouseEvent& event) const {
+    // The widget keeps 800 x 600 logical pixels at any screen scale, so in a window a logical
+    // position is a surface pixel; fractions, from fractional screen scales or a scaled field,
+    // belong to the pixel they fall in.
+    return fieldScaling.toField(event.position());
 }
 
 void Playfield::mousePressEvent(QMouseEvent* event) {
-    emit pressed(surfacePixel(*event));
+    const QPoint at = surfacePixel(*event);
+    if (QRect(0, 0, surfaceWidth, surfaceHeight).contains(at)) {
+        emit pressed(at);
+    }
 }
 
 void Playfield::mouseMoveEvent(QMouseEvent* event) {

@@ -24,17 +24,14 @@ QString refusalToPlay(std::span<const std::uint8_t> record) {
 }
 
 ReplayViewing::ReplayViewing(std::vector<std::uint8_t> record, Platform& audience, QString caption)
-    : record(std::move(record)), player(this->record, &audience), shownCaption(std::move(caption)) {
-    // A steady clock: a changed wall clock must not skip or stall the game.
+    : record(std::move(record)), watched(this->record, audience), shownCaption(std::move(caption)) {
     sinceStart.start();
 }
 
 bool ReplayViewing::advance() {
     const std::int64_t nowMs = sinceStart.elapsed();
-    if (player.playUntil(nowMs, mostEventsPerFrame)) {
-        return true;
-    }
-    return failure().empty() && nowMs < player.durationMs() + lastFrameHoldMs;
+    const std::int64_t passedMs = nowMs - std::exchange(lastAdvanceMs, nowMs);
+    return watched.advance(passedMs);
 }
 
 } // namespace vintor

@@ -2,7 +2,7 @@
 
 #include "game/game.h"
 #include "game/platform.h"
-#include "game/replay_player.h"
+#include "game/replay_controls.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -19,16 +19,11 @@ namespace vintor {
 /// same bounds of work, so that no record can hold the window: run it off the window's thread.
 QString refusalToPlay(std::span<const std::uint8_t> record);
 
-/// A game record played back on the playfield at the pace it was played: the record owns its
-/// re-played game, the window only draws it and lets its sounds be heard.
+/// A game record played back on the playfield at the pace it was played, or as the watcher's
+/// controls say: the record owns its re-played game, the window only draws it and lets its
+/// sounds be heard.
 class ReplayViewing {
 public:
-    /// How long the frame of the lost game stays before the viewing ends.
-    static constexpr std::int64_t lastFrameHoldMs = 2000;
-    /// The most events of the record one frame plays, so that a frame's work stays a frame's:
-    /// a game takes a few an ordinary frame; after a stall the viewing catches up over frames.
-    static constexpr std::size_t mostEventsPerFrame = 64;
-
     /// Starts the re-played game now; its sounds and pointer shape go to `audience`.
     ReplayViewing(std::vector<std::uint8_t> record, Platform& audience, QString caption);
 
@@ -36,22 +31,28 @@ public:
     ReplayViewing& operator=(const ReplayViewing&) = delete;
 
     /// Why the record cannot be played (on); empty while it can.
-    const std::string& failure() const { return player.failure(); }
+    const std::string& failure() const { return watched.failure(); }
 
-    /// Plays everything due by now; false once the viewing is over: the record ran out and its
-    /// last frame has stayed long enough, or the record turned out unreadable.
+    /// Plays on by the time since the last advance, as the controls say; false once the viewing
+    /// is over: the record ran out and its last frame has stayed long enough, or the record
+    /// turned out unreadable.
     bool advance();
 
-    const Game& game() const { return player.game(); }
+    const Game& game() const { return watched.game(); }
+    /// Pause, speed and jumps.
+    ReplayControls& controls() { return watched; }
+    const ReplayControls& controls() const { return watched; }
     /// Names whose game this is, over the playfield.
     const QString& caption() const { return shownCaption; }
 
 private:
     /// The player reads the record where it lies, so the record lives as long as the player.
     std::vector<std::uint8_t> record;
-    ReplayPlayer player;
+    ReplayControls watched;
     QString shownCaption;
+    /// A steady clock: a changed wall clock must not skip or stall the game.
     QElapsedTimer sinceStart;
+    std::int64_t lastAdvanceMs = 0;
 };
 
 } // namespace vintor

@@ -22,9 +22,17 @@ void ReplayPlatform::stopPlayback(Sound sound) {
     }
 }
 
-void ReplayPlatform::setCursor(Cursor cursor) {
+void ReplayPlatform::setCursor(Cursor shape) {
+    cursor = shape;
     if (audience != nullptr) {
-        audience->setCursor(cursor);
+        audience->setCursor(shape);
+    }
+}
+
+void ReplayPlatform::setAudience(Platform* newAudience) {
+    audience = newAudience;
+    if (audience != nullptr && cursor) {
+        audience->setCursor(*cursor);
     }
 }
 
@@ -75,6 +83,7 @@ void ReplayPlayer::apply(const ReplayEvent& event) {
         break;
     case ReplayEventKind::tick:
         played.moveSprites();
+        ++ticks;
         break;
     }
 }

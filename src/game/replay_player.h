@@ -21,10 +21,13 @@ public:
 
     /// The time of the event being played.
     void setNow(std::int64_t ms) { nowMs = ms; }
+    /// Sends sounds and the pointer shape to `audience` from now on; none silences them. A new
+    /// audience is shown the pointer shape the game last asked for.
+    void setAudience(Platform* audience);
 
     void startPlayback(Sound sound) override;
     void stopPlayback(Sound sound) override;
-    void setCursor(Cursor cursor) override;
+    void setCursor(Cursor shape) override;
     void setTimerInterval(SpawnTimer timer, int milliseconds) override;
     GameTicket newGameTicket() override { return {seed, {}}; }
     std::int64_t clockMs() override { return nowMs; }
@@ -34,6 +37,7 @@ private:
     std::uint64_t seed;
     Platform* audience;
     std::int64_t nowMs = 0;
+    std::optional<Cursor> cursor;
 };
 
 /// Plays a record through the game core: the same start, the same events in the same order.
@@ -62,6 +66,11 @@ public:
     /// (the rest wait for the next call); false once the record is over.
     bool playUntil(std::int64_t ms, std::size_t mostEvents = SIZE_MAX);
 
+    /// Where the game's sounds and pointer shape go; none plays it silently.
+    void setAudience(Platform* audience) { platform.setAudience(audience); }
+    /// The frame ticks the game has taken so far.
+    std::int64_t ticksPlayed() const { return ticks; }
+
     /// The game being played, to draw and to read.
     const Game& game() const { return played; }
 
@@ -71,6 +80,7 @@ private:
     Game played;
     /// An event read by playUntil but not yet due.
     std::optional<ReplayEvent> ahead;
+    std::int64_t ticks = 0;
 };
 
 } // namespace vintor

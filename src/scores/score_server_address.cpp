@@ -1,5 +1,6 @@
 #include "score_server_address.h"
 
+#include "game_settings.h"
 #include "protocol/score_protocol.h"
 
 #include <QSettings>
@@ -11,9 +12,6 @@ namespace vintor {
 namespace {
 
 constexpr int defaultHttpPort = 80;
-/// The settings file is vintor/vintor.conf in the user's configuration folder.
-const QString settingsOwner = QStringLiteral("vintor");
-const QString settingsName = QStringLiteral("vintor");
 
 [[noreturn]] void refuse(std::string_view text, std::string_view problem) {
     std::string message = "The score server address \"";
@@ -36,7 +34,7 @@ std::string ScoreServerAddress::base() const {
 }
 
 std::string scoreSettingsFile() {
-    return QSettings(settingsOwner, settingsName).fileName().toStdString();
+    return openGameSettings()->fileName().toStdString();
 }
 
 std::string configuredScoreServerBase() {
@@ -44,8 +42,7 @@ std::string configuredScoreServerBase() {
         !fromEnvironment.isNull()) {
         return fromEnvironment.toStdString();
     }
-    const QVariant fromSettings =
-        QSettings(settingsOwner, settingsName).value(QStringLiteral("scoreServerBase"));
+    const QVariant fromSettings = openGameSettings()->value(QStringLiteral("scoreServerBase"));
     if (fromSettings.isValid()) {
         return fromSettings.toString().toStdString();
     }

@@ -1,5 +1,6 @@
 #include "app/frame_composer.h"
 #include "app/main_window.h"
+#include "app/replay_keys.h"
 #include "app/replay_viewing.h"
 #include "scores/score_page_view.h"
 #include "screen/overlay.h"
@@ -13,7 +14,9 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 
 namespace vintor {
@@ -59,12 +62,13 @@ protected:
             .convertToFormat(QImage::Format_RGB32);
     }
 
-    /// A watched game's frame drawn from scratch, with `caption` over it.
-    static QImage composed(MainWindow& form, const ReplayViewing& viewing, const QString& caption) {
+    /// A watched game's frame drawn from scratch, with `caption` over it and `progress` under.
+    static QImage composed(MainWindow& form, const ReplayViewing& viewing, const QString& caption,
+                           const std::optional<ReplayProgress>& progress) {
         Overlay overlay(form.images());
         FrameComposer composer(form.images(), overlay, FrameSaving::DrawEvery);
         composer.update(viewing.game(), watchedVariables(viewing.game().vars, true),
-                        form.frameRate(), caption);
+                        form.frameRate(), caption, progress);
         QImage frame(800, 600, QImage::Format_RGB32);
         composer.paint(frame);
         return frame;
@@ -73,9 +77,9 @@ protected:
     static inline test::PlayedGame played;
 };
 
-// Catches a window that draws its own game, or the watched game's sprites without its HUD or
-// without the name of whose game it is.
-TEST_F(ReplayWatching, ShowsTheReplayedGameWithItsHudAndTheName) {
+// Catches a window that draws its own game, or the watched game's sprites without its HUD,
+// without the name of whose game it is or without the line of how far it has played.
+TEST_F(ReplayWatching, ShowsTheReplayedGameWithItsHudTheNameAndTheLine) {
     MainWindow form;
     showTitle(form);
     const QImage title = shown(form);
@@ -88,9 +92,96 @@ TEST_F(ReplayWatching, ShowsTheReplayedGameWithItsHudAndTheName) {
     EXPECT_GT(viewing->game().sprites.count(), 1u);
     EXPECT_EQ(viewing->caption(), QStringLiteral("Повтор: Тестер"));
     const QImage frame = shown(form);
+    const ReplayProgress progress = ReplayProgress::of(viewing->controls());
     EXPECT_NE(frame, title);
-    EXPECT_EQ(frame, composed(form, *viewing, viewing->caption()));
-    EXPECT_NE(frame, composed(form, *viewing, {}));
+    EXPECT_EQ(frame, composed(form, *viewing, viewing->caption(), progress));
+    EXPECT_NE(frame, composed(form, *viewing, {}, progress));
+    EXPECT_NE(frame, composed(form, *viewing, viewing->caption(), std::nullopt));
+    EXPECT_GT(progress.playedWidth, 0);
+}
+
+/// The middle of the line under a watched record.
+constexpr int lineMiddleX = (ReplayProgress::lineBox.left + ReplayProgress::lineBox.right) / 2;
+constexpr int lineY = (ReplayProgress::lineBox.top + ReplayProgress::lineBox.bottom) / 2;
+
+struct ControlCase {
+    const char* name;
+    /// What the watcher does once the record is paused.
+    void (*act)(MainWindow& form);
+    /// Where the record stands then, from where it was paused, and how fast it plays on.
+    std::int64_t (*positionMs)(std::int64_t pausedMs, std::int64_t durationMs);
+    int speed;
+};
+
+// Catches a key or a press on the line that is not heard, does something else, or ends the
+// watching, and a press on the line that lands elsewhere than under the pointer.
+TEST_F(ReplayWatching, KeysAndTheLinePauseSpeedUpAndJump) {
+    const auto stays = [](std::int64_t pausedMs, std::int64_t) { return pausedMs; };
+    const ControlCase cases[] = {
+        {"Space pauses", [](MainWindow&) {}, stays, 1},
+        {"4 plays four times as fast", [](MainWindow& form) { QTest::keyClick(&form, Qt::Key_4); },
+         stays, 4},
+        {"+ twice then −",
+         [](MainWindow& form) {
+             QTest::keyClick(&form, Qt::Key_Plus);
+             QTest::keyClick(&form, Qt::Key_Plus);
+             QTest::keyClick(&form, Qt::Key_Minus);
+         },
+         stays, 2},
+        {"→ jumps on", [](MainWindow& form) { QTest::keyClick(&form, Qt::Key_Right); },
+         [](std::int64_t pausedMs, std::int64_t durationMs) {
+             return std::min(pausedMs + ReplayKeys::jumpMs, durationMs);
+         },
+         1},
+        {"End", [](MainWindow& form) { QTest::keyClick(&form, Qt::Key_End); },
+         [](std::int64_t, std::int64_t durationMs) {
+             return durationMs - ReplayKeys::lastStretchMs;
+         },
+         1},
+        {"← after End",
+         [](MainWindow& form) {
+             QTest::keyClick(&form, Qt::Key_End);
+             QTest::keyClick(&form, Qt::Key_Left);
+         },
+         [](std::int64_t, std::int64_t durationMs) {
+             return std::max<std::int64_t>(
+                 durationMs - ReplayKeys::lastStretchMs - ReplayKeys::jumpMs, 0);
+         },
+         1},
+        {"Home after End",
+         [](MainWindow& form) {
+             QTest::keyClick(&form, Qt::Key_End);
+             QTest::keyClick(&form, Qt::Key_Home);
+         },
+         [](std::int64_t, std::int64_t) -> std::int64_t { return 0; }, 1},
+        {"a press on the line's middle",
+         [](MainWindow& form) {
+             QTest::mouseClick(&form.playfieldWidget(), Qt::LeftButton, {},
+                               QPoint(lineMiddleX, lineY));
+         },
+         [](std::int64_t, std::int64_t durationMs) {
+             return ReplayProgress::momentAt(lineMiddleX, durationMs);
+         },
+         1},
+    };
+    ASSERT_GT(played.durationMs, 2 * ReplayKeys::lastStretchMs);
+    for (const ControlCase& c : cases) {
+        MainWindow form;
+        showTitle(form);
+        form.watchReplay(played.record, QStringLiteral("Тестер"));
+        QTest::qWait(aMomentMs);
+        QTest::keyClick(&form, Qt::Key_Space);
+        ASSERT_NE(form.replayViewing(), nullptr) << c.name;
+        const std::int64_t pausedMs = form.replayViewing()->controls().positionMs();
+        c.act(form);
+        QTest::qWait(aMomentMs);
+
+        ASSERT_NE(form.replayViewing(), nullptr) << c.name;
+        const ReplayControls& controls = form.replayViewing()->controls();
+        EXPECT_TRUE(controls.paused()) << c.name;
+        EXPECT_EQ(controls.positionMs(), c.positionMs(pausedMs, played.durationMs)) << c.name;
+        EXPECT_EQ(controls.speed(), c.speed) << c.name;
+    }
 }
 
 struct EndingCase {
@@ -140,7 +231,7 @@ TEST_F(ReplayWatching, EndsAfterHoldingTheLastFrameWithTheOwnGameUntouched) {
     watched.start();
     ASSERT_TRUE(watchPlayed(form));
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.replayViewing() == nullptr; }, longestWatchMs));
-    EXPECT_GE(watched.elapsed(), played.durationMs + ReplayViewing::lastFrameHoldMs);
+    EXPECT_GE(watched.elapsed(), played.durationMs + ReplayControls::lastFrameHoldMs);
     EXPECT_EQ(form.runningGame().vars, before);
 }
 

@@ -34,8 +34,8 @@ constexpr int soundIconY = 580;
 constexpr double bonusAimFrame = 1;
 /// Between two presses.
 constexpr std::int64_t pressSpacingMs = 2;
-/// No game of these scripts lasts longer.
-constexpr std::int64_t longestGameMs = 30 * 60 * 1000;
+/// No game of these scripts lasts longer: no longer game is recorded.
+constexpr std::int64_t longestGameMs = maxGameMs;
 
 /// The window's side of the game: timers with the window's countdown rules, a clock, a seed.
 class Window final : public Platform {
@@ -122,7 +122,17 @@ private:
             presses.push_back({pressAt, x + aimError(hand), y + aimError(hand)});
             pressAt += pressSpacingMs;
         };
-        const bool shooting = game.vars.level < style.shootUntilLevel;
+        // What is gone is forgotten: a long game would pile up so many places in the memory of
+        // the sprites freed that a new sprite would soon land on one of them and go unseen.
+        std::set<const Sprite*> onField;
+        for (std::size_t i = 0; i < game.sprites.count(); ++i) {
+            onField.insert(&game.sprites.at(i));
+        }
+        std::erase_if(aimed, [&](const auto& target) {
+            return !onField.contains(std::get<const Sprite*>(target));
+        });
+        const bool shooting = game.vars.level < style.shootUntilLevel &&
+                              (style.shootForMs == 0 || gameMs < style.shootForMs);
         for (std::size_t i = 0; i < game.sprites.count(); ++i) {
             const Sprite& sprite = game.sprites.at(i);
             if (const auto* ball = dynamic_cast<const Ball*>(&sprite);

@@ -19,6 +19,8 @@ struct PlayStyle {
     /// Hits every ball once it has swollen a while, until this level is reached; then lets
     /// them all burst.
     int shootUntilLevel = 0;
+    /// Lets them all burst from this time of the game on, whatever the level; 0 never.
+    std::int64_t shootForMs = 0;
     /// A ball is aimed at once it shows this frame (2 is the first visible one, 0 its birth)...
     double aimFrame = 6;
     /// ...and pressed this long after the tick that showed it: a time drawn evenly from the
