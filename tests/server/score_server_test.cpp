@@ -12,7 +12,10 @@
 #include <boost/asio/write.hpp>
 #include <chrono>
 #include <csignal>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <soci/soci.h>
 #include <thread>
 
@@ -422,6 +425,91 @@ TEST_P(ScoreServerTest, AnswersInTimeWhileTheDatabaseIsStoppedAndCarriesOnAfter)
         EXPECT_EQ(page.body.find(">during<") != std::string::npos, !step.pageAsBefore);
     }
     EXPECT_EQ(storedCount(database), stored);
+}
+
+/// Sets or clears the immutable attribute of `files` (as root, on a file system that has it):
+/// a SQLite file that nothing can write, not even through connections already open.
+bool makeImmutable(const std::vector<std::string>& files, bool immutable) {
+    std::string command = immutable ? "chattr +i" : "chattr -i";
+    for (const std::string& file : files) {
+        command += " '" + file + "'";
+    }
+    return std::system((command + " 2>/dev/null").c_str()) == 0;
+}
+
+/// Stops the database taking writes: the SQLite file and its log made immutable, or every
+/// PostgreSQL process stopped. What it returns takes the fault away again; empty when the fault
+/// cannot be made here.
+std::function<void()> stopWrites(Backend backend, const std::string& database) {
+    if (backend == Backend::postgresql) {
+        signalPostgresql("STOP");
+        return [] { signalPostgresql("CONT"); };
+    }
+    const std::vector<std::string> files{database, database + "-wal"};
+    if (!makeImmutable(files, true)) {
+        return {};
+    }
+    return [files] { makeImmutable(files, false); };
+}
+
+// Catches a health check that passes while results cannot be stored, or that stays failed once
+// the database takes writes again.
+TEST_P(ScoreServerTest, HealthFollowsWhetherTheDatabaseTakesWrites) {
+    start();
+    const std::string health = "/vintor3/health";
+    EXPECT_EQ(get(health).status, 200u);
+    EXPECT_EQ(exchange(server->port(), "HEAD /vintor3/health HTTP/1.1\r\nHost: x\r\n\r\n").status,
+              200u);
+    // Past this the last write no longer speaks for the database: health writes for itself.
+    const auto writeForgotten = [] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    };
+    {
+        const std::function<void()> repair = stopWrites(GetParam(), database);
+        if (!repair) {
+            GTEST_SKIP() << "no immutable files here (needs root and a file system with them)";
+        }
+        // Whatever happens below, the database takes writes again for the tests after this one.
+        const std::shared_ptr<void> repaired(nullptr, [&repair](void*) { repair(); });
+        writeForgotten();
+        HttpAnswer failing = get(health);
+        EXPECT_EQ(failing.status, 503u);
+        EXPECT_TRUE(failing.body.starts_with("the database cannot be written: ")) << failing.body;
+        EXPECT_EQ(get(submission("lost", 10, 2)).status, 503u);
+        EXPECT_EQ(get(health).status, 503u);
+    }
+    writeForgotten();
+    const auto healthy = [&] { return get(health).status == 200u; };
+    EXPECT_TRUE(e2e::waitUntil(healthy, std::chrono::seconds(10)));
+    EXPECT_EQ(get(submission("kept", 10, 2)).status, 200u);
+}
+
+// Catches a server that starts on a database it cannot write, passing health checks while it
+// refuses every result.
+TEST(ScoreServerProgram, RefusesToStartOnADatabaseItCannotWrite) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("vintor-scores-unwritable-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string database = (folder / "scores.db").string();
+    { ScoreStore made(database); }
+    if (!makeImmutable({database}, true)) {
+        GTEST_SKIP() << "no immutable files here (needs root and a file system with them)";
+    }
+    const std::string log = (folder / "server.log").string();
+    std::optional<int> exitCode;
+    {
+        e2e::Program program(VINTOR_SCORES_PROGRAM, {}, log,
+                             {"--listen", "127.0.0.1:0", "--db", database});
+        exitCode = program.waitForExit(std::chrono::seconds(30));
+    }
+    makeImmutable({database}, false);
+    EXPECT_EQ(exitCode, 1);
+    std::ifstream said(log);
+    const std::string text((std::istreambuf_iterator<char>(said)),
+                           std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("vintor-scores: the database cannot be written: "), std::string::npos)
+        << text;
+    std::filesystem::remove_all(folder);
 }
 
 /// A port on the loopback interface that nothing listens on right now.
