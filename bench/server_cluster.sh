@@ -38,7 +38,7 @@ count_rows() { psql -qtA "$address" -c "SELECT COUNT(*) FROM results"; }
 
 servers=()
 for index in 1 2 3; do
-    start_server "$address" "$work/server$index.out"
+    start_server "$address" "$work/server$index.out" --trusted-proxy 127.0.0.1
     servers+=("127.0.0.1:$port")
     export "VINTOR_SCORES_$index=127.0.0.1:$port"
 done

@@ -37,9 +37,9 @@ end
 LUA
 }
 
-# Starts a server on a free loopback port; sets $port to it.
-start_server() { # DATABASE LOG
-    "$server" --listen 127.0.0.1:0 --db "$1" --rate-limit 0 >"$2" 2>/dev/null &
+# Starts a server on a free loopback port, with any further OPTIONS; sets $port to it.
+start_server() { # DATABASE LOG [OPTIONS...]
+    "$server" --listen 127.0.0.1:0 --db "$1" --rate-limit 0 "${@:3}" >"$2" 2>/dev/null &
     server_pids+=($!)
     until grep -q "listening on" "$2" 2>/dev/null; do
         kill -0 "${server_pids[-1]}" || { echo "vintor-scores did not start" >&2; exit 1; }

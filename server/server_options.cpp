@@ -46,7 +46,7 @@ bool readListen(std::string_view text, ServerOptions& options) {
 
 const char* const serverUsage =
     R"(Usage: vintor-scores [--listen ADDRESS:PORT] [--db PATH|postgresql://...] [--rate-limit N]
-                     [--verifiers N] [--log AREA,-AREA,...]
+                     [--verifiers N] [--trusted-proxy ADDRESS]... [--log AREA,-AREA,...]
 
 The score server of Vintor 3.0: stores the results the game sends and serves the high-score page.
 
@@ -58,6 +58,9 @@ The score server of Vintor 3.0: stores the results the game sends and serves the
                          of games (default 30; 0: no limit)
   --verifiers N          threads that re-play the records of games handed in (default: one fewer
                          than the machine's hardware threads, at least 1)
+  --trusted-proxy ADDRESS  a proxy (repeat for more) whose PROXY protocol header (version 2),
+                         or else X-Forwarded-For, names the client that the connection cap and
+                         the rate limit count; from any other peer neither is believed
   --log AREA,-AREA,...   lines written to standard error, by area: access (one per request),
                          storage (the database's troubles), records (the verifiers' and record
                          reads' troubles), connections (accepting); a name turns its area on,
@@ -76,7 +79,7 @@ std::optional<ServerOptions> parseServerOptions(const std::vector<std::string_vi
             continue;
         }
         if (option != "--listen" && option != "--db" && option != "--rate-limit" &&
-            option != "--verifiers" && option != "--log") {
+            option != "--verifiers" && option != "--log" && option != "--trusted-proxy") {
             error = "unknown option " + std::string(option);
             return std::nullopt;
         }
@@ -95,6 +98,10 @@ std::optional<ServerOptions> parseServerOptions(const std::vector<std::string_vi
             const std::optional<int> limit = readCount(value, 1'000'000);
             valid = limit.has_value();
             options.rateLimit = limit.value_or(0);
+        } else if (option == "--trusted-proxy") {
+            boost::system::error_code problem;
+            options.trustedProxies.push_back(boost::asio::ip::make_address(value, problem));
+            valid = !problem;
         } else if (option == "--log") {
             valid = !LogAreas::all().change(value).has_value();
             options.logAreas += options.logAreas.empty() ? "" : ",";

@@ -326,6 +326,63 @@ TEST_P(ScoreServerTest, LimitsConnectionsPerClientAddress) {
     EXPECT_TRUE(exchange(server->port(), gameRequest("/vintor3/index.php")).closed);
 }
 
+/// The PROXY protocol header (version 2) a proxy sends ahead of a connection from `client`.
+std::string proxyHeader(const std::string& client) {
+    const auto address = boost::asio::ip::make_address_v4(client).to_bytes();
+    std::string header{"\r\n\r\n\0\r\nQUIT\n\x21\x11\x00\x0C", 16};
+    header.append(address.begin(), address.end());
+    // The proxy's own address and both ports.
+    return header + std::string("\x7F\x00\x00\x01\x30\x39\x1F\x95", 8);
+}
+
+/// A submission whose X-Forwarded-For field says `forwardedFor`.
+std::string forwardedSubmission(const std::string& forwardedFor) {
+    std::string request = gameRequest(submission("a", 1, 1));
+    request.insert(request.size() - 2, "X-Forwarded-For: " + forwardedFor + "\r\n");
+    return request;
+}
+
+// Catches a proxy whose clients all share one cap and one rate, or a proxy's word on its client
+// believed from any peer.
+TEST_P(ScoreServerTest, CountsTheClientATrustedProxyNamesAndNoOtherPeers) {
+    const std::string proxy = "127.0.0.2";
+    start(2,
+          {.connectionsPerAddress = 2, .trustedProxies = {boost::asio::ip::make_address(proxy)}});
+    boost::asio::io_context context;
+    std::vector<boost::asio::ip::tcp::socket> held;
+    for (int index = 0; index < 3; ++index) {
+        boost::asio::ip::tcp::socket& socket = held.emplace_back(context);
+        socket.open(boost::asio::ip::tcp::v4());
+        socket.bind({boost::asio::ip::make_address(proxy), 0});
+        socket.connect({boost::asio::ip::make_address("127.0.0.1"), server->port()});
+        boost::asio::write(socket, boost::asio::buffer(proxyHeader("192.0.2.1")));
+    }
+    std::array<char, 16> chunk{};
+    boost::system::error_code error;
+    // The third for 192.0.2.1 is closed at once; the proxy itself, with three open, is not capped.
+    boost::asio::read(held.back(), boost::asio::buffer(chunk), error);
+    EXPECT_EQ(error, boost::asio::error::eof);
+    const std::string page = gameRequest("/vintor3/index.php");
+    EXPECT_EQ(exchange(server->port(), proxyHeader("192.0.2.2") + page, proxy).status, 200u);
+    EXPECT_EQ(exchange(server->port(), page, proxy).status, 200u);
+    const std::vector<std::pair<std::string, unsigned>> trusted{{"203.0.113.9, 192.0.2.5", 200},
+                                                                {"192.0.2.5", 200},
+                                                                {"192.0.2.5", 429},
+                                                                {"192.0.2.6", 200}};
+    for (const auto& [forwardedFor, status] : trusted) {
+        EXPECT_EQ(exchange(server->port(), forwardedSubmission(forwardedFor), proxy).status, status)
+            << forwardedFor;
+    }
+    // From a peer that is no trusted proxy, both are the client's own words: not believed.
+    const std::vector<std::pair<std::string, unsigned>> untrusted{
+        {"192.0.2.7", 200}, {"192.0.2.8", 200}, {"192.0.2.9", 429}};
+    for (const auto& [forwardedFor, status] : untrusted) {
+        EXPECT_EQ(exchange(server->port(), forwardedSubmission(forwardedFor)).status, status)
+            << forwardedFor;
+    }
+    EXPECT_EQ(exchange(server->port(), proxyHeader("192.0.2.3") + page).status, 400u);
+}
+
 // Catches a server whose page, rendered before another server stored the sender's result,
 // leaves that result out or marks someone else's.
 TEST_P(ScoreServerTest, ShowsTheSendersResultFromAnotherServer) {
