@@ -83,6 +83,7 @@ void ScoreService::watchDeadlines(const std::stop_token& stop) {
     while (!stop.stop_requested()) {
         tick.wait_for(guard, stop, deadlineTick, [] { return false; });
         const auto now = std::chrono::steady_clock::now();
+        writeRepeated(now);
         store.expireOverdue(now);
         pages.expireOverdue(now);
         records.expireOverdue(now);

@@ -21,8 +21,8 @@ void reconnectQuietly(soci::session& session, const std::string& database) {
     try {
         connectDatabase(session, database);
     } catch (const std::exception& error) {
-        logLine(LogArea::storage,
-                std::string("vintor-scores: database still unreachable: ") + error.what());
+        logRepeated(LogArea::storage, "unreachable",
+                    "vintor-scores: database still unreachable: " + problemOf(error));
     }
 }
 
@@ -43,7 +43,7 @@ ScoreStore::ScoreStore(const std::string& database, UtcClock clock)
         recordWriteCheck(writerConnection, this->clock());
         transaction.commit();
     } catch (const soci::soci_error& error) {
-        throw std::runtime_error(std::string("the database cannot be written: ") + error.what());
+        throw std::runtime_error("the database cannot be written: " + problemOf(error));
     }
     noteWrite(true, {});
     secret = vintor::server::ticketSecret(writerConnection);
@@ -166,10 +166,10 @@ std::vector<WriteOutcome> ScoreStore::store(const Batch& batch) {
         try {
             outcomes = insert(batch, commitBefore);
         } catch (const std::exception& error) {
-            lastFailure = error.what();
-            logLine(LogArea::storage, "vintor-scores: could not store " +
-                                          std::to_string(batch.size()) +
-                                          " results: " + error.what());
+            lastFailure = problemOf(error);
+            logRepeated(LogArea::storage, "store",
+                        "vintor-scores: could not store " + std::to_string(batch.size()) +
+                            " results: " + lastFailure);
             reconnectQuietly(writerConnection, address);
         }
         if (Clock::now() + shortestCommit > commitBefore) {

@@ -52,6 +52,7 @@ TEST(ServerOptions, RefusesBadArguments) {
         {"--log", "access,sql"},
         {"--log"},
         {"--trusted-proxy", "proxy.example"},
+        {"--access-log", "no"},
     };
     for (const auto& arguments : bad) {
         std::string error;
@@ -82,6 +83,8 @@ TEST(ServerOptions, ChoosesTheLogAreasFromTheEnvironmentThenTheCommandLine) {
          {false, false, true, false}},
         {"environment", "-connections", {}, {true, true, true, false}},
         {"option after environment", "-all", {"--log", "access"}, {true, false, false, false}},
+        {"access log off", nullptr, {"--access-log", "off"}, {false, true, true, true}},
+        {"access log on again", "-access", {"--access-log", "on"}, {true, true, true, true}},
         {"environment wrong", "access,disk", {}, {}},
     };
     const std::vector<LogArea> order{LogArea::access, LogArea::storage, LogArea::records,
