@@ -291,6 +291,9 @@ private:
 
     void send(Reply answer, const std::string& method, const std::string& target, bool keepAlive) {
         releaseBody();
+        body = std::move(answer.body);
+        keptBody = std::move(answer.keptBody);
+        const std::string& content = keptBody ? *keptBody : body;
         response.emplace(static_cast<http::status>(answer.status), version);
         response->reason(answer.reason);
         response->set(http::field::server, "vintor-scores");
@@ -300,13 +303,13 @@ private:
         for (const auto& [name, value] : answer.fields) {
             response->insert(name, value);
         }
-        response->body() = std::move(answer.body);
         response->keep_alive(keepAlive);
-        response->prepare_payload();
-        if (head) {
-            // The length a GET would get, and no body.
-            response->body().clear();
-        }
+        // A HEAD gets the length a GET would get, and no body.
+        response->content_length(content.size());
+        // Beast only reads the body through this pointer.
+        response->body().data = head ? nullptr : const_cast<char*>(content.data());
+        response->body().size = head ? 0 : content.size();
+        response->body().more = false;
         logRequest(address, method, target, answer.status,
                    std::chrono::steady_clock::now() - started);
         stream.expires_after(limits.timeout);
@@ -328,6 +331,7 @@ private:
             return;
         }
         response.reset();
+        keptBody.reset();
         readRequest();
     }
 
@@ -354,7 +358,11 @@ private:
     std::string address;
     beast::flat_buffer buffer;
     std::optional<http::request_parser<http::string_body>> parser;
-    std::optional<http::response<http::string_body>> response;
+    /// The reply being written, whose body points into `body` or `keptBody`, which hold it
+    /// until it is written.
+    std::optional<http::response<http::buffer_body>> response;
+    std::string body;
+    std::shared_ptr<const std::string> keptBody;
     unsigned version = http11;
     bool head = false;
     std::chrono::steady_clock::time_point started;

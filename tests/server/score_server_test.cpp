@@ -569,6 +569,28 @@ TEST(ScoreServerProgram, RefusesToStartOnADatabaseItCannotWrite) {
     std::filesystem::remove_all(folder);
 }
 
+// Catches a page request that waits on a database that does not answer although a page is kept,
+// and a kept page that does not say when it was read.
+TEST_P(ScoreServerTest, SendsTheKeptPageAtOnceWhileTheDatabaseIsHeld) {
+    if (GetParam() != Backend::postgresql) {
+        GTEST_SKIP() << "a SQLite file cannot be held";
+    }
+    start();
+    ASSERT_EQ(get(submission("kept", 10, 2)).status, 200u);
+    const std::string kept = get(everyResult).body;
+    const std::size_t readAt = kept.find("<p class=\"made\">Таблица на ");
+    ASSERT_NE(readAt, std::string::npos);
+    const std::shared_ptr<void> thaw(nullptr, [](void*) { signalPostgresql("CONT"); });
+    signalPostgresql("STOP");
+    // Older than a second: each read finds it stale and a read starts behind it, which hangs.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    for (int read = 0; read < 3; ++read) {
+        HttpAnswer page = get(everyResult);
+        EXPECT_EQ(page.status, 200u);
+        EXPECT_EQ(page.body, kept) << "the kept page, with the time it was read";
+    }
+}
+
 /// A port on the loopback interface that nothing listens on right now.
 unsigned short freePort() {
     boost::asio::io_context context;
