@@ -39,7 +39,7 @@ LUA
 
 # Starts a server on a free loopback port, with any further OPTIONS; sets $port to it.
 start_server() { # DATABASE LOG [OPTIONS...]
-    "$server" --listen 127.0.0.1:0 --db "$1" --rate-limit 0 "${@:3}" >"$2" 2>/dev/null &
+    "$server" --listen 127.0.0.1:0 --db "$1" --rate-limit 0 "${@:3}" >"$2" 2>"${2%.out}.err" &
     server_pids+=($!)
     until grep -q "listening on" "$2" 2>/dev/null; do
         kill -0 "${server_pids[-1]}" || { echo "vintor-scores did not start" >&2; exit 1; }

@@ -105,6 +105,14 @@ std::string forwardedClient(const http::request<http::string_body>& request) {
     return error ? std::string() : client.to_string();
 }
 
+/// A connection closed unanswered, past the server's cap or its client's: a proxy in front
+/// answers its request with 502, so the reason belongs in the log.
+void logOverCap(const std::string& client) {
+    logRepeated(LogArea::connections, "over cap",
+                "vintor-scores: a connection from " + client +
+                    " was closed, past the cap of the server or of its address");
+}
+
 /// One line per request in the access log.
 void logRequest(const std::string& address, std::string_view method, std::string_view target,
                 unsigned status, std::chrono::steady_clock::duration took) {
@@ -180,6 +188,7 @@ private:
                 // From here on the connection is the client's, and counts as one of theirs.
                 const std::string named = header.client->to_string();
                 if (!connections->claim(named, limits)) {
+                    logOverCap(named);
                     closeQuietly();
                     return;
                 }
@@ -441,6 +450,7 @@ void HttpServer::accepted(tcp::socket socket) {
     std::string counted = proxy ? std::string() : peer.to_string();
     if (!connections->take(counted, limits)) {
         // Over a cap: hang up at once rather than let the queue grow.
+        logOverCap(peer.to_string());
         return;
     }
     const auto session =

@@ -380,7 +380,10 @@ TEST_P(ScoreServerTest, CountsTheClientATrustedProxyNamesAndNoOtherPeers) {
         EXPECT_EQ(exchange(server->port(), forwardedSubmission(forwardedFor)).status, status)
             << forwardedFor;
     }
-    EXPECT_EQ(exchange(server->port(), proxyHeader("192.0.2.3") + page).status, 400u);
+    // A malformed request: answered 400, or reset before the answer is read, as the server hangs
+    // up with the rest of the bytes unread.
+    const HttpAnswer spoofed = exchange(server->port(), proxyHeader("192.0.2.3") + page);
+    EXPECT_TRUE(spoofed.closed || spoofed.status == 400u) << spoofed.status;
 }
 
 // Catches a server whose page, rendered before another server stored the sender's result,
