@@ -23,7 +23,7 @@ cleanup() {
         wait "$haproxy_pid" 2>/dev/null || true
     fi
     tests/server/postgresql_cluster.sh stop "$work/postgresql" >/dev/null 2>&1 || true
-    rm -rf "$work"
+    [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"
 }
 trap cleanup EXIT
 write_results_script "$work/results.lua"
@@ -38,14 +38,18 @@ count_rows() { psql -qtA "$address" -c "SELECT COUNT(*) FROM results"; }
 
 servers=()
 for index in 1 2 3; do
-    start_server "$address" "$work/server$index.out"
+    start_server "$address" "$work/server$index.out" --trusted-proxy 127.0.0.1
     servers+=("127.0.0.1:$port")
     export "VINTOR_SCORES_$index=127.0.0.1:$port"
 done
 front=$((20000 + RANDOM % 20000))
 until port_is_free "$front"; do front=$((front + 1)); done
 export VINTOR_SCORES_LISTEN=127.0.0.1:$front
-haproxy -f packaging/vintor-scores-haproxy.cfg -db >"$work/haproxy.log" 2>&1 &
+# The packaged config, with a line per request on standard error: the answers HAProxy made
+# itself (502, 503) are counted from it.
+sed 's/^global$/global\n    log stderr format raw local0/; s/^defaults$/defaults\n    log global\n    option httplog/' \
+    packaging/vintor-scores-haproxy.cfg >"$work/haproxy.cfg"
+haproxy -f "$work/haproxy.cfg" -db >"$work/haproxy.log" 2>&1 &
 haproxy_pid=$!
 until ! port_is_free "$front"; do
     kill -0 "$haproxy_pid" || { cat "$work/haproxy.log" >&2; exit 1; }
@@ -63,12 +67,17 @@ wrk -t1 -c"$connections" -d"${seconds}s" --latency -s "$work/results.lua" "$base
 summarise "results stored" "$work/submit.txt"
 sleep 1
 check_rows $(($(count_rows) - before))
+# HAProxy's log: the status of each answer (field 11 of its HTTP format) and, past 2xx, the
+# termination state that says which side ended it.
+echo "  answers through HAProxy, not 2xx, by status and termination state:" \
+    "$(awk '$11 ~ /^[0-9]+$/ && $11 !~ /^2/ {print $11, $15}' "$work/haproxy.log" | sort | uniq -c |
+        tr '\n' ';')"
 
 # One result sent through HAProxy, then the page from every server with the cookie it set.
 name="cluster$RANDOM"
 curl -sf -c "$work/cookies" -o /dev/null "$base/vintorik3.php?name=$name&score=99999&level=1000"
 for one in "${servers[@]}" "$VINTOR_SCORES_LISTEN"; do
-    page=$(curl -sf -b "$work/cookies" "http://$one/vintor3/index.php")
+    page=$(curl -sf -b "$work/cookies" "http://$one/vintor3/index.php?verified=0")
     if ! grep -q "<tr class=\"yours\"[^>]*><td class=\"number\">[0-9]*</td><td>$name<span" \
         <<<"$page"; then
         echo "  $one does not mark $name as the sender's own" >&2

@@ -37,9 +37,9 @@ end
 LUA
 }
 
-# Starts a server on a free loopback port; sets $port to it.
-start_server() { # DATABASE LOG
-    "$server" --listen 127.0.0.1:0 --db "$1" --rate-limit 0 >"$2" 2>/dev/null &
+# Starts a server on a free loopback port, with any further OPTIONS; sets $port to it.
+start_server() { # DATABASE LOG [OPTIONS...]
+    "$server" --listen 127.0.0.1:0 --db "$1" --rate-limit 0 "${@:3}" >"$2" 2>"${2%.out}.err" &
     server_pids+=($!)
     until grep -q "listening on" "$2" 2>/dev/null; do
         kill -0 "${server_pids[-1]}" || { echo "vintor-scores did not start" >&2; exit 1; }
@@ -76,4 +76,72 @@ check_rows() { # ROWS_ADDED [LABEL]
         echo "  LOST: $((answered - $1)) results answered 200 are not in the database" >&2
         exit 1
     fi
+}
+
+# nginx on a free loopback port (its port in $nginx_port), the yardstick of the pairs: it serves
+# FILE at /vintor3/index.php as a static file, and answers /vintor3/vintorik3.php with a fixed 200.
+nginx_pid=
+start_nginx() { # FILE
+    local folder=$work/nginx
+    mkdir -p "$folder"
+    nginx_port=$((20000 + RANDOM % 20000))
+    until ! (exec 3<>"/dev/tcp/127.0.0.1/$nginx_port") 2>/dev/null; do
+        nginx_port=$((nginx_port + 1))
+    done
+    cat >"$folder/nginx.conf" <<NGINX
+worker_processes auto;
+daemon off;
+pid $folder/nginx.pid;
+error_log $folder/error.log;
+$( [ "$(id -u)" -eq 0 ] && echo "user root;")
+events { worker_connections 1024; }
+http {
+    access_log off;
+    client_body_temp_path $folder;
+    proxy_temp_path $folder;
+    fastcgi_temp_path $folder;
+    uwsgi_temp_path $folder;
+    scgi_temp_path $folder;
+    server {
+        listen 127.0.0.1:$nginx_port;
+        location = /vintor3/index.php {
+            default_type "text/html; charset=utf-8";
+            add_header Cache-Control no-store;
+            alias $1;
+        }
+        location = /vintor3/vintorik3.php { return 200 "OK\n"; }
+    }
+}
+NGINX
+    nginx -c "$folder/nginx.conf" &
+    nginx_pid=$!
+    until (exec 3<>"/dev/tcp/127.0.0.1/$nginx_port") 2>/dev/null; do
+        kill -0 "$nginx_pid" || { cat "$folder/error.log" >&2; exit 1; }
+        sleep 0.1
+    done
+}
+
+stop_nginx() {
+    if [ -n "$nginx_pid" ]; then
+        kill "$nginx_pid" 2>/dev/null || true
+        wait "$nginx_pid" 2>/dev/null || true
+        nginx_pid=
+    fi
+}
+
+# Requests a second of one wrk run.
+rate_of() { # WRK_ARGUMENTS...
+    wrk -t1 -c"$connections" -d"${pair_seconds}s" "$@" | awk '/Requests\/sec/ {print $2}'
+}
+
+# Runs of ours and of nginx, alternated, $pairs times: both rates and ours as a share of nginx's.
+pairs_against_nginx() { # LABEL OUR_URL NGINX_URL [WRK_ARGUMENTS...]
+    local label=$1 ours=$2 theirs=$3 pair ourRate theirRate
+    shift 3
+    for pair in $(seq "$pairs"); do
+        ourRate=$(rate_of "$@" "$ours")
+        theirRate=$(rate_of "$@" "$theirs")
+        printf '  %-22s ours %10s/s   nginx %10s/s   ratio %s\n' "$label" "$ourRate" "$theirRate" \
+            "$(awk -v a="$ourRate" -v b="$theirRate" 'BEGIN {printf "%.2f", a / b}')"
+    done
 }

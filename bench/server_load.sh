@@ -7,7 +7,10 @@
 #   bench/server_load.sh [BUILD_FOLDER]     (default build/release; build vintor-scores and
 #                                            bench_server_uploads there first)
 # Goal on a 2-core machine: 5,000 page reads/s and 1,000 durably committed results/s, as many
-# with records being verified.
+# with records being verified. Before that, on each database, pairs against nginx (when it is
+# installed), alternated so that a busy machine slows both alike: the page against nginx serving
+# the same page as a file, and stored results against nginx answering the same requests with a
+# fixed 200; PAIRS_ONLY=1 runs the pairs alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,8 +23,12 @@ connections=${CONNECTIONS:-64}
 work=$(mktemp -d /tmp/vintor-scores-bench.XXXXXX)
 source bench/server_common.sh
 
+pairs=${PAIRS:-3}
+pair_seconds=${PAIR_SECONDS:-5}
+
 cleanup() {
     stop_servers
+    stop_nginx
     tests/server/postgresql_cluster.sh signal "$work/postgresql" CONT >/dev/null 2>&1 || true
     tests/server/postgresql_cluster.sh stop "$work/postgresql" >/dev/null 2>&1 || true
     rm -rf "$work"
@@ -105,13 +112,46 @@ run_stopped() { # DATABASE COUNT_COMMAND...
     check_rows $(($("$@") - before)) submissions
 }
 
+# Ours against nginx, page reads and then stored results, each pair alternated; the rows counted
+# against every 200 of ours, as in run.
+run_pairs() { # LABEL DATABASE COUNT_COMMAND...
+    local label=$1 database=$2
+    shift 2
+    if ! command -v nginx >/dev/null; then
+        echo "$label: no nginx installed, no pairs"
+        return
+    fi
+    echo "$label, pairs against nginx ($pairs of ${pair_seconds}s each, $connections connections)"
+    start_server "$database" "$work/server.out" --access-log off
+    base="http://127.0.0.1:$port/vintor3"
+    wrk -t1 -c8 -d1s -s "$work/results.lua" "$base/vintorik3.php" >/dev/null
+    curl -sf -o "$work/page.html" "$base/index.php"
+    start_nginx "$work/page.html"
+    local yardstick="http://127.0.0.1:$nginx_port/vintor3"
+    pairs_against_nginx "page reads" "$base/index.php" "$yardstick/index.php"
+    local before
+    before=$("$@")
+    pairs_against_nginx "results / fixed 200" "$base/vintorik3.php" "$yardstick/vintorik3.php" \
+        -s "$work/results.lua"
+    stop_servers
+    stop_nginx
+    echo "  rows added during the pairs: $(($("$@") - before))"
+}
+
 sqlite_file=$work/scores.db
-run "SQLite ($sqlite_file, WAL, synchronous=FULL)" "$sqlite_file" \
-    sqlite3 "$sqlite_file" "SELECT COUNT(*) FROM results"
-run_records "SQLite" "$sqlite_file"
+count_sqlite=(sqlite3 "$sqlite_file" "SELECT COUNT(*) FROM results")
+run_pairs "SQLite" "$sqlite_file" "${count_sqlite[@]}"
+if [ -z "${PAIRS_ONLY:-}" ]; then
+    run "SQLite ($sqlite_file, WAL, synchronous=FULL)" "$sqlite_file" "${count_sqlite[@]}"
+    run_records "SQLite" "$sqlite_file"
+fi
 
 tests/server/postgresql_cluster.sh start "$work/postgresql" >/dev/null
 address=$(cat "$work/postgresql/address")
-run "PostgreSQL ($address)" "$address" psql -qtA "$address" -c "SELECT COUNT(*) FROM results"
-run_records "PostgreSQL" "$address"
-run_stopped "$address" psql -qtA "$address" -c "SELECT COUNT(*) FROM results"
+count_postgresql=(psql -qtA "$address" -c "SELECT COUNT(*) FROM results")
+run_pairs "PostgreSQL" "$address" "${count_postgresql[@]}"
+if [ -z "${PAIRS_ONLY:-}" ]; then
+    run "PostgreSQL ($address)" "$address" "${count_postgresql[@]}"
+    run_records "PostgreSQL" "$address"
+    run_stopped "$address" "${count_postgresql[@]}"
+fi

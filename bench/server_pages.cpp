@@ -96,7 +96,8 @@ soci::session& table(const std::string& database, const Spread& spread, UtcMicro
         }
         connectDatabase(*session, address);
         if (isPostgresql(database)) {
-            *session << "DROP TABLE IF EXISTS ticket_uses, replays, results, server_secrets";
+            *session << "DROP TABLE IF EXISTS ticket_uses, replays, results, server_secrets, "
+                        "write_checks";
         }
         prepareResultsAndReplaysTables(*session, address);
         fill(*session, address, spread, now);

@@ -73,6 +73,11 @@ bool isPostgresql(const std::string& database) {
     return database.starts_with(postgresqlScheme) || database.starts_with("postgres://");
 }
 
+std::string problemOf(const std::exception& error) {
+    const auto* database = dynamic_cast<const soci::soci_error*>(&error);
+    return database != nullptr ? database->get_error_message() : error.what();
+}
+
 void connectDatabase(soci::session& session, const std::string& database) {
     session.close();
     if (isPostgresql(database)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <exception>
 #include <soci/soci.h>
 #include <string>
 
@@ -18,5 +19,9 @@ bool isPostgresql(const std::string& database);
 /// for PostgreSQL a connect timeout, TCP keepalives and a statement timeout. Closes it first
 /// when it is open, so that a reconnect gets the same settings.
 void connectDatabase(soci::session& session, const std::string& database);
+
+/// What went wrong, in the database's words, without the statement and the values bound to it:
+/// those may hold a result's token or the tickets' key, which have no place in a log.
+std::string problemOf(const std::exception& error);
 
 } // namespace vintor::server

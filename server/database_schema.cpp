@@ -104,6 +104,12 @@ void makeSecretsTable(soci::session& session) {
                " secret TEXT NOT NULL)";
 }
 
+/// The last write check's time: one row, rewritten by every check of every server.
+void makeWriteChecksTable(soci::session& session) {
+    session << "CREATE TABLE IF NOT EXISTS write_checks (name TEXT PRIMARY KEY,"
+               " written_at BIGINT NOT NULL)";
+}
+
 constexpr std::string_view ticketSecretName = "tickets";
 
 } // namespace
@@ -118,6 +124,7 @@ void prepareResultsAndReplaysTables(soci::session& session, const std::string& d
     makeReplaysTable(session, postgresql);
     makeTicketUsesTable(session);
     makeSecretsTable(session);
+    makeWriteChecksTable(session);
     if (postgresql) {
         session << std::string(commitGuardCheck);
         session << commitGuardTrigger("results");
@@ -146,6 +153,13 @@ TicketSecret ticketSecret(soci::session& session) {
     }
     boost::algorithm::unhex(stored, secret.begin());
     return secret;
+}
+
+void recordWriteCheck(soci::session& session, UtcMicros now) {
+    const long long at = now;
+    session << "INSERT INTO write_checks (name, written_at) VALUES ('last', :at)"
+               " ON CONFLICT (name) DO UPDATE SET written_at = excluded.written_at",
+        soci::use(at);
 }
 
 void setCommitDeadline(soci::session& session, UtcMicros commitBefore,

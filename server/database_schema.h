@@ -19,6 +19,11 @@ void prepareResultsAndReplaysTables(soci::session& session, const std::string& d
 /// ask, read by the others. The tables must be prepared; throws when the stored key is damaged.
 TicketSecret ticketSecret(soci::session& session);
 
+/// Stores `now` as the time of the last write check: a write of no consequence, which fails as
+/// any write would when the database cannot be written (a read-only or full disk, a read-only
+/// database). It changes a row each time, as a write of the same bytes may touch no disk.
+void recordWriteCheck(soci::session& session, UtcMicros now);
+
 /// Tells PostgreSQL's commit guards that the transaction under way must commit by `commitBefore`
 /// or be rolled back, and gives each of its statements at most `statementTimeout`.
 void setCommitDeadline(soci::session& session, UtcMicros commitBefore,

@@ -77,8 +77,8 @@ void DatabaseWorkers::serve(soci::session& session) {
                 next.job(session);
                 done = true;
             } catch (const std::exception& error) {
-                logLine(area,
-                        std::string("vintor-scores: could not read the table: ") + error.what());
+                logRepeated(area, "read",
+                            "vintor-scores: could not read the table: " + problemOf(error));
                 broken = true;
             }
         }

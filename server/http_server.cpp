@@ -2,14 +2,17 @@
 
 #include "http_status.h"
 #include "protocol/score_protocol.h"
+#include "proxy_protocol.h"
 #include "server_log.h"
 
 #include <algorithm>
 #include <array>
+#include <boost/algorithm/string/trim.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/range/iterator_range.hpp>
 #include <cerrno>
 #include <cstdio>
 #include <limits>
@@ -28,25 +31,31 @@ using tcp = asio::ip::tcp;
 
 class ConnectionCount {
 public:
-    /// Takes a place for a connection from `address`; false when the server or that address
-    /// already has all it may have.
+    /// Takes a place for a connection, and one of `address`'s unless `address` is empty (a
+    /// trusted proxy's, whose clients are counted as they become known); false when the server
+    /// or that address already has all it may have.
     bool take(const std::string& address, const ConnectionLimits& limits) {
         const std::lock_guard guard(lock);
-        int& fromAddress = byAddress[address];
-        if (total >= limits.connections || fromAddress >= limits.connectionsPerAddress) {
-            if (fromAddress == 0) {
-                byAddress.erase(address);
-            }
+        if (total >= limits.connections || !takeOf(address, limits)) {
             return false;
         }
         ++total;
-        ++fromAddress;
         return true;
     }
 
+    /// Takes one of `address`'s places for a connection that holds one of the server's.
+    bool claim(const std::string& address, const ConnectionLimits& limits) {
+        const std::lock_guard guard(lock);
+        return takeOf(address, limits);
+    }
+
+    /// Gives back a connection's place and the one of `address` it holds, unless that is empty.
     void release(const std::string& address) {
         const std::lock_guard guard(lock);
         --total;
+        if (address.empty()) {
+            return;
+        }
         const auto found = byAddress.find(address);
         if (--found->second == 0) {
             byAddress.erase(found);
@@ -54,6 +63,18 @@ public:
     }
 
 private:
+    bool takeOf(const std::string& address, const ConnectionLimits& limits) {
+        if (address.empty()) {
+            return true;
+        }
+        int& fromAddress = byAddress[address];
+        if (fromAddress >= limits.connectionsPerAddress) {
+            return false;
+        }
+        ++fromAddress;
+        return true;
+    }
+
     std::mutex lock;
     int total = 0;
     std::map<std::string, int> byAddress;
@@ -68,6 +89,29 @@ constexpr int http11 = 11;
 constexpr rlim_t filesOfTheServer = 64;
 /// How long accepting rests when the process has no file descriptor left.
 constexpr std::chrono::milliseconds outOfDescriptorsPause{100};
+
+/// The client a trusted proxy names in a request's X-Forwarded-For: the last address of the
+/// last such field, the one the proxy itself added; empty when there is none or it is no address.
+std::string forwardedClient(const http::request<http::string_body>& request) {
+    beast::string_view last;
+    for (const auto& field : boost::make_iterator_range(request.equal_range("X-Forwarded-For"))) {
+        last = field.value();
+    }
+    const std::size_t comma = last.rfind(',');
+    std::string item(comma == beast::string_view::npos ? last : last.substr(comma + 1));
+    boost::algorithm::trim(item);
+    beast::error_code error;
+    const asio::ip::address client = asio::ip::make_address(item, error);
+    return error ? std::string() : client.to_string();
+}
+
+/// A connection closed unanswered, past the server's cap or its client's: a proxy in front
+/// answers its request with 502, so the reason belongs in the log.
+void logOverCap(const std::string& client) {
+    logRepeated(LogArea::connections, "over cap",
+                "vintor-scores: a connection from " + client +
+                    " was closed, past the cap of the server or of its address");
+}
 
 /// One line per request in the access log.
 void logRequest(const std::string& address, std::string_view method, std::string_view target,
@@ -91,15 +135,26 @@ void logRequest(const std::string& address, std::string_view method, std::string
 /// One client connection: reads requests one after another and answers each in turn.
 class Session : public std::enable_shared_from_this<Session> {
 public:
-    Session(tcp::socket socket, std::string address, ScoreService& service,
+    /// `counted` is the address whose place the connection holds: the peer's, or empty for a
+    /// trusted proxy's.
+    Session(tcp::socket socket, std::string peer, std::string counted, ScoreService& service,
             const ConnectionLimits& limits, std::shared_ptr<ConnectionCount> connections,
             std::shared_ptr<BodyBudget> bodies)
         : stream(std::move(socket)), service(service), limits(limits),
-          connections(std::move(connections)), bodies(std::move(bodies)),
-          address(std::move(address)) {}
-    ~Session() { connections->release(address); }
+          connections(std::move(connections)), bodies(std::move(bodies)), proxied(counted.empty()),
+          counted(std::move(counted)), client(std::move(peer)) {}
+    ~Session() { connections->release(counted); }
+
+    /// A trusted proxy's connection: its PROXY header first, when it sends one.
+    void readProxyBytes() {
+        stream.expires_after(limits.timeout);
+        stream.async_read_some(
+            buffer.prepare(largestProxyHeader - buffer.size()),
+            beast::bind_front_handler(&Session::onProxyBytes, shared_from_this()));
+    }
 
     void readRequest() {
+        address = client;
         parser.emplace();
         parser->header_limit(static_cast<std::uint32_t>(limits.headerBytes));
         // The most any request may bring, until its header says which request it is.
@@ -110,6 +165,41 @@ public:
     }
 
 private:
+    void onProxyBytes(beast::error_code error, std::size_t received) {
+        if (error) {
+            closeQuietly();
+            return;
+        }
+        buffer.commit(received);
+        const auto* bytes = static_cast<const char*>(buffer.data().data());
+        const ProxyHeader header = readProxyHeader({bytes, buffer.size()});
+        switch (header.state) {
+        case ProxyHeader::State::partial:
+            readProxyBytes();
+            return;
+        case ProxyHeader::State::invalid:
+            closeQuietly();
+            return;
+        case ProxyHeader::State::absent:
+            break;
+        case ProxyHeader::State::complete:
+            buffer.consume(header.length);
+            if (header.client) {
+                // From here on the connection is the client's, and counts as one of theirs.
+                const std::string named = header.client->to_string();
+                if (!connections->claim(named, limits)) {
+                    logOverCap(named);
+                    closeQuietly();
+                    return;
+                }
+                counted = client = named;
+                proxied = false;
+            }
+            break;
+        }
+        readRequest();
+    }
+
     /// The body is read only when the request may have one, and only as much as it may have.
     void onHeader(beast::error_code error, std::size_t) {
         if (error) {
@@ -117,6 +207,8 @@ private:
             return;
         }
         const http::request<http::string_body>& request = parser->get();
+        std::string forwarded = proxied ? forwardedClient(request) : std::string();
+        address = forwarded.empty() ? client : std::move(forwarded);
         const beast::string_view method = request.method_string();
         const beast::string_view target = request.target();
         const std::size_t allowed =
@@ -208,6 +300,9 @@ private:
 
     void send(Reply answer, const std::string& method, const std::string& target, bool keepAlive) {
         releaseBody();
+        body = std::move(answer.body);
+        keptBody = std::move(answer.keptBody);
+        const std::string& content = keptBody ? *keptBody : body;
         response.emplace(static_cast<http::status>(answer.status), version);
         response->reason(answer.reason);
         response->set(http::field::server, "vintor-scores");
@@ -217,13 +312,13 @@ private:
         for (const auto& [name, value] : answer.fields) {
             response->insert(name, value);
         }
-        response->body() = std::move(answer.body);
         response->keep_alive(keepAlive);
-        response->prepare_payload();
-        if (head) {
-            // The length a GET would get, and no body.
-            response->body().clear();
-        }
+        // A HEAD gets the length a GET would get, and no body.
+        response->content_length(content.size());
+        // Beast only reads the body through this pointer.
+        response->body().data = head ? nullptr : const_cast<char*>(content.data());
+        response->body().size = head ? 0 : content.size();
+        response->body().more = false;
         logRequest(address, method, target, answer.status,
                    std::chrono::steady_clock::now() - started);
         stream.expires_after(limits.timeout);
@@ -245,6 +340,7 @@ private:
             return;
         }
         response.reset();
+        keptBody.reset();
         readRequest();
     }
 
@@ -261,10 +357,21 @@ private:
     std::shared_ptr<BodyBudget> bodies;
     /// What this session's request holds of the body budget while it reads the body.
     BodyLease bodyLease;
-    const std::string address;
+    /// A trusted proxy's connection that named no client: each request may name its own.
+    bool proxied = false;
+    /// The address whose place among the connections this one holds; empty for none.
+    std::string counted;
+    /// The connection's client: the peer, or the one its proxy named.
+    std::string client;
+    /// The current request's client: the connection's, or the one its proxy named for it.
+    std::string address;
     beast::flat_buffer buffer;
     std::optional<http::request_parser<http::string_body>> parser;
-    std::optional<http::response<http::string_body>> response;
+    /// The reply being written, whose body points into `body` or `keptBody`, which hold it
+    /// until it is written.
+    std::optional<http::response<http::buffer_body>> response;
+    std::string body;
+    std::shared_ptr<const std::string> keptBody;
     unsigned version = http11;
     bool head = false;
     std::chrono::steady_clock::time_point started;
@@ -337,14 +444,23 @@ void HttpServer::acceptNext() {
 
 void HttpServer::accepted(tcp::socket socket) {
     beast::error_code ignored;
-    std::string address = socket.remote_endpoint(ignored).address().to_string();
-    if (!connections->take(address, limits)) {
+    const asio::ip::address peer = socket.remote_endpoint(ignored).address();
+    const bool proxy =
+        std::ranges::find(limits.trustedProxies, peer) != limits.trustedProxies.end();
+    std::string counted = proxy ? std::string() : peer.to_string();
+    if (!connections->take(counted, limits)) {
         // Over a cap: hang up at once rather than let the queue grow.
+        logOverCap(peer.to_string());
         return;
     }
-    std::make_shared<Session>(std::move(socket), std::move(address), service, limits, connections,
-                              bodies)
-        ->readRequest();
+    const auto session =
+        std::make_shared<Session>(std::move(socket), peer.to_string(), std::move(counted), service,
+                                  limits, connections, bodies);
+    if (proxy) {
+        session->readProxyBytes();
+    } else {
+        session->readRequest();
+    }
 }
 
 void HttpServer::pauseAccepting() {

@@ -4,6 +4,7 @@
 #include "score_service.h"
 
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/address.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <chrono>
@@ -34,6 +35,11 @@ struct ConnectionLimits {
     /// The same from one client address: an eighth of the whole, so that one address's slow
     /// bodies leave room for everyone else's.
     std::size_t bodyBytesPerAddress = 8 * 1024 * 1024;
+    /// Proxies whose word on their client's address is taken: a PROXY protocol header (version
+    /// 2) ahead of a connection's first request, else the last address of each request's
+    /// X-Forwarded-For. The caps and the rate limit then count the client, and the proxy's own
+    /// connections count against the total alone. Every other peer's header is not read as one.
+    std::vector<boost::asio::ip::address> trustedProxies{};
 };
 
 /// Raises the limit of open files to the most the system allows this process and returns how

@@ -30,6 +30,7 @@ int serve(const vintor::server::ServerOptions& options) {
                                                   options.listenPort);
     ConnectionLimits limits;
     limits.connections = connectionsTheFileLimitAllows();
+    limits.trustedProxies = options.trustedProxies;
     HttpServer server(context, service, endpoint, limits);
 
     // A closed terminal (SIGHUP) stops the server as cleanly as Ctrl+C or SIGTERM.

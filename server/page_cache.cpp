@@ -10,6 +10,8 @@ namespace {
 /// Pages older than this are read again even without a commit of this server: results leave
 /// the day and the week as time goes by, and other servers may have stored some.
 constexpr std::chrono::seconds pageLifetime{1};
+/// A kept page older than this is not sent before a read has had its chance to replace it.
+constexpr std::chrono::seconds keptPageAge{30};
 
 constexpr std::string_view htmlType = "text/html; charset=utf-8";
 
@@ -31,17 +33,21 @@ Reply PageCache::pageReply(const Page* page, PageQuery shown, long long yourResu
         return retryLaterReply(http_status::unavailable, "the table cannot be read just now",
                                retryAfterSeconds);
     }
-    std::string html = yourResult == 0 ? page->html
-                                       : renderScorePage(page->results, shown, {yourResult, true},
-                                                         page->madeAt, own.get());
-    return {http_status::ok, "OK", std::string(htmlType), std::move(html), {}};
+    Reply reply{http_status::ok, "OK", std::string(htmlType), {}, {}};
+    if (yourResult == 0) {
+        reply.keptBody = page->html;
+    } else {
+        reply.body =
+            renderScorePage(page->results, shown, {yourResult, true}, page->madeAt, own.get());
+    }
+    return reply;
 }
 
 PageCache::PageCache(const ScoreStore& store, int readerThreads)
     : store(store), readers(store.database(), LogArea::storage, readerThreads) {}
 
-bool PageCache::fresh(const Page& page, Clock::time_point now, long long yourResult) const {
-    return page.commits == store.commits() && now - page.readAt < pageLifetime &&
+bool PageCache::sendable(const Page& page, Clock::time_point now, long long yourResult) const {
+    return page.commits == store.commits() && now - page.readAt < keptPageAge &&
            yourResult <= page.newestId;
 }
 
@@ -76,24 +82,32 @@ void PageCache::answer(PageQuery shown, long long yourResult, Send send) {
 
 void PageCache::answerWith(PageQuery shown, long long yourResult, Own own, Send send) {
     const Clock::time_point now = Clock::now();
-    std::shared_ptr<const Page> page;
+    std::shared_ptr<const Page> page = readsOf(shown).latest.load();
+    // The common case takes no lock: a young page that is sent as it is.
+    if (page && yourResult == 0 && now - page->readAt < pageLifetime &&
+        sendable(*page, now, yourResult)) {
+        send(pageReply(page.get(), shown, yourResult, own));
+        return;
+    }
     bool answerNow = false;
     bool startRead = false;
     {
         const std::lock_guard guard(lock);
         PageReads& reads = readsOf(shown);
-        page = reads.latest;
+        page = reads.latest.load();
         // A read that has run past the deadline means a stuck database: no use in waiting.
         const bool stuck = reads.reading && now - reads.readStarted >= answerDeadline;
-        answerNow = stuck || (page && fresh(*page, now, yourResult));
+        answerNow = stuck || (page && sendable(*page, now, yourResult));
+        // An old page sent at once is read again behind it, once.
+        const bool old = answerNow && page && now - page->readAt >= pageLifetime;
+        startRead = !reads.reading && (!answerNow || old);
+        if (startRead) {
+            reads.reading = true;
+            reads.readStarted = now;
+        }
         if (!answerNow) {
             reads.waiting.push_back(
                 {yourResult, own, std::make_unique<AnswerOnce<Reply>>(std::move(send), now)});
-            startRead = !reads.reading;
-            if (startRead) {
-                reads.reading = true;
-                reads.readStarted = now;
-            }
         }
     }
     if (answerNow) {
@@ -114,8 +128,8 @@ void PageCache::read(PageQuery shown) {
             page->results = topResultsSince(session, periodStart(shown.period, page->madeAt),
                                             shown.verifiedOnly, pageRows);
             page->newestId = newestResultId(session);
-            page->html =
-                renderScorePage(page->results, shown, {page->newestId, false}, page->madeAt);
+            page->html = std::make_shared<const std::string>(
+                renderScorePage(page->results, shown, {page->newestId, false}, page->madeAt));
             readDone(shown, std::move(page));
         },
         [this, shown] { readFailed(shown); });
@@ -127,7 +141,7 @@ void PageCache::readDone(PageQuery shown, std::shared_ptr<const Page> page) {
     {
         const std::lock_guard guard(lock);
         PageReads& reads = readsOf(shown);
-        reads.latest = page;
+        reads.latest.store(page);
         // A read serves those who asked before it started; the others get the next one.
         ready = takeWaiting(reads.waiting, [&](const Waiting& waiting) {
             return waiting.answer->arrived() <= page->readAt;
@@ -152,7 +166,7 @@ void PageCache::readFailed(PageQuery shown) {
         PageReads& reads = readsOf(shown);
         reads.reading = false;
         failed.swap(reads.waiting);
-        page = reads.latest;
+        page = reads.latest.load();
     }
     for (Waiting& waiting : failed) {
         waiting.answer->give(pageReply(page.get(), shown, waiting.yourResult, waiting.own));
@@ -176,7 +190,7 @@ void PageCache::expireOverdue(Clock::time_point now) {
         std::shared_ptr<const Page> page;
         {
             const std::lock_guard guard(lock);
-            page = readsOf(read.shown).latest;
+            page = readsOf(read.shown).latest.load();
         }
         read.answer->give(pageReply(page.get(), read.shown, read.yourResult, nullptr));
     }
@@ -191,7 +205,7 @@ void PageCache::expireOverdue(Clock::time_point now) {
                 overdue = takeWaiting(reads.waiting, [now](const Waiting& waiting) {
                     return waiting.answer->overdue(now);
                 });
-                page = reads.latest;
+                page = reads.latest.load();
             }
             for (Waiting& waiting : overdue) {
                 waiting.answer->give(pageReply(page.get(), shown, waiting.yourResult, waiting.own));

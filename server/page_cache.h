@@ -9,6 +9,7 @@
 #include "score_store.h"
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -18,9 +19,11 @@
 
 namespace vintor::server {
 
-/// The pages, read on a pool of their own and handed out until a commit, the passing time or a
-/// reader's newer result makes them stale. A request never waits for the database longer than
-/// the deadline: then it gets the last page read, or 503 when there is none.
+/// The pages, read on a pool of their own and kept ready to send, body and all, until a commit or
+/// a reader's newer result makes them stale. A kept page older than a second is still sent at
+/// once, while one read in the background replaces it (stale-while-revalidate), as long as it is
+/// younger than keptPageAge; the page says when it was read. A request never waits for the
+/// database longer than the deadline: then it gets the last page read, or 503 when there is none.
 class PageCache {
 public:
     using Clock = std::chrono::steady_clock;
@@ -44,8 +47,9 @@ private:
         std::uint64_t commits = 0;
         Clock::time_point readAt;
         UtcMicros madeAt = 0;
-        /// With the newest result marked, for every reader without a result of their own.
-        std::string html;
+        /// With the newest result marked, for every reader without a result of their own: sent
+        /// as it is, shared by every reply that carries it.
+        std::shared_ptr<const std::string> html;
     };
     /// A reader's own result, read for them alone.
     using Own = std::shared_ptr<const OwnResult>;
@@ -62,7 +66,8 @@ private:
     };
     /// One page's readings.
     struct PageReads {
-        std::shared_ptr<const Page> latest;
+        /// Read without the lock by the readers it serves as it is; written under it.
+        std::atomic<std::shared_ptr<const Page>> latest;
         bool reading = false;
         Clock::time_point readStarted;
         std::vector<Waiting> waiting;
@@ -75,7 +80,9 @@ private:
     static Reply pageReply(const Page* page, PageQuery shown, long long yourResult, const Own& own);
     /// answer() once the reader's own result is known.
     void answerWith(PageQuery shown, long long yourResult, Own own, Send send);
-    bool fresh(const Page& page, Clock::time_point now, long long yourResult) const;
+    /// Whether `page` may be sent now: read since the last commit of results, with the reader's
+    /// result on it, and younger than keptPageAge.
+    bool sendable(const Page& page, Clock::time_point now, long long yourResult) const;
     /// Queues a read of `shown`; the caller has marked it as reading.
     void read(PageQuery shown);
     void readDone(PageQuery shown, std::shared_ptr<const Page> page);

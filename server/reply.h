@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,8 @@ struct Reply {
     std::string contentType;
     std::string body;
     std::vector<std::pair<std::string, std::string>> fields;
+    /// A body kept ready for many replies (a page), sent in place of `body` without a copy.
+    std::shared_ptr<const std::string> keptBody{};
 };
 
 /// Every request is answered within this of its arrival: 3 s at most, with room left for the

@@ -19,6 +19,22 @@ constexpr int readerThreads = 2;
 /// How often overdue requests are looked for: the deadlines leave this much room.
 constexpr std::chrono::milliseconds deadlineTick{100};
 
+/// How long the outcome of the last write speaks for the database's health: past it, a health
+/// check asks for a write of its own.
+constexpr std::chrono::seconds writeKnownFor{1};
+
+/// What a health check hears. The database's words go in the body alone: they may hold anything.
+Reply healthReply(bool writable, const std::string& problem) {
+    if (writable) {
+        return textReply(ok, "OK");
+    }
+    return {unavailable,
+            "Service Unavailable",
+            "text/plain; charset=utf-8",
+            "the database cannot be written: " + problem + "\n",
+            {}};
+}
+
 /// A target's path, without its query.
 std::string_view pathOf(std::string_view target) {
     return target.substr(0, target.find('?'));
@@ -67,6 +83,7 @@ void ScoreService::watchDeadlines(const std::stop_token& stop) {
     while (!stop.stop_requested()) {
         tick.wait_for(guard, stop, deadlineTick, [] { return false; });
         const auto now = std::chrono::steady_clock::now();
+        writeRepeated(now);
         store.expireOverdue(now);
         pages.expireOverdue(now);
         records.expireOverdue(now);
@@ -87,6 +104,10 @@ void ScoreService::answer(Request request, Send send) {
     }
     if (request.method != "GET" && request.method != "HEAD") {
         send(methodRefused("only GET and HEAD are served here", allowedMethods));
+        return;
+    }
+    if (path == healthPath) {
+        answerHealth(std::move(send));
         return;
     }
     if (path == score_protocol::submissionPath) {
@@ -122,6 +143,19 @@ void ScoreService::answerTicket(const Request& request, const Send& send) const 
     }
     // Issuing asks nothing of the database: a ticket is checked by its MAC alone.
     send({ok, "OK", "text/plain", tickets.issue(store.now() / 1000), {}});
+}
+
+void ScoreService::answerHealth(Send send) {
+    const ScoreStore::WriteHealth health = store.writeHealth();
+    if (ScoreStore::Clock::now() - health.known < writeKnownFor) {
+        send(healthReply(health.writable, health.problem));
+        return;
+    }
+    store.probeWrite([this, send = std::move(send)](const WriteOutcome& outcome) {
+        const ScoreStore::WriteHealth now = store.writeHealth();
+        // Refused unwritten because the queue was full: the database is not keeping up.
+        send(healthReply(outcome.stored, now.writable ? "too many writes waiting" : now.problem));
+    });
 }
 
 void ScoreService::answerUpload(Request request, Send send) {

@@ -33,6 +33,10 @@ struct Request {
     const std::string& clientAddress;
 };
 
+/// Where a load balancer asks whether this server can take results: 200 while its database
+/// takes writes, else 503 with the reason in the body.
+inline constexpr std::string_view healthPath = "/vintor3/health";
+
 /// The methods the service answers, as an Allow field lists them: everywhere but where records
 /// are handed in and tickets issued, and there.
 inline constexpr std::string_view allowedMethods = "GET, HEAD";
@@ -59,6 +63,7 @@ public:
 
 private:
     void answerTicket(const Request& request, const Send& send) const;
+    void answerHealth(Send send);
     void answerSubmission(std::string_view query, const std::string& clientAddress, Send send);
     void answerUpload(Request request, Send send);
     /// Answers, every tick, the requests whose deadline has passed.

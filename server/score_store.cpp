@@ -21,8 +21,8 @@ void reconnectQuietly(soci::session& session, const std::string& database) {
     try {
         connectDatabase(session, database);
     } catch (const std::exception& error) {
-        logLine(LogArea::storage,
-                std::string("vintor-scores: database still unreachable: ") + error.what());
+        logRepeated(LogArea::storage, "unreachable",
+                    "vintor-scores: database still unreachable: " + problemOf(error));
     }
 }
 
@@ -36,7 +36,16 @@ ScoreStore::Pending::Pending(Row row, std::string token, UtcMicros createdAt,
 ScoreStore::ScoreStore(const std::string& database, UtcClock clock)
     : address(database), commitsGuarded(isPostgresql(database)), clock(std::move(clock)) {
     connectDatabase(writerConnection, database);
-    prepareResultsAndReplaysTables(writerConnection, database);
+    // Before the tickets' key is made: a key that was never stored has no business in the log.
+    try {
+        prepareResultsAndReplaysTables(writerConnection, database);
+        soci::transaction transaction(writerConnection);
+        recordWriteCheck(writerConnection, this->clock());
+        transaction.commit();
+    } catch (const soci::soci_error& error) {
+        throw std::runtime_error("the database cannot be written: " + problemOf(error));
+    }
+    noteWrite(true, {});
     secret = vintor::server::ticketSecret(writerConnection);
     writer = std::thread([this] { writeQueued(); });
 }
@@ -58,6 +67,21 @@ void ScoreStore::submit(Submission submission, Committed done) {
 void ScoreStore::submitRecord(RecordVerdict verdict, Clock::time_point arrived, Committed done) {
     enqueue(std::make_shared<Pending>(std::move(verdict), std::string(), clock(), arrived,
                                       std::move(done)));
+}
+
+void ScoreStore::probeWrite(Committed done) {
+    enqueue(std::make_shared<Pending>(WriteProbe{}, std::string(), clock(), Clock::now(),
+                                      std::move(done)));
+}
+
+ScoreStore::WriteHealth ScoreStore::writeHealth() const {
+    const std::lock_guard lock(healthLock);
+    return health;
+}
+
+void ScoreStore::noteWrite(bool written, std::string problem) {
+    const std::lock_guard lock(healthLock);
+    health = {written, std::move(problem), Clock::now()};
 }
 
 void ScoreStore::enqueue(std::shared_ptr<Pending> pending) {
@@ -88,6 +112,10 @@ void ScoreStore::expireOverdue(Clock::time_point now) {
             std::ranges::copy_if(committing, std::back_inserter(expired), overdue);
         }
     }
+    if (!expired.empty()) {
+        noteWrite(false,
+                  "no write finished within " + std::to_string(commitDeadline.count()) + " ms");
+    }
     for (const std::shared_ptr<Pending>& pending : expired) {
         pending->answer.give({});
     }
@@ -97,6 +125,9 @@ void ScoreStore::writeQueued() {
     for (Batch batch = takeQueued(); !batch.empty(); batch = takeQueued()) {
         dropLate(batch, Clock::now());
         const std::vector<WriteOutcome> outcomes = store(batch);
+        if (!batch.empty()) {
+            noteWrite(!outcomes.empty(), outcomes.empty() ? lastFailure : std::string());
+        }
         {
             const std::lock_guard lock(queueLock);
             committing.clear();
@@ -135,9 +166,10 @@ std::vector<WriteOutcome> ScoreStore::store(const Batch& batch) {
         try {
             outcomes = insert(batch, commitBefore);
         } catch (const std::exception& error) {
-            logLine(LogArea::storage, "vintor-scores: could not store " +
-                                          std::to_string(batch.size()) +
-                                          " results: " + error.what());
+            lastFailure = problemOf(error);
+            logRepeated(LogArea::storage, "store",
+                        "vintor-scores: could not store " + std::to_string(batch.size()) +
+                            " results: " + lastFailure);
             reconnectQuietly(writerConnection, address);
         }
         if (Clock::now() + shortestCommit > commitBefore) {
@@ -154,14 +186,16 @@ void ScoreStore::answerLot(const Batch& batch, const std::vector<WriteOutcome>& 
     const bool pagesChanged =
         std::ranges::any_of(batch, [](const std::shared_ptr<Pending>& pending) {
             const auto* verdict = std::get_if<RecordVerdict>(&pending->row);
-            return verdict == nullptr || verdict->verified;
+            return std::holds_alternative<Submission>(pending->row) ||
+                   (verdict != nullptr && verdict->verified);
         });
     if (stored && pagesChanged) {
         committedBatches.fetch_add(1);
     }
     for (std::size_t index = 0; index < batch.size(); ++index) {
         const WriteOutcome outcome = stored ? outcomes[index] : WriteOutcome{};
-        if (!batch[index]->answer.give(outcome) && outcome.stored) {
+        const bool probe = std::holds_alternative<WriteProbe>(batch[index]->row);
+        if (!batch[index]->answer.give(outcome) && outcome.stored && !probe) {
             // Only a database that stopped between its commit guard and its reply.
             logLine(LogArea::storage, "vintor-scores: result " + std::to_string(outcome.id) +
                                           " was stored after its sender was told it was not");
@@ -199,6 +233,10 @@ WriteOutcome ScoreStore::insertRow(const Pending& pending, ResultInsert& results
     if (const auto* submission = std::get_if<Submission>(&pending.row)) {
         return {true, results.insert(*submission, pending.createdAt, pending.token), pending.token,
                 false};
+    }
+    if (std::holds_alternative<WriteProbe>(pending.row)) {
+        recordWriteCheck(writerConnection, pending.createdAt);
+        return {true, 0, {}, false, false};
     }
     const auto& verdict = std::get<RecordVerdict>(pending.row);
     // A verdict's time is when it came to be stored.

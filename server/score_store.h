@@ -54,8 +54,17 @@ public:
     /// Submissions waiting past this many are refused at once: the database is not keeping up.
     static constexpr std::size_t mostQueued = 10'000;
 
-    /// Opens the database, prepares its tables and reads the tickets' key; throws
-    /// soci::soci_error. Results are stamped with the time `clock` tells.
+    /// Whether the database took the last write asked of it, and since when that is known.
+    struct WriteHealth {
+        bool writable = false;
+        /// Why not, when not: the database's own words.
+        std::string problem;
+        Clock::time_point known;
+    };
+
+    /// Opens the database, prepares its tables, reads the tickets' key and proves that the
+    /// database takes writes; throws soci::soci_error, or std::runtime_error when the database
+    /// can be read but not written. Results are stamped with the time `clock` tells.
     explicit ScoreStore(const std::string& database, UtcClock clock = utcMicrosNow);
     ~ScoreStore();
     ScoreStore(const ScoreStore&) = delete;
@@ -75,6 +84,13 @@ public:
     /// `arrived`; `done` runs once as for submit().
     void submitRecord(RecordVerdict verdict, Clock::time_point arrived, Committed done);
 
+    /// Queues a write that changes nothing, committed with the next lot, to learn whether the
+    /// database takes writes now; `done` runs once as for submit(), after writeHealth() says what
+    /// became of it.
+    void probeWrite(Committed done);
+
+    WriteHealth writeHealth() const;
+
     /// Answers as not stored the submissions past their deadline that can no longer be stored:
     /// those still queued, and on PostgreSQL those whose commit is under way, which its guard
     /// rolls back.
@@ -88,8 +104,10 @@ public:
 
 private:
     /// One submission or record on its way to the database.
+    /// The row of a write probe: nothing to store.
+    struct WriteProbe {};
     struct Pending {
-        using Row = std::variant<Submission, RecordVerdict>;
+        using Row = std::variant<Submission, RecordVerdict, WriteProbe>;
 
         Pending(Row row, std::string token, UtcMicros createdAt, Clock::time_point arrived,
                 Committed done);
@@ -115,8 +133,8 @@ private:
     std::vector<WriteOutcome> store(const Batch& batch);
     /// Stores `batch`, which must be committed by `commitBefore`; the outcomes in its order.
     std::vector<WriteOutcome> insert(const Batch& batch, Clock::time_point commitBefore);
-    static WriteOutcome insertRow(const Pending& pending, ResultInsert& results,
-                                  VerdictInsert& verdicts);
+    WriteOutcome insertRow(const Pending& pending, ResultInsert& results, VerdictInsert& verdicts);
+    void noteWrite(bool written, std::string problem);
     /// Answers the lot written, and counts it when it changed a page.
     void answerLot(const Batch& batch, const std::vector<WriteOutcome>& outcomes);
 
@@ -133,6 +151,10 @@ private:
     Batch committing;
     bool stopping = false;
     std::atomic<std::uint64_t> committedBatches{0};
+    mutable std::mutex healthLock;
+    WriteHealth health;
+    /// Why the writer's last lot failed; the writer's alone.
+    std::string lastFailure;
     std::thread writer;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,5 +48,14 @@ bool logging(LogArea area);
 /// Writes `line` and a line break to standard error when `area` is on, in one call, so that the
 /// lines of several threads never mix.
 void logLine(LogArea area, std::string_view line);
+
+/// Writes a line about a failure of some `kind` (a short fixed name) as logLine() does, but at
+/// most one a second for each kind: those that come sooner are counted, and the last of them is
+/// written with their count once the second is over, so that a database that is away for a
+/// while does not flood the log.
+void logRepeated(LogArea area, std::string_view kind, std::string_view line);
+
+/// Writes the lines held back by logRepeated() whose second is over; called every tick.
+void writeRepeated(std::chrono::steady_clock::time_point now);
 
 } // namespace vintor::server

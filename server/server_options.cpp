@@ -46,7 +46,8 @@ bool readListen(std::string_view text, ServerOptions& options) {
 
 const char* const serverUsage =
     R"(Usage: vintor-scores [--listen ADDRESS:PORT] [--db PATH|postgresql://...] [--rate-limit N]
-                     [--verifiers N] [--log AREA,-AREA,...]
+                     [--verifiers N] [--trusted-proxy ADDRESS]... [--access-log on|off]
+                     [--log AREA,-AREA,...]
 
 The score server of Vintor 3.0: stores the results the game sends and serves the high-score page.
 
@@ -58,11 +59,16 @@ The score server of Vintor 3.0: stores the results the game sends and serves the
                          of games (default 30; 0: no limit)
   --verifiers N          threads that re-play the records of games handed in (default: one fewer
                          than the machine's hardware threads, at least 1)
+  --trusted-proxy ADDRESS  a proxy (repeat for more) whose PROXY protocol header (version 2),
+                         or else X-Forwarded-For, names the client that the connection cap and
+                         the rate limit count; from any other peer neither is believed
+  --access-log on|off    the line per request, as --log access or --log -access
   --log AREA,-AREA,...   lines written to standard error, by area: access (one per request),
                          storage (the database's troubles), records (the verifiers' and record
                          reads' troubles), connections (accepting); a name turns its area on,
                          -name off, all stands for every area (default: all). The list in
-                         VINTOR_SCORES_LOG applies first
+                         VINTOR_SCORES_LOG applies first. A failure that repeats is written
+                         once a second, with how many times it came
   --help                 show this text
 )";
 
@@ -76,7 +82,8 @@ std::optional<ServerOptions> parseServerOptions(const std::vector<std::string_vi
             continue;
         }
         if (option != "--listen" && option != "--db" && option != "--rate-limit" &&
-            option != "--verifiers" && option != "--log") {
+            option != "--verifiers" && option != "--log" && option != "--trusted-proxy" &&
+            option != "--access-log") {
             error = "unknown option " + std::string(option);
             return std::nullopt;
         }
@@ -95,6 +102,14 @@ std::optional<ServerOptions> parseServerOptions(const std::vector<std::string_vi
             const std::optional<int> limit = readCount(value, 1'000'000);
             valid = limit.has_value();
             options.rateLimit = limit.value_or(0);
+        } else if (option == "--trusted-proxy") {
+            boost::system::error_code problem;
+            options.trustedProxies.push_back(boost::asio::ip::make_address(value, problem));
+            valid = !problem;
+        } else if (option == "--access-log") {
+            valid = value == "on" || value == "off";
+            options.logAreas += options.logAreas.empty() ? "" : ",";
+            options.logAreas += value == "on" ? "access" : "-access";
         } else if (option == "--log") {
             valid = !LogAreas::all().change(value).has_value();
             options.logAreas += options.logAreas.empty() ? "" : ",";

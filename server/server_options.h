@@ -3,6 +3,7 @@
 #include "protocol/score_protocol.h"
 #include "server_log.h"
 
+#include <boost/asio/ip/address.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,8 @@ struct ServerOptions {
     int rateLimit = 30;
     /// Threads that re-play the records handed in.
     int verifierThreads = machineVerifierThreads();
+    /// The proxies whose word on their clients' addresses is taken (--trusted-proxy).
+    std::vector<boost::asio::ip::address> trustedProxies;
     /// The lists of --log, in their order, joined by commas.
     std::string logAreas;
     bool help = false;

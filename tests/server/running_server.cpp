@@ -50,7 +50,8 @@ std::string freshDatabase(Backend backend, const std::filesystem::path& folder) 
     if (!address.empty()) {
         soci::session session;
         connectDatabase(session, address);
-        session << "DROP TABLE IF EXISTS ticket_uses, replays, results, server_secrets";
+        session
+            << "DROP TABLE IF EXISTS ticket_uses, replays, results, server_secrets, write_checks";
     }
     return address;
 }

@@ -12,7 +12,10 @@
 #include <boost/asio/write.hpp>
 #include <chrono>
 #include <csignal>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <soci/soci.h>
 #include <thread>
 
@@ -323,6 +326,66 @@ TEST_P(ScoreServerTest, LimitsConnectionsPerClientAddress) {
     EXPECT_TRUE(exchange(server->port(), gameRequest("/vintor3/index.php")).closed);
 }
 
+/// The PROXY protocol header (version 2) a proxy sends ahead of a connection from `client`.
+std::string proxyHeader(const std::string& client) {
+    const auto address = boost::asio::ip::make_address_v4(client).to_bytes();
+    std::string header{"\r\n\r\n\0\r\nQUIT\n\x21\x11\x00\x0C", 16};
+    header.append(address.begin(), address.end());
+    // The proxy's own address and both ports.
+    return header + std::string("\x7F\x00\x00\x01\x30\x39\x1F\x95", 8);
+}
+
+/// A submission whose X-Forwarded-For field says `forwardedFor`.
+std::string forwardedSubmission(const std::string& forwardedFor) {
+    std::string request = gameRequest(submission("a", 1, 1));
+    request.insert(request.size() - 2, "X-Forwarded-For: " + forwardedFor + "\r\n");
+    return request;
+}
+
+// Catches a proxy whose clients all share one cap and one rate, or a proxy's word on its client
+// believed from any peer.
+TEST_P(ScoreServerTest, CountsTheClientATrustedProxyNamesAndNoOtherPeers) {
+    const std::string proxy = "127.0.0.2";
+    start(2,
+          {.connectionsPerAddress = 2, .trustedProxies = {boost::asio::ip::make_address(proxy)}});
+    boost::asio::io_context context;
+    std::vector<boost::asio::ip::tcp::socket> held;
+    for (int index = 0; index < 3; ++index) {
+        boost::asio::ip::tcp::socket& socket = held.emplace_back(context);
+        socket.open(boost::asio::ip::tcp::v4());
+        socket.bind({boost::asio::ip::make_address(proxy), 0});
+        socket.connect({boost::asio::ip::make_address("127.0.0.1"), server->port()});
+        boost::asio::write(socket, boost::asio::buffer(proxyHeader("192.0.2.1")));
+    }
+    std::array<char, 16> chunk{};
+    boost::system::error_code error;
+    // The third for 192.0.2.1 is closed at once; the proxy itself, with three open, is not capped.
+    boost::asio::read(held.back(), boost::asio::buffer(chunk), error);
+    EXPECT_EQ(error, boost::asio::error::eof);
+    const std::string page = gameRequest("/vintor3/index.php");
+    EXPECT_EQ(exchange(server->port(), proxyHeader("192.0.2.2") + page, proxy).status, 200u);
+    EXPECT_EQ(exchange(server->port(), page, proxy).status, 200u);
+    const std::vector<std::pair<std::string, unsigned>> trusted{{"203.0.113.9, 192.0.2.5", 200},
+                                                                {"192.0.2.5", 200},
+                                                                {"192.0.2.5", 429},
+                                                                {"192.0.2.6", 200}};
+    for (const auto& [forwardedFor, status] : trusted) {
+        EXPECT_EQ(exchange(server->port(), forwardedSubmission(forwardedFor), proxy).status, status)
+            << forwardedFor;
+    }
+    // From a peer that is no trusted proxy, both are the client's own words: not believed.
+    const std::vector<std::pair<std::string, unsigned>> untrusted{
+        {"192.0.2.7", 200}, {"192.0.2.8", 200}, {"192.0.2.9", 429}};
+    for (const auto& [forwardedFor, status] : untrusted) {
+        EXPECT_EQ(exchange(server->port(), forwardedSubmission(forwardedFor)).status, status)
+            << forwardedFor;
+    }
+    // A malformed request: answered 400, or reset before the answer is read, as the server hangs
+    // up with the rest of the bytes unread.
+    const HttpAnswer spoofed = exchange(server->port(), proxyHeader("192.0.2.3") + page);
+    EXPECT_TRUE(spoofed.closed || spoofed.status == 400u) << spoofed.status;
+}
+
 // Catches a server whose page, rendered before another server stored the sender's result,
 // leaves that result out or marks someone else's.
 TEST_P(ScoreServerTest, ShowsTheSendersResultFromAnotherServer) {
@@ -422,6 +485,113 @@ TEST_P(ScoreServerTest, AnswersInTimeWhileTheDatabaseIsStoppedAndCarriesOnAfter)
         EXPECT_EQ(page.body.find(">during<") != std::string::npos, !step.pageAsBefore);
     }
     EXPECT_EQ(storedCount(database), stored);
+}
+
+/// Sets or clears the immutable attribute of `files` (as root, on a file system that has it):
+/// a SQLite file that nothing can write, not even through connections already open.
+bool makeImmutable(const std::vector<std::string>& files, bool immutable) {
+    std::string command = immutable ? "chattr +i" : "chattr -i";
+    for (const std::string& file : files) {
+        command += " '" + file + "'";
+    }
+    return std::system((command + " 2>/dev/null").c_str()) == 0;
+}
+
+/// Stops the database taking writes: the SQLite file and its log made immutable, or every
+/// PostgreSQL process stopped. What it returns takes the fault away again; empty when the fault
+/// cannot be made here.
+std::function<void()> stopWrites(Backend backend, const std::string& database) {
+    if (backend == Backend::postgresql) {
+        signalPostgresql("STOP");
+        return [] { signalPostgresql("CONT"); };
+    }
+    const std::vector<std::string> files{database, database + "-wal"};
+    if (!makeImmutable(files, true)) {
+        return {};
+    }
+    return [files] { makeImmutable(files, false); };
+}
+
+// Catches a health check that passes while results cannot be stored, or that stays failed once
+// the database takes writes again.
+TEST_P(ScoreServerTest, HealthFollowsWhetherTheDatabaseTakesWrites) {
+    start();
+    const std::string health = "/vintor3/health";
+    EXPECT_EQ(get(health).status, 200u);
+    EXPECT_EQ(exchange(server->port(), "HEAD /vintor3/health HTTP/1.1\r\nHost: x\r\n\r\n").status,
+              200u);
+    // Past this the last write no longer speaks for the database: health writes for itself.
+    const auto writeForgotten = [] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    };
+    {
+        const std::function<void()> repair = stopWrites(GetParam(), database);
+        if (!repair) {
+            GTEST_SKIP() << "no immutable files here (needs root and a file system with them)";
+        }
+        // Whatever happens below, the database takes writes again for the tests after this one.
+        const std::shared_ptr<void> repaired(nullptr, [&repair](void*) { repair(); });
+        writeForgotten();
+        HttpAnswer failing = get(health);
+        EXPECT_EQ(failing.status, 503u);
+        EXPECT_TRUE(failing.body.starts_with("the database cannot be written: ")) << failing.body;
+        EXPECT_EQ(get(submission("lost", 10, 2)).status, 503u);
+        EXPECT_EQ(get(health).status, 503u);
+    }
+    writeForgotten();
+    const auto healthy = [&] { return get(health).status == 200u; };
+    EXPECT_TRUE(e2e::waitUntil(healthy, std::chrono::seconds(10)));
+    EXPECT_EQ(get(submission("kept", 10, 2)).status, 200u);
+}
+
+// Catches a server that starts on a database it cannot write, passing health checks while it
+// refuses every result.
+TEST(ScoreServerProgram, RefusesToStartOnADatabaseItCannotWrite) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("vintor-scores-unwritable-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string database = (folder / "scores.db").string();
+    { ScoreStore made(database); }
+    if (!makeImmutable({database}, true)) {
+        GTEST_SKIP() << "no immutable files here (needs root and a file system with them)";
+    }
+    const std::string log = (folder / "server.log").string();
+    std::optional<int> exitCode;
+    {
+        e2e::Program program(VINTOR_SCORES_PROGRAM, {}, log,
+                             {"--listen", "127.0.0.1:0", "--db", database});
+        exitCode = program.waitForExit(std::chrono::seconds(30));
+    }
+    makeImmutable({database}, false);
+    EXPECT_EQ(exitCode, 1);
+    std::ifstream said(log);
+    const std::string text((std::istreambuf_iterator<char>(said)),
+                           std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("vintor-scores: the database cannot be written: "), std::string::npos)
+        << text;
+    std::filesystem::remove_all(folder);
+}
+
+// Catches a page request that waits on a database that does not answer although a page is kept,
+// and a kept page that does not say when it was read.
+TEST_P(ScoreServerTest, SendsTheKeptPageAtOnceWhileTheDatabaseIsHeld) {
+    if (GetParam() != Backend::postgresql) {
+        GTEST_SKIP() << "a SQLite file cannot be held";
+    }
+    start();
+    ASSERT_EQ(get(submission("kept", 10, 2)).status, 200u);
+    const std::string kept = get(everyResult).body;
+    const std::size_t readAt = kept.find("<p class=\"made\">Таблица на ");
+    ASSERT_NE(readAt, std::string::npos);
+    const std::shared_ptr<void> thaw(nullptr, [](void*) { signalPostgresql("CONT"); });
+    signalPostgresql("STOP");
+    // Older than a second: each read finds it stale and a read starts behind it, which hangs.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    for (int read = 0; read < 3; ++read) {
+        HttpAnswer page = get(everyResult);
+        EXPECT_EQ(page.status, 200u);
+        EXPECT_EQ(page.body, kept) << "the kept page, with the time it was read";
+    }
 }
 
 /// A port on the loopback interface that nothing listens on right now.

@@ -26,21 +26,33 @@ TEST(ServerOptions, DefaultsToTheGamesAddressAndThirtyAMinute) {
 
 // Catches options read into the wrong place, or an IPv6 address cut at its first colon.
 TEST(ServerOptions, ReadsEveryOption) {
-    const ServerOptions options = parsed(
-        {"--listen", "[::1]:0", "--db", "postgresql://vintor@db/vintor", "--rate-limit", "0"});
+    const ServerOptions options =
+        parsed({"--listen", "[::1]:0", "--db", "postgresql://vintor@db/vintor", "--rate-limit", "0",
+                "--trusted-proxy", "10.0.0.1", "--trusted-proxy", "::1"});
     EXPECT_EQ(options.listenHost, "::1");
     EXPECT_EQ(options.listenPort, 0);
     EXPECT_EQ(options.database, "postgresql://vintor@db/vintor");
     EXPECT_EQ(options.rateLimit, 0);
+    const std::vector<boost::asio::ip::address> proxies{boost::asio::ip::make_address("10.0.0.1"),
+                                                        boost::asio::ip::make_address("::1")};
+    EXPECT_EQ(options.trustedProxies, proxies);
     EXPECT_TRUE(parsed({"--help"}).help);
 }
 
 // Catches a server that starts with a command line it did not understand.
 TEST(ServerOptions, RefusesBadArguments) {
     const std::vector<std::vector<std::string_view>> bad{
-        {"--listen", "8077"},   {"--listen", "127.0.0.1:65536"}, {"--listen"},
-        {"--rate-limit", "-1"}, {"--rate-limit", "many"},        {"--db", ""},
-        {"--port", "8077"},     {"--log", "access,sql"},         {"--log"},
+        {"--listen", "8077"},
+        {"--listen", "127.0.0.1:65536"},
+        {"--listen"},
+        {"--rate-limit", "-1"},
+        {"--rate-limit", "many"},
+        {"--db", ""},
+        {"--port", "8077"},
+        {"--log", "access,sql"},
+        {"--log"},
+        {"--trusted-proxy", "proxy.example"},
+        {"--access-log", "no"},
     };
     for (const auto& arguments : bad) {
         std::string error;
@@ -71,6 +83,8 @@ TEST(ServerOptions, ChoosesTheLogAreasFromTheEnvironmentThenTheCommandLine) {
          {false, false, true, false}},
         {"environment", "-connections", {}, {true, true, true, false}},
         {"option after environment", "-all", {"--log", "access"}, {true, false, false, false}},
+        {"access log off", nullptr, {"--access-log", "off"}, {false, true, true, true}},
+        {"access log on again", "-access", {"--access-log", "on"}, {true, true, true, true}},
         {"environment wrong", "access,disk", {}, {}},
     };
     const std::vector<LogArea> order{LogArea::access, LogArea::storage, LogArea::records,
