@@ -44,8 +44,8 @@ QPushButton* makeButton(QWidget& window, const QString& caption, const QString& 
 
 ScoreBoard::ScoreBoard(QWidget& window, ExchangeLimits limits)
     : page(new ScorePageView(&window)), name(new NameField(&window)),
-      send(makeButton(window, QStringLiteral("Отправить"), QStringLiteral("sendButton"), sendArea)),
-      ok(makeButton(window, QStringLiteral("ОК"), QStringLiteral("okButton"), okArea)),
+      send(makeButton(window, tr("Отправить"), QStringLiteral("sendButton"), sendArea)),
+      ok(makeButton(window, tr("ОК"), QStringLiteral("okButton"), okArea)),
       scoreClient(page->cookieJar(), limits), replays(scoreClient), tickets(scoreClient) {
     page->setObjectName(QStringLiteral("scorePage"));
     page->setGeometry(pageArea);
@@ -73,7 +73,7 @@ ScoreBoard::ScoreBoard(QWidget& window, ExchangeLimits limits)
     connect(page, &ScorePageView::replayLinkClicked, this, &ScoreBoard::fetchChosenReplay);
     connect(&replays, &ReplayExchange::fetched, this, &ScoreBoard::watchChosenReplay);
     connect(&replays, &ReplayExchange::fetchFailed, page, [this](const QString& reason) {
-        page->showUnavailable(QStringLiteral("запись игры не загрузилась: %1").arg(reason));
+        page->showUnavailable(tr("запись игры не загрузилась: %1").arg(reason));
     });
     // The player sees their result verified on the table; a record the server does not take
     // costs the player nothing, the result is stored all the same.
@@ -93,10 +93,9 @@ void ScoreBoard::loadScorePage() {
     } catch (const std::invalid_argument& refused) {
         // The game plays on without its table; the same message comes back at a send.
         qCWarning(scoresLog, "%s", refused.what());
-        page->showUnavailable(
-            QStringLiteral("адрес сервера «%1» не подходит: нужен вид http://хост или "
-                           "http://хост:порт")
-                .arg(QString::fromStdString(configured)));
+        page->showUnavailable(tr("адрес сервера «%1» не подходит: нужен вид http://хост или "
+                                 "http://хост:порт")
+                                  .arg(QString::fromStdString(configured)));
     }
 }
 
@@ -126,7 +125,7 @@ void ScoreBoard::closePanel() {
 
 void ScoreBoard::sendResult() {
     const QString text = name->text();
-    if (sending || text.isEmpty() || text == NameField::prompt) {
+    if (sending || text.isEmpty() || text == NameField::prompt()) {
         return;
     }
     try {

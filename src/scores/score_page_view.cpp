@@ -1,6 +1,7 @@
 #include "score_page_view.h"
 
 #include "failure_reasons.h"
+#include "media/game_language.h"
 #include "page_cleaner.h"
 #include "replay_exchange.h"
 #include "score_server_address.h"
@@ -30,27 +31,30 @@ const QString noticeSpace = QStringLiteral("<p>&nbsp;</p><p>&nbsp;</p><p>&nbsp;<
 
 QString loadingNotice() {
     return noticeStart + noticeSpace +
-           QStringLiteral("<h2 align=\"center\" style=\"font-size: 24px\">Загрузка…</h2>") +
+           QStringLiteral("<h2 align=\"center\" style=\"font-size: 24px\">%1</h2>")
+               .arg(ScorePageView::tr("Загрузка…")) +
            noticeEnd;
 }
 
 QString unavailableNotice(const QString& reason, const QUrl& address) {
     const QString tried = address.isEmpty() ? QString()
-                                            : QStringLiteral("<p align=\"center\">Адрес: %1</p>")
+                                            : ScorePageView::tr("<p align=\"center\">Адрес: %1</p>")
                                                   .arg(address.toString().toHtmlEscaped());
     const QString settingsFile = QString::fromStdString(scoreSettingsFile()).toHtmlEscaped();
     return noticeStart + noticeSpace +
-           QStringLiteral("<h2 align=\"center\" style=\"color: #ff0000; font-size: 24px\">Таблица "
-                          "рекордов недоступна</h2><p align=\"center\">%1</p>%2"
-                          "<p align=\"center\" style=\"font-weight: normal\">Адрес сервера "
-                          "рекордов задаёт переменная окружения VINTOR_SCORE_SERVER, например "
-                          "VINTOR_SCORE_SERVER=http://scores.example:8077, или ключ "
-                          "scoreServerBase в разделе [General] файла настроек %3</p>")
+           ScorePageView::tr(
+               "<h2 align=\"center\" style=\"color: #ff0000; font-size: 24px\">Таблица "
+               "рекордов недоступна</h2><p align=\"center\">%1</p>%2"
+               "<p align=\"center\" style=\"font-weight: normal\">Адрес сервера "
+               "рекордов задаёт переменная окружения VINTOR_SCORE_SERVER, например "
+               "VINTOR_SCORE_SERVER=http://scores.example:8077, или ключ "
+               "scoreServerBase в разделе [General] файла настроек %3</p>")
                .arg(reason.toHtmlEscaped(), tried, settingsFile) +
            noticeEnd;
 }
 
-const QString tooComplex = QStringLiteral("страница слишком сложна для показа");
+const char* const tooComplex =
+    QT_TRANSLATE_NOOP("vintor::ScorePageView", "страница слишком сложна для показа");
 
 /// What went wrong, for the player: the status line of an HTTP error as sent, else the
 /// network's failure in Russian.
@@ -71,10 +75,10 @@ QString failureReason(const QNetworkReply& reply, const PageLoadLimits& limits) 
     case QNetworkReply::TimeoutError:
         return failure_reasons::tooSlow(limits.whole);
     case QNetworkReply::TooManyRedirectsError:
-        return QStringLiteral("слишком много переадресаций");
+        return ScorePageView::tr("слишком много переадресаций");
     case QNetworkReply::InsecureRedirectError:
     case QNetworkReply::ProtocolUnknownError:
-        return QStringLiteral("переадресация на недопустимый адрес");
+        return ScorePageView::tr("переадресация на недопустимый адрес");
     default:
         return failure_reasons::networkError(static_cast<int>(reply.error()));
     }
@@ -88,7 +92,7 @@ bool isWebScheme(const QUrl& address) {
 
 ScorePageView::ScorePageView(QWidget* parent, PageLoadLimits limits)
     : QTextBrowser(parent), limits(limits),
-      tooLarge(failure_reasons::tooLarge(QStringLiteral("страница"), limits.bytes)),
+      tooLarge(failure_reasons::tooLarge(tr("страница"), limits.bytes)),
       network(new QNetworkAccessManager(this)) {
     network->setAutoDeleteReplies(true);
     setOpenLinks(false);
@@ -133,6 +137,8 @@ void ScorePageView::fetch(const QUrl& address) {
     body = QByteArray();
     setHtml(loadingNotice());
     QNetworkRequest request(address);
+    // The server writes its page in the game's language.
+    request.setRawHeader("Accept-Language", gameLanguageTag().toLatin1());
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                          QNetworkRequest::AlwaysNetwork);
     QNetworkReply* reply = network->get(request);
@@ -203,7 +209,7 @@ void ScorePageView::showCleaned(std::uint64_t cleanedLoad, const std::optional<Q
         return;
     }
     if (!page) {
-        showUnavailable(tooComplex);
+        showUnavailable(tr(tooComplex));
         return;
     }
     setHtml(*page);
