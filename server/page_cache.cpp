@@ -25,15 +25,19 @@ std::vector<PageCache::Waiting> PageCache::takeWaiting(std::vector<Waiting>& wai
     return took;
 }
 
-Reply PageCache::pageReply(const Page* page, PageQuery shown, long long yourResult,
-                           const Own& own) {
+Reply PageCache::pageReply(const Page* page, PageQuery shown, long long yourResult, const Own& own,
+                           PageLanguage language) {
     if (page == nullptr) {
         return retryLaterReply(http_status::unavailable, "the table cannot be read just now",
                                retryAfterSeconds);
     }
-    std::string html = yourResult == 0 ? page->html
-                                       : renderScorePage(page->results, shown, {yourResult, true},
-                                                         page->madeAt, own.get());
+    // The page kept is the Russian one for readers without a result of their own.
+    const Highlight marked =
+        yourResult == 0 ? Highlight{page->newestId, false} : Highlight{yourResult, true};
+    std::string html =
+        yourResult == 0 && language == PageLanguage::russian
+            ? page->html
+            : renderScorePage(page->results, shown, marked, page->madeAt, own.get(), language);
     return {http_status::ok, "OK", std::string(htmlType), std::move(html), {}};
 }
 
@@ -49,32 +53,35 @@ PageCache::PageReads& PageCache::readsOf(PageQuery shown) {
     return pages[static_cast<std::size_t>(shown.period)][shown.verifiedOnly ? 1 : 0];
 }
 
-void PageCache::answer(PageQuery shown, long long yourResult, Send send) {
+void PageCache::answer(PageQuery shown, long long yourResult, PageLanguage language, Send send) {
     if (yourResult == 0) {
-        answerWith(shown, 0, nullptr, std::move(send));
+        answerWith(shown, 0, nullptr, language, std::move(send));
         return;
     }
     auto once = std::make_shared<AnswerOnce<Reply>>(std::move(send));
     {
         const std::lock_guard guard(lock);
         std::erase_if(ownReads, [](const OwnRead& read) { return read.answer->given(); });
-        ownReads.push_back({shown, yourResult, once});
+        ownReads.push_back({shown, yourResult, language, once});
     }
     const Send giveOnce = [once](Reply reply) { once->give(std::move(reply)); };
     readers.run(
-        [this, shown, yourResult, once, giveOnce](soci::session& session) {
+        [this, shown, yourResult, language, once, giveOnce](soci::session& session) {
             if (once->given()) {
                 return;
             }
             std::optional<OwnResult> own = ownResult(session, yourResult);
             answerWith(shown, yourResult,
-                       own ? std::make_shared<const OwnResult>(std::move(*own)) : nullptr,
+                       own ? std::make_shared<const OwnResult>(std::move(*own)) : nullptr, language,
                        giveOnce);
         },
-        [this, shown, yourResult, giveOnce] { answerWith(shown, yourResult, nullptr, giveOnce); });
+        [this, shown, yourResult, language, giveOnce] {
+            answerWith(shown, yourResult, nullptr, language, giveOnce);
+        });
 }
 
-void PageCache::answerWith(PageQuery shown, long long yourResult, Own own, Send send) {
+void PageCache::answerWith(PageQuery shown, long long yourResult, Own own, PageLanguage language,
+                           Send send) {
     const Clock::time_point now = Clock::now();
     std::shared_ptr<const Page> page;
     bool answerNow = false;
@@ -87,8 +94,8 @@ void PageCache::answerWith(PageQuery shown, long long yourResult, Own own, Send 
         const bool stuck = reads.reading && now - reads.readStarted >= answerDeadline;
         answerNow = stuck || (page && fresh(*page, now, yourResult));
         if (!answerNow) {
-            reads.waiting.push_back(
-                {yourResult, own, std::make_unique<AnswerOnce<Reply>>(std::move(send), now)});
+            reads.waiting.push_back({yourResult, own, language,
+                                     std::make_unique<AnswerOnce<Reply>>(std::move(send), now)});
             startRead = !reads.reading;
             if (startRead) {
                 reads.reading = true;
@@ -97,7 +104,7 @@ void PageCache::answerWith(PageQuery shown, long long yourResult, Own own, Send 
         }
     }
     if (answerNow) {
-        send(pageReply(page.get(), shown, yourResult, own));
+        send(pageReply(page.get(), shown, yourResult, own, language));
     }
     if (startRead) {
         read(shown);
@@ -140,7 +147,8 @@ void PageCache::readDone(PageQuery shown, std::shared_ptr<const Page> page) {
         read(shown);
     }
     for (Waiting& waiting : ready) {
-        waiting.answer->give(pageReply(page.get(), shown, waiting.yourResult, waiting.own));
+        waiting.answer->give(
+            pageReply(page.get(), shown, waiting.yourResult, waiting.own, waiting.language));
     }
 }
 
@@ -155,7 +163,8 @@ void PageCache::readFailed(PageQuery shown) {
         page = reads.latest;
     }
     for (Waiting& waiting : failed) {
-        waiting.answer->give(pageReply(page.get(), shown, waiting.yourResult, waiting.own));
+        waiting.answer->give(
+            pageReply(page.get(), shown, waiting.yourResult, waiting.own, waiting.language));
     }
 }
 
@@ -178,7 +187,8 @@ void PageCache::expireOverdue(Clock::time_point now) {
             const std::lock_guard guard(lock);
             page = readsOf(read.shown).latest;
         }
-        read.answer->give(pageReply(page.get(), read.shown, read.yourResult, nullptr));
+        read.answer->give(
+            pageReply(page.get(), read.shown, read.yourResult, nullptr, read.language));
     }
     for (const Period period : allPeriods) {
         for (const bool verifiedOnly : {false, true}) {
@@ -194,7 +204,8 @@ void PageCache::expireOverdue(Clock::time_point now) {
                 page = reads.latest;
             }
             for (Waiting& waiting : overdue) {
-                waiting.answer->give(pageReply(page.get(), shown, waiting.yourResult, waiting.own));
+                waiting.answer->give(pageReply(page.get(), shown, waiting.yourResult, waiting.own,
+                                               waiting.language));
             }
         }
     }
