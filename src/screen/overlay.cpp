@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QPainter>
+#include <algorithm>
 #include <array>
 
 namespace vintor {
@@ -101,9 +102,12 @@ HotBox textBox(const PlacedText& item, const QFontMetrics& metrics, HotBox asWri
     if (item.asWritten) {
         return asWritten;
     }
-    // The bounds are strict: one pixel out on each side takes in the text's first and last column.
-    return {item.at.x() - 1, item.at.x() + metrics.horizontalAdvance(item.text) + 1, asWritten.top,
-            asWritten.bottom};
+    // From the text's first drawn column to its last, glyphs overhanging their advance and
+    // antialiased edges included.
+    const QRect ink = metrics.boundingRect(item.text);
+    const int left = std::min(0, ink.left()) - renderMargin;
+    const int right = std::max(metrics.horizontalAdvance(item.text), ink.right()) + renderMargin;
+    return {item.at.x() + left, item.at.x() + right, asWritten.top, asWritten.bottom};
 }
 
 } // namespace
