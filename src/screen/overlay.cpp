@@ -242,19 +242,24 @@ void Overlay::drawPanelCounts(QPainter& painter, const GameVariables& vars) {
                             Count{hitsLabel, vars.hits, panelHitsAt},
                             Count{missesLabel, vars.misses, panelMissesAt},
                             Count{skippedLabel, vars.skipped, panelSkippedAt}};
-    const bool asWritten =
-        std::ranges::all_of(counts, [](const Count& count) { return keptAsWritten(count.label); });
+    if (std::ranges::all_of(counts,
+                            [](const Count& count) { return keptAsWritten(count.label); })) {
+        for (const Count& count : counts) {
+            drawText(painter, count.asWrittenAt, labelled(count.label, count.value), black);
+        }
+        return;
+    }
     // Translated counts stand side by side with even gaps, the row centred on the field.
+    std::array<QString, counts.size()> texts;
     int rowWidth = panelGap * (static_cast<int>(counts.size()) - 1);
-    for (const Count& count : counts) {
-        rowWidth += metrics.horizontalAdvance(labelled(count.label, count.value));
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        texts[i] = labelled(counts[i].label, counts[i].value);
+        rowWidth += metrics.horizontalAdvance(texts[i]);
     }
     int left = fieldCentreX - rowWidth / 2;
-    for (const Count& count : counts) {
-        const QString text = labelled(count.label, count.value);
-        drawText(painter, asWritten ? count.asWrittenAt : QPoint(left, count.asWrittenAt.y()), text,
-                 black);
-        left += metrics.horizontalAdvance(text) + panelGap;
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        drawText(painter, QPoint(left, counts[i].asWrittenAt.y()), texts[i], black);
+        left += metrics.horizontalAdvance(texts[i]) + panelGap;
     }
 }
 
