@@ -47,12 +47,12 @@ constexpr QPoint lifesAt{730, 20};
 /// A watched game's caption: centred on the field, on the HUD's top line, and never wider than
 /// the room between the level on the left and the lives on the right.
 constexpr int captionCentreX = 400;
+constexpr int captionTop = 20;
+constexpr int captionMaxWidth = 440;
 /// Translated items are centred on the field's middle; the panel's counts keep this much room
 /// between them.
 constexpr int fieldCentreX = 400;
 constexpr int panelGap = 40;
-constexpr int captionTop = 20;
-constexpr int captionMaxWidth = 440;
 
 const char* const creditText = QT_TRANSLATE_NOOP("vintor::Overlay", "© 2026 команда Vintor");
 const char* const bannerLabel = QT_TRANSLATE_NOOP("vintor::Overlay", "уровень ");
