@@ -122,7 +122,7 @@ Overlay::Overlay(const ImageList& images, TextRendering rendering)
       records(placed(recordsText, recordsAt)), exit(placed(exitText, exitAt)),
       send(placed(sendText, sendAt)), unfair(placed(unfairText, unfairAt)),
       lost(placed(lostText, lostAt)), result(placed(resultText, resultAt)),
-      textCache(textCacheSize) {}
+      menuBoxes(measuredHotBoxes()), textCache(textCacheSize) {}
 
 PlacedText Overlay::placed(const char* source, QPoint asWrittenAt) const {
     const QString text = translated(source);
@@ -134,7 +134,7 @@ QPoint Overlay::centred(const QString& text, int top) const {
     return {fieldCentreX - metrics.horizontalAdvance(text) / 2, top};
 }
 
-MenuHotBoxes Overlay::hotBoxes() const {
+MenuHotBoxes Overlay::measuredHotBoxes() const {
     const MenuHotBoxes& known = asWrittenHotBoxes;
     return {textBox(start, metrics, known.startPress),
             textBox(start, metrics, known.startHover),

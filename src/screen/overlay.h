@@ -49,7 +49,7 @@ public:
     QString replayCaption(const QString& playerName) const;
 
     /// Where the menu and the send item answer the pointer: around their texts as drawn.
-    MenuHotBoxes hotBoxes() const;
+    const MenuHotBoxes& hotBoxes() const { return menuBoxes; }
 
     /// The HUD, and with it the frame rate, shows in play and on the result panel.
     static bool showsHud(const GameVariables& vars) { return vars.gameMode < GameMode::title; }
@@ -71,6 +71,7 @@ private:
     };
 
     PlacedText placed(const char* source, QPoint asWrittenAt) const;
+    MenuHotBoxes measuredHotBoxes() const;
     QPoint centred(const QString& text, int top) const;
     void drawSoundIcon(const FrameTarget& target, const GameVariables& vars) const;
     void drawAboutPage(const FrameTarget& target, int aboutPage) const;
@@ -103,6 +104,8 @@ private:
     PlacedText unfair;
     PlacedText lost;
     PlacedText result;
+    /// Measured once: the texts stay for the whole run.
+    MenuHotBoxes menuBoxes;
     QCache<TextKey, RenderedText> textCache;
 };
 
