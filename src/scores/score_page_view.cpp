@@ -57,7 +57,7 @@ const char* const tooComplex =
     QT_TRANSLATE_NOOP("vintor::ScorePageView", "страница слишком сложна для показа");
 
 /// What went wrong, for the player: the status line of an HTTP error as sent, else the
-/// network's failure in Russian.
+/// network's failure in the game's language.
 QString failureReason(const QNetworkReply& reply, const PageLoadLimits& limits) {
     const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status >= 400) {
