@@ -257,10 +257,12 @@ private:
         }
         const beast::string_view cookies = request[http::field::cookie];
         const beast::string_view contentType = request[http::field::content_type];
+        const beast::string_view languages = request[http::field::accept_language];
         Request asked{method,
                       target,
                       {cookies.data(), cookies.size()},
                       {contentType.data(), contentType.size()},
+                      {languages.data(), languages.size()},
                       std::move(request.body()),
                       std::move(bodyLease),
                       address};

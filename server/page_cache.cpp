@@ -27,18 +27,18 @@ std::vector<PageCache::Waiting> PageCache::takeWaiting(std::vector<Waiting>& wai
     return took;
 }
 
-Reply PageCache::pageReply(const Page* page, PageQuery shown, long long yourResult,
-                           const Own& own) {
+Reply PageCache::pageReply(const Page* page, PageQuery shown, long long yourResult, const Own& own,
+                           PageLanguage language) {
     if (page == nullptr) {
         return retryLaterReply(http_status::unavailable, "the table cannot be read just now",
                                retryAfterSeconds);
     }
     Reply reply{http_status::ok, "OK", std::string(htmlType), {}, {}};
     if (yourResult == 0) {
-        reply.keptBody = page->html;
+        reply.keptBody = page->html[static_cast<std::size_t>(language)];
     } else {
-        reply.body =
-            renderScorePage(page->results, shown, {yourResult, true}, page->madeAt, own.get());
+        reply.body = renderScorePage(page->results, shown, {yourResult, true}, page->madeAt,
+                                     own.get(), language);
     }
     return reply;
 }
@@ -55,38 +55,41 @@ PageCache::PageReads& PageCache::readsOf(PageQuery shown) {
     return pages[static_cast<std::size_t>(shown.period)][shown.verifiedOnly ? 1 : 0];
 }
 
-void PageCache::answer(PageQuery shown, long long yourResult, Send send) {
+void PageCache::answer(PageQuery shown, long long yourResult, PageLanguage language, Send send) {
     if (yourResult == 0) {
-        answerWith(shown, 0, nullptr, std::move(send));
+        answerWith(shown, 0, nullptr, language, std::move(send));
         return;
     }
     auto once = std::make_shared<AnswerOnce<Reply>>(std::move(send));
     {
         const std::lock_guard guard(lock);
         std::erase_if(ownReads, [](const OwnRead& read) { return read.answer->given(); });
-        ownReads.push_back({shown, yourResult, once});
+        ownReads.push_back({shown, yourResult, language, once});
     }
     const Send giveOnce = [once](Reply reply) { once->give(std::move(reply)); };
     readers.run(
-        [this, shown, yourResult, once, giveOnce](soci::session& session) {
+        [this, shown, yourResult, language, once, giveOnce](soci::session& session) {
             if (once->given()) {
                 return;
             }
             std::optional<OwnResult> own = ownResult(session, yourResult);
             answerWith(shown, yourResult,
-                       own ? std::make_shared<const OwnResult>(std::move(*own)) : nullptr,
+                       own ? std::make_shared<const OwnResult>(std::move(*own)) : nullptr, language,
                        giveOnce);
         },
-        [this, shown, yourResult, giveOnce] { answerWith(shown, yourResult, nullptr, giveOnce); });
+        [this, shown, yourResult, language, giveOnce] {
+            answerWith(shown, yourResult, nullptr, language, giveOnce);
+        });
 }
 
-void PageCache::answerWith(PageQuery shown, long long yourResult, Own own, Send send) {
+void PageCache::answerWith(PageQuery shown, long long yourResult, Own own, PageLanguage language,
+                           Send send) {
     const Clock::time_point now = Clock::now();
     std::shared_ptr<const Page> page = readsOf(shown).latest.load();
     // The common case takes no lock: a young page that is sent as it is.
     if (page && yourResult == 0 && now - page->readAt < pageLifetime &&
         sendable(*page, now, yourResult)) {
-        send(pageReply(page.get(), shown, yourResult, own));
+        send(pageReply(page.get(), shown, yourResult, own, language));
         return;
     }
     bool answerNow = false;
@@ -106,12 +109,12 @@ void PageCache::answerWith(PageQuery shown, long long yourResult, Own own, Send 
             reads.readStarted = now;
         }
         if (!answerNow) {
-            reads.waiting.push_back(
-                {yourResult, own, std::make_unique<AnswerOnce<Reply>>(std::move(send), now)});
+            reads.waiting.push_back({yourResult, own, language,
+                                     std::make_unique<AnswerOnce<Reply>>(std::move(send), now)});
         }
     }
     if (answerNow) {
-        send(pageReply(page.get(), shown, yourResult, own));
+        send(pageReply(page.get(), shown, yourResult, own, language));
     }
     if (startRead) {
         read(shown);
@@ -128,8 +131,12 @@ void PageCache::read(PageQuery shown) {
             page->results = topResultsSince(session, periodStart(shown.period, page->madeAt),
                                             shown.verifiedOnly, pageRows);
             page->newestId = newestResultId(session);
-            page->html = std::make_shared<const std::string>(
-                renderScorePage(page->results, shown, {page->newestId, false}, page->madeAt));
+            for (const PageLanguage language : pageLanguages) {
+                page->html[static_cast<std::size_t>(language)] =
+                    std::make_shared<const std::string>(
+                        renderScorePage(page->results, shown, {page->newestId, false}, page->madeAt,
+                                        nullptr, language));
+            }
             readDone(shown, std::move(page));
         },
         [this, shown] { readFailed(shown); });
@@ -154,7 +161,8 @@ void PageCache::readDone(PageQuery shown, std::shared_ptr<const Page> page) {
         read(shown);
     }
     for (Waiting& waiting : ready) {
-        waiting.answer->give(pageReply(page.get(), shown, waiting.yourResult, waiting.own));
+        waiting.answer->give(
+            pageReply(page.get(), shown, waiting.yourResult, waiting.own, waiting.language));
     }
 }
 
@@ -169,7 +177,8 @@ void PageCache::readFailed(PageQuery shown) {
         page = reads.latest.load();
     }
     for (Waiting& waiting : failed) {
-        waiting.answer->give(pageReply(page.get(), shown, waiting.yourResult, waiting.own));
+        waiting.answer->give(
+            pageReply(page.get(), shown, waiting.yourResult, waiting.own, waiting.language));
     }
 }
 
@@ -192,7 +201,8 @@ void PageCache::expireOverdue(Clock::time_point now) {
             const std::lock_guard guard(lock);
             page = readsOf(read.shown).latest.load();
         }
-        read.answer->give(pageReply(page.get(), read.shown, read.yourResult, nullptr));
+        read.answer->give(
+            pageReply(page.get(), read.shown, read.yourResult, nullptr, read.language));
     }
     for (const Period period : allPeriods) {
         for (const bool verifiedOnly : {false, true}) {
@@ -208,7 +218,8 @@ void PageCache::expireOverdue(Clock::time_point now) {
                 page = reads.latest.load();
             }
             for (Waiting& waiting : overdue) {
-                waiting.answer->give(pageReply(page.get(), shown, waiting.yourResult, waiting.own));
+                waiting.answer->give(pageReply(page.get(), shown, waiting.yourResult, waiting.own,
+                                               waiting.language));
             }
         }
     }

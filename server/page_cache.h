@@ -34,7 +34,8 @@ public:
     /// Answers with the page `shown`, with `yourResult` marked when it is not 0 and shown with its
     /// record's verdict whether or not the page lists it: from the page read last when it is
     /// fresh, else after a new read.
-    void answer(PageQuery shown, long long yourResult, Send send);
+    /// The page is written in `language`.
+    void answer(PageQuery shown, long long yourResult, PageLanguage language, Send send);
 
     /// Answers the requests that have waited past the deadline with the page read last.
     void expireOverdue(Clock::time_point now);
@@ -48,20 +49,22 @@ private:
         Clock::time_point readAt;
         UtcMicros madeAt = 0;
         /// With the newest result marked, for every reader without a result of their own: sent
-        /// as it is, shared by every reply that carries it.
-        std::shared_ptr<const std::string> html;
+        /// as it is, shared by every reply that carries it; one for each language.
+        std::array<std::shared_ptr<const std::string>, pageLanguages.size()> html;
     };
     /// A reader's own result, read for them alone.
     using Own = std::shared_ptr<const OwnResult>;
     struct Waiting {
         long long yourResult = 0;
         Own own;
+        PageLanguage language = PageLanguage::russian;
         std::unique_ptr<AnswerOnce<Reply>> answer;
     };
     /// A reader whose own result is being read, before their page is.
     struct OwnRead {
         PageQuery shown;
         long long yourResult = 0;
+        PageLanguage language = PageLanguage::russian;
         std::shared_ptr<AnswerOnce<Reply>> answer;
     };
     /// One page's readings.
@@ -77,9 +80,11 @@ private:
     template <class Taken>
     static std::vector<Waiting> takeWaiting(std::vector<Waiting>& waiting, Taken taken);
     /// The page with the reader's result marked; 503 when no page could be read yet.
-    static Reply pageReply(const Page* page, PageQuery shown, long long yourResult, const Own& own);
+    static Reply pageReply(const Page* page, PageQuery shown, long long yourResult, const Own& own,
+                           PageLanguage language);
     /// answer() once the reader's own result is known.
-    void answerWith(PageQuery shown, long long yourResult, Own own, Send send);
+    void answerWith(PageQuery shown, long long yourResult, Own own, PageLanguage language,
+                    Send send);
     /// Whether `page` may be sent now: read since the last commit of results, with the reader's
     /// result on it, and younger than keptPageAge.
     bool sendable(const Page& page, Clock::time_point now, long long yourResult) const;

@@ -1,5 +1,6 @@
 #include "record_judgement.h"
 
+#include <algorithm>
 #include <array>
 
 namespace vintor::server {
@@ -9,19 +10,24 @@ namespace {
 struct RefusalText {
     RecordRefusal refusal;
     std::string_view text;
+    std::string_view english;
 };
 
 constexpr std::array<RefusalText, 10> refusalTexts{{
-    {RecordRefusal::noTicket, "игра без билета"},
-    {RecordRefusal::forgedTicket, "билет подделан"},
-    {RecordRefusal::tooSoon, "результат пришёл раньше, чем могла закончиться игра"},
-    {RecordRefusal::ticketExpired, "билет просрочен"},
-    {RecordRefusal::ticketUsed, "билет уже использован"},
-    {RecordRefusal::unreadable, "запись повреждена"},
-    {RecordRefusal::notRealTime, "игра шла не в реальном времени"},
-    {RecordRefusal::inhumanReaction, "реакция быстрее человеческой"},
-    {RecordRefusal::otherResult, "счёт или уровень не совпадают с записью"},
-    {RecordRefusal::overBudget, "запись слишком долго проверять"},
+    {RecordRefusal::noTicket, "игра без билета", "a game without a ticket"},
+    {RecordRefusal::forgedTicket, "билет подделан", "a forged ticket"},
+    {RecordRefusal::tooSoon, "результат пришёл раньше, чем могла закончиться игра",
+     "the result came before the game could have ended"},
+    {RecordRefusal::ticketExpired, "билет просрочен", "the ticket has expired"},
+    {RecordRefusal::ticketUsed, "билет уже использован", "the ticket was used already"},
+    {RecordRefusal::unreadable, "запись повреждена", "the record is damaged"},
+    {RecordRefusal::notRealTime, "игра шла не в реальном времени",
+     "the game did not run in real time"},
+    {RecordRefusal::inhumanReaction, "реакция быстрее человеческой", "reactions faster than human"},
+    {RecordRefusal::otherResult, "счёт или уровень не совпадают с записью",
+     "the score or level differ from the record"},
+    {RecordRefusal::overBudget, "запись слишком долго проверять",
+     "the record takes too long to check"},
 }};
 
 RecordJudgement refused(RecordRefusal refusal, std::string detail) {
@@ -32,6 +38,14 @@ RecordJudgement refused(RecordRefusal refusal, std::string detail) {
 
 std::string_view refusalText(RecordRefusal refusal) {
     return refusalTexts[static_cast<std::size_t>(refusal)].text;
+}
+
+std::string_view refusalTextIn(std::string_view stored, PageLanguage language) {
+    const auto found = std::ranges::find(refusalTexts, stored, &RefusalText::text);
+    if (found == refusalTexts.end() || language == PageLanguage::russian) {
+        return stored;
+    }
+    return found->english;
 }
 
 std::optional<RecordRefusal> replayRefusal(Refusal refusal) {

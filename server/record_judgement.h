@@ -3,6 +3,7 @@
 #include "game/replay_format.h"
 #include "game/replay_verifier.h"
 #include "game_tickets.h"
+#include "page_language.h"
 #include "results_table.h"
 
 #include <optional>
@@ -28,6 +29,10 @@ enum class RecordRefusal {
 
 /// What the page says of a refusal, to the player whose record it was.
 std::string_view refusalText(RecordRefusal refusal);
+
+/// A refusal as kept with its record (its Russian text) said in `language`; a text that names
+/// no refusal stays as it is.
+std::string_view refusalTextIn(std::string_view stored, PageLanguage language);
 
 /// The re-play's refusal as the page says it; nothing for a verified game.
 std::optional<RecordRefusal> replayRefusal(Refusal refusal);

@@ -1,6 +1,7 @@
 #include "score_page.h"
 
 #include "protocol/score_protocol.h"
+#include "record_judgement.h"
 
 #include <algorithm>
 #include <array>
@@ -16,14 +17,55 @@ struct PeriodLink {
     std::string_view heading;
 };
 
-constexpr std::array<PeriodLink, 3> periodLinks{{
-    {Period::day, "За сутки", "Лучшие за последние 24 часа"},
-    {Period::week, "За неделю", "Лучшие за последние 7 дней"},
-    {Period::all, "За всё время", "Лучшие за всё время"},
-}};
+/// Every text of the page, in one of its languages.
+struct PageTexts {
+    std::array<PeriodLink, 3> periods;
+    std::string_view title;
+    std::string_view everyResult;
+    std::string_view yours;
+    std::string_view refused;
+    std::string_view empty;
+    /// The table's header cells: name, score, level, date.
+    std::array<std::string_view, 4> columns;
+    std::string_view madeAt;
+};
 
-const PeriodLink& linkOf(Period period) {
-    return periodLinks[static_cast<std::size_t>(period)];
+constexpr PageTexts russianTexts{
+    {{
+        {Period::day, "За сутки", "Лучшие за последние 24 часа"},
+        {Period::week, "За неделю", "Лучшие за последние 7 дней"},
+        {Period::all, "За всё время", "Лучшие за всё время"},
+    }},
+    "Винтор 3.0 — рекорды",
+    "все результаты",
+    "ваш результат",
+    "запись игры не принята: ",
+    "Здесь пока нет ни одного результата. Сыграйте первым!",
+    {"Имя", "Очки", "Уровень", "Дата (UTC)"},
+    "Таблица на ",
+};
+
+constexpr PageTexts englishTexts{
+    {{
+        {Period::day, "Today", "The best of the last 24 hours"},
+        {Period::week, "This week", "The best of the last 7 days"},
+        {Period::all, "All time", "The best of all time"},
+    }},
+    "Vintor 3.0 — high scores",
+    "every result",
+    "your result",
+    "game record not accepted: ",
+    "No results here yet. Be the first to play!",
+    {"Name", "Score", "Level", "Date (UTC)"},
+    "Table as of ",
+};
+
+const PageTexts& textsIn(PageLanguage language) {
+    return language == PageLanguage::english ? englishTexts : russianTexts;
+}
+
+const PeriodLink& linkOf(const PageTexts& texts, Period period) {
+    return texts.periods[static_cast<std::size_t>(period)];
 }
 
 constexpr const char* minutesFormat = "%d.%m.%Y %H:%M";
@@ -43,7 +85,7 @@ std::string formatUtc(UtcMicros micros, const char* format) {
 constexpr std::string_view pageHead = R"(<!DOCTYPE HTML PUBLIC "-//W3C//DTD HTML 4.01//EN">
 <html><head>
 <meta http-equiv="Content-Type" content="text/html; charset=utf-8">
-<title>Винтор 3.0 — рекорды</title>
+<title></title>
 <style type="text/css">
 body { background-color: #f7a23b; color: #2b1600; font-family: Tahoma, Verdana, sans-serif; font-size: 13px; margin: 0; }
 h1 { font-size: 20px; color: #ffffff; margin: 0; }
@@ -65,6 +107,11 @@ p.empty { font-size: 15px; }
 )";
 
 /// The query of the page `shown`.
+/// The head is the same in every language but for the title, which goes between these two.
+constexpr std::size_t titleAt = pageHead.find("<title>") + std::string_view("<title>").size();
+constexpr std::string_view headBeforeTitle = pageHead.substr(0, titleAt);
+constexpr std::string_view headAfterTitle = pageHead.substr(titleAt);
+
 std::string pageLink(PageQuery shown) {
     return "?period=" + std::string(periodKey(shown.period)) +
            (shown.verifiedOnly ? "" : "&amp;verified=0");
@@ -72,9 +119,9 @@ std::string pageLink(PageQuery shown) {
 
 /// The periods, each keeping the filter, and the item that shows every result, which keeps the
 /// period; lit while it holds, it turns back to the verified ones.
-void appendPeriodSwitch(std::string& html, PageQuery shown) {
+void appendPeriodSwitch(std::string& html, PageQuery shown, const PageTexts& texts) {
     html += "<p class=\"periods\">";
-    for (const PeriodLink& link : periodLinks) {
+    for (const PeriodLink& link : texts.periods) {
         if (link.period == shown.period) {
             html += "<span class=\"current\">&nbsp;";
             html += link.label;
@@ -88,13 +135,16 @@ void appendPeriodSwitch(std::string& html, PageQuery shown) {
     }
     html += shown.verifiedOnly ? "<a href=\"" : "<a class=\"current\" href=\"";
     html += pageLink({shown.period, !shown.verifiedOnly});
-    html += shown.verifiedOnly ? "\">все результаты</a>" : "\">&nbsp;все результаты&nbsp;</a>";
+    html += shown.verifiedOnly ? "\">" : "\">&nbsp;";
+    html += texts.everyResult;
+    html += shown.verifiedOnly ? "</a>" : "&nbsp;</a>";
     html += "</p>\n";
 }
 
 /// A row of the table; `rank` is empty for the reader's own result below the others.
 void appendRow(std::string& html, const std::string& rank, const StoredResult& result,
-               Highlight highlight, const OwnResult* own) {
+               Highlight highlight, const OwnResult* own, PageLanguage language) {
+    const PageTexts& texts = textsIn(language);
     const bool marked = result.id == highlight.id;
     if (!marked) {
         html += "<tr>";
@@ -105,11 +155,11 @@ void appendRow(std::string& html, const std::string& rank, const StoredResult& r
     html += "<td class=\"number\">" + rank + "</td>";
     html += "<td>" + escapeHtml(result.name);
     if (marked && highlight.yours) {
-        html += "<span class=\"yours\"> &mdash; ваш результат</span>";
+        html += "<span class=\"yours\"> &mdash; " + std::string(texts.yours) + "</span>";
     }
     if (marked && own != nullptr && own->verdict == "refused") {
-        html += "<br><span class=\"refused\">запись игры не принята: " + escapeHtml(own->reason) +
-                "</span>";
+        html += "<br><span class=\"refused\">" + std::string(texts.refused) +
+                escapeHtml(refusalTextIn(own->reason, language)) + "</span>";
     }
     html += "</td>";
     html += "<td class=\"number\">" + std::to_string(result.score) + "</td>";
@@ -153,40 +203,46 @@ std::string escapeHtml(std::string_view text) {
 }
 
 std::string renderScorePage(const std::vector<StoredResult>& results, PageQuery shown,
-                            Highlight highlight, UtcMicros madeAt, const OwnResult* own) {
-    std::string html(pageHead);
+                            Highlight highlight, UtcMicros madeAt, const OwnResult* own,
+                            PageLanguage language) {
+    const PageTexts& texts = textsIn(language);
+    std::string html(headBeforeTitle);
+    html += texts.title;
+    html += headAfterTitle;
     html += "<body bgcolor=\"#f7a23b\">\n<h1>";
-    html += linkOf(shown.period).heading;
+    html += linkOf(texts, shown.period).heading;
     html += "</h1>\n";
-    appendPeriodSwitch(html, shown);
+    appendPeriodSwitch(html, shown, texts);
     const bool ownBelow =
         own != nullptr && std::ranges::none_of(results, [own](const StoredResult& result) {
             return result.id == own->result.id;
         });
     if (results.empty() && !ownBelow) {
-        html += "<p class=\"empty\">Здесь пока нет ни одного результата. Сыграйте первым!</p>\n";
+        html += "<p class=\"empty\">" + std::string(texts.empty) + "</p>\n";
     } else {
         // Widths on the header cells: the game's view takes no <col>, and the name column gets
         // the room a 36-character name needs.
-        html +=
-            "<table class=\"scores\" width=\"99%\" cellspacing=\"0\""
-            " cellpadding=\"2\">\n"
-            "<tr><th width=\"5%\" align=\"right\">№</th><th width=\"46%\" align=\"left\">Имя</th>"
-            "<th width=\"12%\" align=\"right\">Очки</th>"
-            "<th width=\"13%\" align=\"right\">Уровень</th>"
-            "<th width=\"20%\" align=\"left\">Дата (UTC)</th>"
-            "<th width=\"4%\" align=\"center\">✓</th></tr>\n";
+        html += "<table class=\"scores\" width=\"99%\" cellspacing=\"0\""
+                " cellpadding=\"2\">\n"
+                "<tr><th width=\"5%\" align=\"right\">№</th><th width=\"46%\" align=\"left\">" +
+                std::string(texts.columns[0]) + "</th><th width=\"12%\" align=\"right\">" +
+                std::string(texts.columns[1]) + "</th><th width=\"13%\" align=\"right\">" +
+                std::string(texts.columns[2]) + "</th><th width=\"20%\" align=\"left\">" +
+                std::string(texts.columns[3]) +
+                "</th>"
+                "<th width=\"4%\" align=\"center\">✓</th></tr>\n";
         int rank = 0;
         for (const StoredResult& result : results) {
-            appendRow(html, std::to_string(++rank), result, highlight, own);
+            appendRow(html, std::to_string(++rank), result, highlight, own, language);
         }
         if (ownBelow) {
-            appendRow(html, "&mdash;", own->result, highlight, own);
+            appendRow(html, "&mdash;", own->result, highlight, own, language);
         }
         html += "</table>\n";
     }
     // A page kept while the database is away says how old it is.
-    html += "<p class=\"made\">Таблица на " + formatUtc(madeAt, secondsFormat) + " (UTC)</p>\n";
+    html += "<p class=\"made\">" + std::string(texts.madeAt) + formatUtc(madeAt, secondsFormat) +
+            " (UTC)</p>\n";
     html += "</body></html>\n";
     return html;
 }

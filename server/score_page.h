@@ -1,5 +1,6 @@
 #pragma once
 
+#include "page_language.h"
 #include "page_query.h"
 #include "replays_table.h"
 #include "results_table.h"
@@ -22,12 +23,13 @@ struct Highlight {
     bool yours = false;
 };
 
-/// The high-score page: Russian, UTF-8, HTML 4 tables with the CSS that the game's text view
+/// The high-score page: in `language`, UTF-8, HTML 4 tables with the CSS that the game's text view
 /// draws, no scripts and nothing loaded from elsewhere. The row of `highlight` is marked when it
 /// is among `results`, verified results link to their records, and the bottom line says when
 /// the table was read, `madeAt`. The reader's own result, `own`, is shown whether or not it is
 /// among them (below them when it is not), with why its record was refused.
 std::string renderScorePage(const std::vector<StoredResult>& results, PageQuery shown,
-                            Highlight highlight, UtcMicros madeAt, const OwnResult* own = nullptr);
+                            Highlight highlight, UtcMicros madeAt, const OwnResult* own = nullptr,
+                            PageLanguage language = PageLanguage::russian);
 
 } // namespace vintor::server

@@ -133,7 +133,8 @@ void ScoreService::answer(Request request, Send send) {
         send(textReply(badRequest, std::move(page.problem)));
         return;
     }
-    pages.answer(*page.query, readResultCookie(request.cookies).id, std::move(send));
+    pages.answer(*page.query, readResultCookie(request.cookies).id,
+                 pageLanguageOf(request.acceptLanguage), std::move(send));
 }
 
 void ScoreService::answerTicket(const Request& request, const Send& send) const {

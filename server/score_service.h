@@ -26,6 +26,8 @@ struct Request {
     std::string_view cookies;
     /// The Content-Type header field; empty when there is none.
     std::string_view contentType;
+    /// The Accept-Language header field; empty when there is none.
+    std::string_view acceptLanguage;
     /// Empty but for the upload of a record.
     std::string body;
     /// The body's share of the body budget, which whoever keeps the body keeps with it.

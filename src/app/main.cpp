@@ -1,10 +1,14 @@
 #include "main_window.h"
+#include "media/game_language.h"
+#include "scores/score_server_address.h"
 #include "screen/game_fonts.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QIcon>
+#include <QLocale>
+#include <QSettings>
 
 namespace {
 
@@ -16,7 +20,10 @@ void answerInformationOptions(int& argc, char** argv) {
         "Vintor 3.0, an arcade game of reaction: click the green balls before they burst.\n\n"
         "The high-score table comes from the score server named by the environment variable\n"
         "VINTOR_SCORE_SERVER (http://host or http://host:port), else by the key scoreServerBase\n"
-        "of the settings file ~/.config/vintor/vintor.conf, else http://127.0.0.1:8077."));
+        "of the settings file ~/.config/vintor/vintor.conf, else http://127.0.0.1:8077.\n\n"
+        "The game speaks Russian, or English where the system's language is English\n"
+        "(LANGUAGE or LANG en_*); the key language=en or language=ru of the settings file\n"
+        "chooses for good."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     QStringList arguments;
@@ -42,6 +49,17 @@ QIcon gameIcon() {
     return icon;
 }
 
+/// Speaks the language the settings file or the system asks for, before any text is made.
+void speakChosenLanguage() {
+    const QSettings settings(QString::fromStdString(vintor::scoreSettingsFile()),
+                             QSettings::IniFormat);
+    const QString language = vintor::chooseLanguage(
+        settings.value(QStringLiteral("language")).toString(), QLocale::system().uiLanguages());
+    if (language != vintor::gameLanguageTag()) {
+        vintor::installTranslation(language);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -54,6 +72,7 @@ int main(int argc, char** argv) {
     QApplication::setDesktopFileName(desktopId);
     QApplication::setApplicationName(desktopId);
     QApplication application(argc, argv);
+    speakChosenLanguage();
     QApplication::setWindowIcon(gameIcon());
     vintor::registerGameFonts();
     vintor::MainWindow mainWindow;

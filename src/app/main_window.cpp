@@ -77,11 +77,11 @@ MainWindow::MainWindow()
             stopWatching();
             return;
         }
-        runHandler(this, [&] { pointerPressed(game, *this, at.x(), at.y()); });
+        runHandler(this, [&] { pointerPressed(game, *this, at.x(), at.y(), overlay.hotBoxes()); });
     });
     connect(playfield, &Playfield::moved, this, [this](QPoint at) {
         if (!watching) {
-            runHandler(this, [&] { pointerMoved(game.vars, at.x(), at.y()); });
+            runHandler(this, [&] { pointerMoved(game.vars, at.x(), at.y(), overlay.hotBoxes()); });
         }
     });
     stopWatchingKey->setEnabled(false);

@@ -2,6 +2,7 @@
 
 #include "game/replay_verifier.h"
 
+#include <QCoreApplication>
 #include <utility>
 
 namespace vintor {
@@ -12,13 +13,16 @@ QString refusalToPlay(std::span<const std::uint8_t> record) {
         return {};
     case Refusal::unreadable:
     case Refusal::otherResult:
-        return QStringLiteral("запись повреждена");
+        return QCoreApplication::translate("vintor::ReplayViewing", "запись повреждена");
     case Refusal::notRealTime:
-        return QStringLiteral("игра в записи шла не в настоящем времени");
+        return QCoreApplication::translate("vintor::ReplayViewing",
+                                           "игра в записи шла не в настоящем времени");
     case Refusal::inhumanReaction:
-        return QStringLiteral("попадания в записи быстрее реакции человека");
+        return QCoreApplication::translate("vintor::ReplayViewing",
+                                           "попадания в записи быстрее реакции человека");
     case Refusal::overBudget:
-        return QStringLiteral("запись длиннее любой честной игры");
+        return QCoreApplication::translate("vintor::ReplayViewing",
+                                           "запись длиннее любой честной игры");
     }
     return {};
 }

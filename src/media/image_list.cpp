@@ -1,6 +1,7 @@
 #include "image_list.h"
 
 #include "game/assets.h"
+#include "game_language.h"
 
 #include <QFile>
 #include <algorithm>
@@ -74,9 +75,17 @@ std::uint32_t paletteSlot(QRgb colour) {
     return colour & RGB_MASK;
 }
 
+/// A picture with words on it comes in the game's language from the folder named for it, where
+/// the program carries one; the others are the same in every language.
+QString pictureFile(const QString& pictureFolder, const QString& fileName) {
+    const QString inLanguage =
+        pictureFolder + QLatin1Char('/') + gameLanguageTag() + QLatin1Char('/') + fileName;
+    return QFile::exists(inLanguage) ? inLanguage : pictureFolder + QLatin1Char('/') + fileName;
+}
+
 ImageEntry loadEntry(int index, const EntryLayout& layout, const QString& pictureFolder) {
     const QString file =
-        pictureFolder + QLatin1Char('/') + latin1(layout.picture.name).toLower() + ".png";
+        pictureFile(pictureFolder, latin1(layout.picture.name).toLower() + QStringLiteral(".png"));
     QImage picture(file);
     if (picture.isNull()) {
         throw std::runtime_error("Cannot load picture " + file.toStdString());

@@ -1,5 +1,7 @@
 #include "failure_reasons.h"
 
+#include <QCoreApplication>
+
 namespace vintor::failure_reasons {
 
 QString httpStatus(int status, const QString& phrase) {
@@ -7,29 +9,31 @@ QString httpStatus(int status, const QString& phrase) {
 }
 
 QString refused() {
-    return QStringLiteral("соединение отвергнуто");
+    return QCoreApplication::translate("vintor::failure_reasons", "соединение отвергнуто");
 }
 
 QString closed() {
-    return QStringLiteral("соединение закрыто");
+    return QCoreApplication::translate("vintor::failure_reasons", "соединение закрыто");
 }
 
 QString hostNotFound() {
-    return QStringLiteral("сервер не найден");
+    return QCoreApplication::translate("vintor::failure_reasons", "сервер не найден");
 }
 
 QString tooSlow(std::chrono::milliseconds limit) {
-    return QStringLiteral("сервер не ответил за %1 с")
+    return QCoreApplication::translate("vintor::failure_reasons", "сервер не ответил за %1 с")
         .arg(std::chrono::duration_cast<std::chrono::seconds>(limit).count());
 }
 
 QString networkError(int code) {
-    return QStringLiteral("ошибка сети (код %1)").arg(code);
+    return QCoreApplication::translate("vintor::failure_reasons", "ошибка сети (код %1)").arg(code);
 }
 
 QString tooLarge(const QString& what, qint64 bytes) {
     constexpr qint64 megabyte = 1024 * 1024;
-    return QStringLiteral("%1 больше %2 МБ").arg(what).arg(bytes / megabyte);
+    return QCoreApplication::translate("vintor::failure_reasons", "%1 больше %2 МБ")
+        .arg(what)
+        .arg(bytes / megabyte);
 }
 
 QString shortened(const QString& reason) {

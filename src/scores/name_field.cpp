@@ -75,7 +75,11 @@ bool fromAnotherControl(Qt::FocusReason reason) {
 
 } // namespace
 
-NameField::NameField(QWidget* parent) : QLineEdit(prompt, parent) {
+QString NameField::prompt() {
+    return tr("Введите ваше имя");
+}
+
+NameField::NameField(QWidget* parent) : QLineEdit(prompt(), parent) {
     setObjectName(QStringLiteral("nameField"));
     // The validator cuts to the longest name; a length limit of the line edit would cut a paste
     // before its foreign characters are dropped.

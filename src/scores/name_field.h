@@ -14,7 +14,7 @@ class NameField : public QLineEdit {
 public:
     static constexpr int maxNameLength = score_protocol::longestName;
     /// What the field says until the player first steps into it.
-    static inline const QString prompt = QStringLiteral("Введите ваше имя");
+    static QString prompt();
 
     explicit NameField(QWidget* parent = nullptr);
 

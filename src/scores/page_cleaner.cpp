@@ -3,6 +3,7 @@
 #include "html_nesting_guard.h"
 #include "style_cleaner.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QStringDecoder>
 #include <algorithm>
@@ -362,10 +363,14 @@ private:
 
     std::string leftOutLine() const {
         std::string line = "<p align=\"center\"><i>";
-        line += rowsLeftOut > rowsReported
-                    ? "Показаны первые " + std::to_string(limits.rows) + " строк; ещё " +
-                          std::to_string(rowsLeftOut - rowsReported) + " не показано."
-                    : std::string("Страница слишком велика: её конец не показан.");
+        line += (rowsLeftOut > rowsReported
+                     ? QCoreApplication::translate("vintor::PageCleaner",
+                                                   "Показаны первые %1 строк; ещё %2 не показано.")
+                           .arg(limits.rows)
+                           .arg(rowsLeftOut - rowsReported)
+                     : QCoreApplication::translate("vintor::PageCleaner",
+                                                   "Страница слишком велика: её конец не показан."))
+                    .toStdString();
         return line + "</i></p>";
     }
 

@@ -20,7 +20,7 @@ namespace http = boost::beast::http;
 using End = ExchangeOutcome::End;
 
 /// A game record, as the notice names it.
-const QString recordWord = QStringLiteral("запись игры");
+const char* const recordWord = QT_TRANSLATE_NOOP("vintor::ReplayExchange", "запись игры");
 
 /// A record as it arrived and whose game it is, or why it did not come.
 struct FetchedRecord {
@@ -55,7 +55,7 @@ bool isRecordType(const ExchangeOutcome& outcome) {
 QString failureReason(const ExchangeOutcome& outcome, const ExchangeLimits& limits) {
     switch (outcome.end) {
     case End::success:
-        return QStringLiteral("сервер прислал не запись игры");
+        return ReplayExchange::tr("сервер прислал не запись игры");
     case End::failureReply:
     case End::failureBodyTimedOut: {
         // "HTTP/1.1 404 Not Found": the code and the phrase after the version.
@@ -68,9 +68,10 @@ QString failureReason(const ExchangeOutcome& outcome, const ExchangeLimits& limi
     case End::replyTimedOut:
         return failure_reasons::tooSlow(limits.whole);
     case End::notHttp:
-        return QStringLiteral("сервер ответил не по HTTP");
+        return ReplayExchange::tr("сервер ответил не по HTTP");
     case End::bodyTooLarge:
-        return failure_reasons::tooLarge(recordWord, score_protocol::largestReplay);
+        return failure_reasons::tooLarge(ReplayExchange::tr(recordWord),
+                                         score_protocol::largestReplay);
     case End::socketFailure:
         if (outcome.socketError == ECONNREFUSED) {
             return failure_reasons::refused();
@@ -130,7 +131,7 @@ void ReplayExchange::handIn(const ScoreServerAddress& server,
 void ReplayExchange::fetch(const ScoreServerAddress& server, const QUrl& link) {
     const std::uint64_t asked = ++fetchCount;
     if (!isRecordOn(link, QUrl(QString::fromStdString(server.base())))) {
-        emit fetchFailed(QStringLiteral("ссылка ведёт не на сервер рекордов"));
+        emit fetchFailed(tr("ссылка ведёт не на сервер рекордов"));
         return;
     }
     HttpRequest request = client.request(http::verb::get, server,

@@ -45,8 +45,8 @@ QPushButton* makeButton(QWidget& window, const QString& caption, const QString& 
 
 ScoreBoard::ScoreBoard(QWidget& window, ExchangeLimits limits)
     : page(new ScorePageView(&window)), name(new NameField(&window)),
-      send(makeButton(window, QStringLiteral("Отправить"), QStringLiteral("sendButton"), sendArea)),
-      ok(makeButton(window, QStringLiteral("ОК"), QStringLiteral("okButton"), okArea)),
+      send(makeButton(window, tr("Отправить"), QStringLiteral("sendButton"), sendArea)),
+      ok(makeButton(window, tr("ОК"), QStringLiteral("okButton"), okArea)),
       scoreClient(page->cookieJar(), limits), replays(scoreClient), tickets(scoreClient) {
     page->setObjectName(QStringLiteral("scorePage"));
     page->setGeometry(pageArea);
@@ -74,7 +74,7 @@ ScoreBoard::ScoreBoard(QWidget& window, ExchangeLimits limits)
     connect(page, &ScorePageView::replayLinkClicked, this, &ScoreBoard::fetchChosenReplay);
     connect(&replays, &ReplayExchange::fetched, this, &ScoreBoard::watchChosenReplay);
     connect(&replays, &ReplayExchange::fetchFailed, page, [this](const QString& reason) {
-        page->showUnavailable(QStringLiteral("запись игры не загрузилась: %1").arg(reason));
+        page->showUnavailable(tr("запись игры не загрузилась: %1").arg(reason));
     });
     // The player sees their result verified on the table; a record the server does not take
     // costs the player nothing, the result is stored all the same.
@@ -94,10 +94,9 @@ void ScoreBoard::loadScorePage() {
     } catch (const std::invalid_argument& refused) {
         // The game plays on without its table; the same message comes back at a send.
         qCWarning(scoresLog, "%s", refused.what());
-        page->showUnavailable(
-            QStringLiteral("адрес сервера «%1» не подходит: нужен вид http://хост или "
-                           "http://хост:порт")
-                .arg(QString::fromStdString(configured)));
+        page->showUnavailable(tr("адрес сервера «%1» не подходит: нужен вид http://хост или "
+                                 "http://хост:порт")
+                                  .arg(QString::fromStdString(configured)));
     }
 }
 
@@ -121,7 +120,7 @@ void ScoreBoard::openSendForm(std::int32_t score, std::int32_t level,
 void ScoreBoard::showUnplayedRecord(const QString& reason) {
     ok->show();
     page->show();
-    page->showUnavailable(QStringLiteral("запись игры не показана: %1").arg(reason));
+    page->showUnavailable(tr("запись игры не показана: %1").arg(reason));
 }
 
 void ScoreBoard::closePanel() {
@@ -133,7 +132,7 @@ void ScoreBoard::closePanel() {
 
 void ScoreBoard::sendResult() {
     const QString text = name->text();
-    if (sending || text.isEmpty() || text == NameField::prompt) {
+    if (sending || text.isEmpty() || text == NameField::prompt()) {
         return;
     }
     try {

@@ -2,6 +2,7 @@
 
 #include "bounded_cookie_jar.h"
 #include "failure_reasons.h"
+#include "media/game_language.h"
 #include "page_cleaner.h"
 #include "replay_exchange.h"
 #include "score_server_address.h"
@@ -36,29 +37,31 @@ QString noticeHeading(const QString& text, QLatin1String colour) {
 
 QString loadingNotice() {
     return noticeStart + noticeSpace +
-           noticeHeading(QStringLiteral("Загрузка…"), QLatin1String("#000000")) + noticeEnd;
+           noticeHeading(ScorePageView::tr("Загрузка…"), QLatin1String("#000000")) + noticeEnd;
 }
 
 QString unavailableNotice(const QString& reason, const QUrl& address) {
     const QString tried = address.isEmpty() ? QString()
-                                            : QStringLiteral("<p align=\"center\">Адрес: %1</p>")
+                                            : ScorePageView::tr("<p align=\"center\">Адрес: %1</p>")
                                                   .arg(address.toString().toHtmlEscaped());
     const QString settingsFile = QString::fromStdString(scoreSettingsFile()).toHtmlEscaped();
     return noticeStart + noticeSpace +
-           noticeHeading(QStringLiteral("Таблица рекордов недоступна"), QLatin1String("#ff0000")) +
-           QStringLiteral("<p align=\"center\">%1</p>%2"
-                          "<p align=\"center\" style=\"font-weight: normal\">Адрес сервера "
-                          "рекордов задаёт переменная окружения VINTOR_SCORE_SERVER, например "
-                          "VINTOR_SCORE_SERVER=http://scores.example:8077, или ключ "
-                          "scoreServerBase в разделе [General] файла настроек %3</p>")
+           noticeHeading(ScorePageView::tr("Таблица рекордов недоступна"),
+                         QLatin1String("#ff0000")) +
+           ScorePageView::tr("<p align=\"center\">%1</p>%2"
+                             "<p align=\"center\" style=\"font-weight: normal\">Адрес сервера "
+                             "рекордов задаёт переменная окружения VINTOR_SCORE_SERVER, например "
+                             "VINTOR_SCORE_SERVER=http://scores.example:8077, или ключ "
+                             "scoreServerBase в разделе [General] файла настроек %3</p>")
                .arg(reason.toHtmlEscaped(), tried, settingsFile) +
            noticeEnd;
 }
 
-const QString tooComplex = QStringLiteral("страница слишком сложна для показа");
+const char* const tooComplex =
+    QT_TRANSLATE_NOOP("vintor::ScorePageView", "страница слишком сложна для показа");
 /// The page is asked for without compression, so that its size on the wire is its size.
-const QString compressedUnasked =
-    QStringLiteral("сервер прислал страницу сжатой, хотя сжатие не запрашивалось");
+const char* const compressedUnasked = QT_TRANSLATE_NOOP(
+    "vintor::ScorePageView", "сервер прислал страницу сжатой, хотя сжатие не запрашивалось");
 
 bool isRedirect(int status) {
     return status / 100 == 3;
@@ -77,11 +80,12 @@ bool isCompressed(const QNetworkReply& reply) {
 }
 
 /// What went wrong, for the player: the status line of an HTTP error as sent, else the
-/// network's failure in Russian.
+/// network's failure in the game's language.
 QString failureReason(const QNetworkReply& reply, const PageLoadLimits& limits) {
     const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (isRedirect(status)) {
-        return QStringLiteral("сервер переадресовал на другой адрес; переадресации не выполняются");
+        return ScorePageView::tr(
+            "сервер переадресовал на другой адрес; переадресации не выполняются");
     }
     if (status >= 400) {
         const QString phrase =
@@ -98,10 +102,10 @@ QString failureReason(const QNetworkReply& reply, const PageLoadLimits& limits) 
     case QNetworkReply::TimeoutError:
         return failure_reasons::tooSlow(limits.whole);
     case QNetworkReply::TooManyRedirectsError:
-        return QStringLiteral("слишком много переадресаций");
+        return ScorePageView::tr("слишком много переадресаций");
     case QNetworkReply::InsecureRedirectError:
     case QNetworkReply::ProtocolUnknownError:
-        return QStringLiteral("переадресация на недопустимый адрес");
+        return ScorePageView::tr("переадресация на недопустимый адрес");
     default:
         return failure_reasons::networkError(static_cast<int>(reply.error()));
     }
@@ -117,7 +121,7 @@ QUrl originOf(const QUrl& address) {
 
 ScorePageView::ScorePageView(QWidget* parent, PageLoadLimits limits)
     : QTextBrowser(parent), limits(limits),
-      tooLarge(failure_reasons::tooLarge(QStringLiteral("страница"), limits.bytes)),
+      tooLarge(failure_reasons::tooLarge(tr("страница"), limits.bytes)),
       network(new QNetworkAccessManager(this)), cookies(new BoundedCookieJar) {
     network->setAutoDeleteReplies(true);
     // The network access manager owns the jar from here on.
@@ -170,6 +174,8 @@ void ScorePageView::fetch(const QUrl& address) {
     body = QByteArray();
     setHtml(loadingNotice());
     QNetworkRequest request(address);
+    // The server writes its page in the game's language.
+    request.setRawHeader("Accept-Language", gameLanguageTag().toLatin1());
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                          QNetworkRequest::AlwaysNetwork);
     // The table's server stays the configured one: a redirect is shown as a failure.
@@ -203,7 +209,7 @@ std::optional<QString> ScorePageView::refusal(const QNetworkReply& reply) const 
         return failureReason(reply, limits);
     }
     if (isCompressed(reply)) {
-        return compressedUnasked;
+        return tr(compressedUnasked);
     }
     if (reply.header(QNetworkRequest::ContentLengthHeader).toLongLong() > limits.bytes) {
         return tooLarge;
@@ -276,7 +282,7 @@ void ScorePageView::showCleaned(std::uint64_t cleanedLoad, const std::optional<Q
         return;
     }
     if (!page) {
-        showUnavailable(tooComplex);
+        showUnavailable(tr(tooComplex));
         return;
     }
     setHtml(*page);

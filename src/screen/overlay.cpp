@@ -4,7 +4,10 @@
 #include "game_fonts.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QPainter>
+#include <algorithm>
+#include <array>
 
 namespace vintor {
 
@@ -46,24 +49,29 @@ constexpr QPoint lifesAt{730, 20};
 constexpr int captionCentreX = 400;
 constexpr int captionTop = 20;
 constexpr int captionMaxWidth = 440;
+/// Translated items are centred on the field's middle; the panel's counts keep this much room
+/// between them.
+constexpr int fieldCentreX = 400;
+constexpr int panelGap = 40;
 
-const QString creditText = QStringLiteral("© 2026 команда Vintor");
-const QString bannerLabel = QStringLiteral("уровень ");
-const QString levelLabel = QStringLiteral("уровень: ");
-const QString scoreLabel = QStringLiteral("очки: ");
+const char* const creditText = QT_TRANSLATE_NOOP("vintor::Overlay", "© 2026 команда Vintor");
+const char* const bannerLabel = QT_TRANSLATE_NOOP("vintor::Overlay", "уровень ");
+const char* const levelLabel = QT_TRANSLATE_NOOP("vintor::Overlay", "уровень: ");
+const char* const scoreLabel = QT_TRANSLATE_NOOP("vintor::Overlay", "очки: ");
 const QString fpsLabel = QStringLiteral("FPS: ");
-const QString lostText = QStringLiteral("Вы проиграли!");
-const QString resultText = QStringLiteral("Ваш результат:");
-const QString hitsLabel = QStringLiteral("попадания: ");
-const QString missesLabel = QStringLiteral("промахи: ");
-const QString skippedLabel = QStringLiteral("пропущено: ");
-const QString sendText = QStringLiteral("ОТПРАВИТЬ РЕЗУЛЬТАТ");
-const QString unfairText = QStringLiteral("ЗАФИКСИРОВАНА НЕЧЕСТНАЯ ИГРА!");
-const QString startText = QStringLiteral("Начать игру");
-const QString aboutText = QStringLiteral("Об игре");
-const QString recordsText = QStringLiteral("Рекорды");
-const QString exitText = QStringLiteral("Выход");
-const QString replayLabel = QStringLiteral("Повтор: ");
+const char* const lostText = QT_TRANSLATE_NOOP("vintor::Overlay", "Вы проиграли!");
+const char* const resultText = QT_TRANSLATE_NOOP("vintor::Overlay", "Ваш результат:");
+const char* const hitsLabel = QT_TRANSLATE_NOOP("vintor::Overlay", "попадания: ");
+const char* const missesLabel = QT_TRANSLATE_NOOP("vintor::Overlay", "промахи: ");
+const char* const skippedLabel = QT_TRANSLATE_NOOP("vintor::Overlay", "пропущено: ");
+const char* const sendText = QT_TRANSLATE_NOOP("vintor::Overlay", "ОТПРАВИТЬ РЕЗУЛЬТАТ");
+const char* const unfairText =
+    QT_TRANSLATE_NOOP("vintor::Overlay", "ЗАФИКСИРОВАНА НЕЧЕСТНАЯ ИГРА!");
+const char* const startText = QT_TRANSLATE_NOOP("vintor::Overlay", "Начать игру");
+const char* const aboutText = QT_TRANSLATE_NOOP("vintor::Overlay", "Об игре");
+const char* const recordsText = QT_TRANSLATE_NOOP("vintor::Overlay", "Рекорды");
+const char* const exitText = QT_TRANSLATE_NOOP("vintor::Overlay", "Выход");
+const char* const replayLabel = QT_TRANSLATE_NOOP("vintor::Overlay", "Повтор: ");
 
 /// Room for the soft edge that antialiasing adds around a text's glyph box.
 constexpr int renderMargin = 2;
@@ -75,8 +83,31 @@ QColor toQColor(Colour colour) {
     return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
 }
 
-QString labelled(const QString& label, int value) {
-    return label + QString::number(value);
+QString translated(const char* text) {
+    return QCoreApplication::translate("vintor::Overlay", text);
+}
+
+/// A text left as written keeps its hand-placed spot; a translated one is laid out anew.
+bool keptAsWritten(const char* source) {
+    return translated(source) == QString::fromUtf8(source);
+}
+
+QString labelled(const char* label, int value) {
+    return translated(label) + QString::number(value);
+}
+
+/// Where a translated item answers the pointer: over its drawn text, on the strip of the item it
+/// stands for. The texts as written keep the boxes players know.
+HotBox textBox(const PlacedText& item, const QFontMetrics& metrics, HotBox asWritten) {
+    if (item.asWritten) {
+        return asWritten;
+    }
+    // From the text's first drawn column to its last, glyphs overhanging their advance and
+    // antialiased edges included.
+    const QRect ink = metrics.boundingRect(item.text);
+    const int left = std::min(0, ink.left()) - renderMargin;
+    const int right = std::max(metrics.horizontalAdvance(item.text), ink.right()) + renderMargin;
+    return {item.at.x() + left, item.at.x() + right, asWritten.top, asWritten.bottom};
 }
 
 } // namespace
@@ -86,7 +117,36 @@ Overlay::Overlay(const ImageList& images, TextRendering rendering)
       about1(images.entryByName(pictures::aboutTitle.name)),
       about2(images.entryByName(pictures::aboutRules.name)),
       about3(images.entryByName(pictures::aboutContacts.name)), rendering(rendering),
-      font(overlayFont()), metrics(font), ascent(windowsAscent(font)), textCache(textCacheSize) {}
+      font(overlayFont()), metrics(font), ascent(windowsAscent(font)),
+      start(placed(startText, startAt)), about(placed(aboutText, aboutItemAt)),
+      records(placed(recordsText, recordsAt)), exit(placed(exitText, exitAt)),
+      send(placed(sendText, sendAt)), unfair(placed(unfairText, unfairAt)),
+      lost(placed(lostText, lostAt)), result(placed(resultText, resultAt)),
+      menuBoxes(measuredHotBoxes()), textCache(textCacheSize) {}
+
+PlacedText Overlay::placed(const char* source, QPoint asWrittenAt) const {
+    const QString text = translated(source);
+    const bool asWritten = keptAsWritten(source);
+    return {text, asWritten ? asWrittenAt : centred(text, asWrittenAt.y()), asWritten};
+}
+
+QPoint Overlay::centred(const QString& text, int top) const {
+    return {fieldCentreX - metrics.horizontalAdvance(text) / 2, top};
+}
+
+MenuHotBoxes Overlay::measuredHotBoxes() const {
+    const MenuHotBoxes& known = asWrittenHotBoxes;
+    return {textBox(start, metrics, known.startPress),
+            textBox(start, metrics, known.startHover),
+            textBox(about, metrics, known.aboutPress),
+            textBox(about, metrics, known.aboutHover),
+            textBox(records, metrics, known.recordsPress),
+            textBox(records, metrics, known.recordsHover),
+            textBox(exit, metrics, known.exitPress),
+            textBox(exit, metrics, known.exitHover),
+            textBox(send, metrics, known.sendPress),
+            textBox(send, metrics, known.sendHover)};
+}
 
 void Overlay::draw(const FrameTarget& target, const GameVariables& vars, int frameRate,
                    const QString& caption) {
@@ -123,7 +183,7 @@ void Overlay::drawAboutPage(const FrameTarget& target, int aboutPage) const {
 
 QString Overlay::replayCaption(const QString& playerName) const {
     // A name from the table may hold line breaks or runs of blanks; the caption is one line.
-    return metrics.elidedText(replayLabel + playerName.simplified(), Qt::ElideRight,
+    return metrics.elidedText(translated(replayLabel) + playerName.simplified(), Qt::ElideRight,
                               captionMaxWidth);
 }
 
@@ -132,13 +192,15 @@ void Overlay::drawTexts(const FrameTarget& target, const GameVariables& vars, in
     QPainter painter;
     target.beginPainting(painter);
     painter.setFont(font);
-    drawText(painter, creditAt, creditText, black);
+    drawText(painter, creditAt, translated(creditText), black);
     if (!caption.isEmpty()) {
         const int left = captionCentreX - metrics.horizontalAdvance(caption) / 2;
         drawText(painter, QPoint(left, captionTop), caption, black);
     }
     if (vars.gameMode == GameMode::playing && vars.levelSpawns < bannerSpawns) {
-        drawText(painter, bannerAt, labelled(bannerLabel, vars.level), black);
+        const QString banner = labelled(bannerLabel, vars.level);
+        drawText(painter, keptAsWritten(bannerLabel) ? bannerAt : centred(banner, bannerAt.y()),
+                 banner, black);
     }
     if (showsHud(vars)) {
         drawHud(painter, vars, frameRate);
@@ -155,29 +217,57 @@ void Overlay::drawHud(QPainter& painter, const GameVariables& vars, int frameRat
     drawText(painter, hudLevelAt, labelled(levelLabel, vars.level), black);
     drawText(painter, hudScoreAt, labelled(scoreLabel, vars.score), black);
     drawText(painter, hudLivesAt, QString::number(vars.lives), black);
-    drawText(painter, hudFpsAt, labelled(fpsLabel, frameRate), black);
+    drawText(painter, hudFpsAt, fpsLabel + QString::number(frameRate), black);
 }
 
 void Overlay::drawResultPanel(QPainter& painter, const GameVariables& vars) {
-    drawText(painter, lostAt, lostText, black);
-    drawText(painter, resultAt, resultText, black);
-    drawText(painter, panelScoreAt, labelled(scoreLabel, vars.score), black);
-    drawText(painter, panelHitsAt, labelled(hitsLabel, vars.hits), black);
-    drawText(painter, panelMissesAt, labelled(missesLabel, vars.misses), black);
-    drawText(painter, panelSkippedAt, labelled(skippedLabel, vars.skipped), black);
+    drawText(painter, lost.at, lost.text, black);
+    drawText(painter, result.at, result.text, black);
+    drawPanelCounts(painter, vars);
     if (!vars.resultSent && !vars.unfairPlay) {
-        drawText(painter, sendAt, sendText, vars.sendColour);
+        drawText(painter, send.at, send.text, vars.sendColour);
     }
     if (!vars.resultSent && vars.unfairPlay) {
-        drawText(painter, unfairAt, unfairText, red);
+        drawText(painter, unfair.at, unfair.text, red);
+    }
+}
+
+void Overlay::drawPanelCounts(QPainter& painter, const GameVariables& vars) {
+    struct Count {
+        const char* label;
+        int value;
+        QPoint asWrittenAt;
+    };
+    const std::array counts{Count{scoreLabel, vars.score, panelScoreAt},
+                            Count{hitsLabel, vars.hits, panelHitsAt},
+                            Count{missesLabel, vars.misses, panelMissesAt},
+                            Count{skippedLabel, vars.skipped, panelSkippedAt}};
+    if (std::ranges::all_of(counts,
+                            [](const Count& count) { return keptAsWritten(count.label); })) {
+        for (const Count& count : counts) {
+            drawText(painter, count.asWrittenAt, labelled(count.label, count.value), black);
+        }
+        return;
+    }
+    // Translated counts stand side by side with even gaps, the row centred on the field.
+    std::array<QString, counts.size()> texts;
+    int rowWidth = panelGap * (static_cast<int>(counts.size()) - 1);
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        texts[i] = labelled(counts[i].label, counts[i].value);
+        rowWidth += metrics.horizontalAdvance(texts[i]);
+    }
+    int left = fieldCentreX - rowWidth / 2;
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        drawText(painter, QPoint(left, counts[i].asWrittenAt.y()), texts[i], black);
+        left += metrics.horizontalAdvance(texts[i]) + panelGap;
     }
 }
 
 void Overlay::drawMenu(QPainter& painter, const GameVariables& vars) {
-    drawText(painter, startAt, startText, vars.startColour);
-    drawText(painter, aboutItemAt, aboutText, vars.aboutColour);
-    drawText(painter, recordsAt, recordsText, vars.recordsColour);
-    drawText(painter, exitAt, exitText, vars.exitColour);
+    drawText(painter, start.at, start.text, vars.startColour);
+    drawText(painter, about.at, about.text, vars.aboutColour);
+    drawText(painter, records.at, records.text, vars.recordsColour);
+    drawText(painter, exit.at, exit.text, vars.exitColour);
 }
 
 void Overlay::drawText(QPainter& painter, QPoint topLeft, const QString& text, Colour colour) {

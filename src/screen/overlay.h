@@ -3,6 +3,7 @@
 #include "game/game_variables.h"
 #include "media/frame_target.h"
 #include "media/image_list.h"
+#include "pointer_input.h"
 
 #include <QCache>
 #include <QFont>
@@ -23,6 +24,14 @@ enum class TextRendering {
     Direct,
 };
 
+/// A text of the overlay in the game's language and its top-left corner on the field.
+struct PlacedText {
+    QString text;
+    QPoint at;
+    /// Untranslated, on the spot placed by hand for it.
+    bool asWritten;
+};
+
 /// Everything drawn over the sprites each frame: the sound icon, the about pages, the HUD, the
 /// result panel, the menu and the lives icon. Owned by the main window for the whole run.
 class Overlay {
@@ -38,6 +47,9 @@ public:
     /// The caption over a watched game: "Повтор: " and the player's name on one line, cut short
     /// with an ellipsis where it would reach the HUD.
     QString replayCaption(const QString& playerName) const;
+
+    /// Where the menu and the send item answer the pointer: around their texts as drawn.
+    const MenuHotBoxes& hotBoxes() const { return menuBoxes; }
 
     /// The HUD, and with it the frame rate, shows in play and on the result panel.
     static bool showsHud(const GameVariables& vars) { return vars.gameMode < GameMode::title; }
@@ -58,12 +70,16 @@ private:
         }
     };
 
+    PlacedText placed(const char* source, QPoint asWrittenAt) const;
+    MenuHotBoxes measuredHotBoxes() const;
+    QPoint centred(const QString& text, int top) const;
     void drawSoundIcon(const FrameTarget& target, const GameVariables& vars) const;
     void drawAboutPage(const FrameTarget& target, int aboutPage) const;
     void drawTexts(const FrameTarget& target, const GameVariables& vars, int frameRate,
                    const QString& caption);
     void drawHud(QPainter& painter, const GameVariables& vars, int frameRate);
     void drawResultPanel(QPainter& painter, const GameVariables& vars);
+    void drawPanelCounts(QPainter& painter, const GameVariables& vars);
     void drawMenu(QPainter& painter, const GameVariables& vars);
     void drawText(QPainter& painter, QPoint topLeft, const QString& text, Colour colour);
     RenderedText preRendered(const QString& text, Colour colour);
@@ -80,6 +96,16 @@ private:
     /// From a text's top-left corner down to its baseline: the top of the character cell, as
     /// Windows measures it.
     int ascent;
+    PlacedText start;
+    PlacedText about;
+    PlacedText records;
+    PlacedText exit;
+    PlacedText send;
+    PlacedText unfair;
+    PlacedText lost;
+    PlacedText result;
+    /// Measured once: the texts stay for the whole run.
+    MenuHotBoxes menuBoxes;
     QCache<TextKey, RenderedText> textCache;
 };
 

@@ -32,15 +32,15 @@ void openAbout(Game& game) {
 }
 
 /// The four menu boxes do not overlap, so one press picks at most one item.
-void pressMenu(Game& game, MenuActions& actions, int x, int y) {
-    if (hot_boxes::startPress.contains(x, y)) {
+void pressMenu(Game& game, MenuActions& actions, int x, int y, const MenuHotBoxes& boxes) {
+    if (boxes.startPress.contains(x, y)) {
         game.startGame();
-    } else if (hot_boxes::aboutPress.contains(x, y)) {
+    } else if (boxes.aboutPress.contains(x, y)) {
         openAbout(game);
-    } else if (hot_boxes::exitPress.contains(x, y)) {
+    } else if (boxes.exitPress.contains(x, y)) {
         clickThenPause(game.platform);
         actions.closeMainWindow();
-    } else if (hot_boxes::recordsPress.contains(x, y)) {
+    } else if (boxes.recordsPress.contains(x, y)) {
         clickThenPause(game.platform);
         actions.openScorePage();
     }
@@ -52,21 +52,21 @@ bool canSendResult(const GameVariables& vars) {
 
 /// An item that turns red while the pointer is over its hover box.
 struct Highlight {
-    HotBox box;
+    HotBox MenuHotBoxes::*box;
     Colour GameVariables::*colour;
 };
 
 constexpr std::array highlights{
-    Highlight{hot_boxes::startHover, &GameVariables::startColour},
-    Highlight{hot_boxes::aboutHover, &GameVariables::aboutColour},
-    Highlight{hot_boxes::recordsHover, &GameVariables::recordsColour},
-    Highlight{hot_boxes::exitHover, &GameVariables::exitColour},
-    Highlight{hot_boxes::sendHover, &GameVariables::sendColour},
+    Highlight{&MenuHotBoxes::startHover, &GameVariables::startColour},
+    Highlight{&MenuHotBoxes::aboutHover, &GameVariables::aboutColour},
+    Highlight{&MenuHotBoxes::recordsHover, &GameVariables::recordsColour},
+    Highlight{&MenuHotBoxes::exitHover, &GameVariables::exitColour},
+    Highlight{&MenuHotBoxes::sendHover, &GameVariables::sendColour},
 };
 
 } // namespace
 
-void pointerPressed(Game& game, MenuActions& actions, int x, int y) {
+void pointerPressed(Game& game, MenuActions& actions, int x, int y, const MenuHotBoxes& boxes) {
     GameVariables& vars = game.vars;
     // Each check sees what the checks before it left: a Start press at game over starts the
     // game here, after the shot check has already passed it by.
@@ -74,9 +74,9 @@ void pointerPressed(Game& game, MenuActions& actions, int x, int y) {
         game.fireShot(x, y);
     }
     if (vars.gameMode > GameMode::playing) {
-        pressMenu(game, actions, x, y);
+        pressMenu(game, actions, x, y, boxes);
     }
-    if (canSendResult(vars) && hot_boxes::sendPress.contains(x, y)) {
+    if (canSendResult(vars) && boxes.sendPress.contains(x, y)) {
         clickThenPause(game.platform);
         actions.openSendForm();
     }
@@ -86,14 +86,14 @@ void pointerPressed(Game& game, MenuActions& actions, int x, int y) {
     }
 }
 
-void pointerMoved(GameVariables& vars, int x, int y) {
+void pointerMoved(GameVariables& vars, int x, int y, const MenuHotBoxes& boxes) {
     for (const Highlight& item : highlights) {
         vars.*item.colour = black;
     }
     vars.soundHover = false;
     // The hover boxes do not overlap, so at most one item lights up.
     for (const Highlight& item : highlights) {
-        if (item.box.contains(x, y)) {
+        if ((boxes.*item.box).contains(x, y)) {
             vars.*item.colour = red;
         }
     }

@@ -24,6 +24,26 @@ constexpr HotBox soundPress = soundIconPress;
 constexpr HotBox soundHover = soundPress;
 } // namespace hot_boxes
 
+/// Where the menu's items and the send item answer a press and light up under the pointer.
+struct MenuHotBoxes {
+    HotBox startPress;
+    HotBox startHover;
+    HotBox aboutPress;
+    HotBox aboutHover;
+    HotBox recordsPress;
+    HotBox recordsHover;
+    HotBox exitPress;
+    HotBox exitHover;
+    HotBox sendPress;
+    HotBox sendHover;
+};
+
+/// The boxes of the items' texts as written.
+inline constexpr MenuHotBoxes asWrittenHotBoxes{
+    hot_boxes::startPress,   hot_boxes::startHover,   hot_boxes::aboutPress, hot_boxes::aboutHover,
+    hot_boxes::recordsPress, hot_boxes::recordsHover, hot_boxes::exitPress,  hot_boxes::exitHover,
+    hot_boxes::sendPress,    hot_boxes::sendHover};
+
 /// What a menu press asks of the main window; the app implements it, tests fake it.
 class MenuActions {
 public:
@@ -38,11 +58,13 @@ public:
     virtual void toggleSound() = 0;
 };
 
-/// A press of any mouse button on the playfield at (x, y).
-void pointerPressed(Game& game, MenuActions& actions, int x, int y);
+/// A press of any mouse button on the playfield at (x, y), with the menu's items where `boxes`
+/// say they are.
+void pointerPressed(Game& game, MenuActions& actions, int x, int y,
+                    const MenuHotBoxes& boxes = asWrittenHotBoxes);
 
 /// The pointer moved to (x, y) over the playfield: sets the highlight colours and the sound
 /// icon's hover state.
-void pointerMoved(GameVariables& vars, int x, int y);
+void pointerMoved(GameVariables& vars, int x, int y, const MenuHotBoxes& boxes = asWrittenHotBoxes);
 
 } // namespace vintor

@@ -53,7 +53,7 @@ TEST(NameField, IsEmptiedWheneverFocusComesFromAnotherControl) {
     for (Qt::FocusReason reason : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason}) {
         NameField field;
         focusIn(field, reason);
-        EXPECT_EQ(field.text(), NameField::prompt) << "reason " << reason;
+        EXPECT_EQ(field.text(), NameField::prompt()) << "reason " << reason;
     }
 }
 

@@ -335,6 +335,8 @@ TEST_F(PageView, EveryReloadFetchesThePageAnew) {
     }
     for (const std::string& request : requests) {
         EXPECT_NE(request.find("\r\nCache-Control: no-cache\r\n"), std::string::npos) << request;
+        // The game speaks Russian here, and asks for the table in it.
+        EXPECT_NE(request.find("\r\nAccept-Language: ru\r\n"), std::string::npos) << request;
     }
 }
 

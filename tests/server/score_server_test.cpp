@@ -25,6 +25,22 @@ namespace {
 constexpr UtcMicros hourMicros = 3600LL * 1000 * 1000;
 constexpr UtcMicros dayMicros = 24 * hourMicros;
 
+// Catches a page that ignores the reader's Accept-Language, or a Russian page served to a reader
+// who asked for English (or the other way round) from the page kept for the other.
+TEST_P(ScoreServerTest, WritesThePageInTheLanguageTheReaderAsksFor) {
+    start();
+    ASSERT_EQ(get(submission("Ann", 120, 3)).status, 200u);
+    for (int round = 0; round < 2; ++round) {
+        std::string askedInEnglish = gameRequest(everyResult);
+        askedInEnglish.insert(askedInEnglish.size() - 2, "Accept-Language: en-US,en;q=0.9\r\n");
+        const HttpAnswer english = exchange(server->port(), askedInEnglish);
+        EXPECT_EQ(english.status, 200u);
+        EXPECT_NE(english.body.find("<h1>The best of all time</h1>"), std::string::npos);
+        const HttpAnswer russian = get(everyResult);
+        EXPECT_NE(russian.body.find("<h1>Лучшие за всё время</h1>"), std::string::npos);
+    }
+}
+
 // Catches a store that answers before writing, or loses the name's letters on the way.
 TEST_P(ScoreServerTest, StoresAValidResultAndShowsItOnThePage) {
     start();

@@ -125,14 +125,24 @@ QImage makeHitPopup(int points) {
                  kPlayfieldOrange);
 }
 
-QImage makeMissPopup() {
+QImage makeMissPopup(Language language) {
     QFont font = installedFont(kSansFamily, kMissPixelSize, true);
     font.setStretch(kMissStretch);
-    return keyed(centredWord(kPopupFrame, QStringLiteral("промах"), font, kMissBlue), kKeyTurquoise,
-                 kPlayfieldOrange);
+    const QString word =
+        language == Language::english ? QStringLiteral("miss") : QStringLiteral("промах");
+    return keyed(centredWord(kPopupFrame, word, font, kMissBlue), kKeyTurquoise, kPlayfieldOrange);
 }
 
-QImage makeAboutTitlePage() {
+QImage makeAboutTitlePage(Language language) {
+    if (language == Language::english) {
+        return aboutPage({
+            {QStringLiteral("Vintor"), kTitlePixelSize, true, 0},
+            {QStringLiteral("version 3.0"), kLeadPixelSize, false, kLineGap},
+            {QStringLiteral("Released on 1 September 2025"), kBodyPixelSize, false, kSectionGap},
+            {QStringLiteral("Made by the Vintor team"), kBodyPixelSize, false, kLineGap},
+            {QStringLiteral("Built with C++ and Qt"), kBodyPixelSize, false, kLineGap},
+        });
+    }
     return aboutPage({
         {QStringLiteral("Vintor"), kTitlePixelSize, true, 0},
         {QStringLiteral("версия 3.0"), kLeadPixelSize, false, kLineGap},
@@ -142,7 +152,18 @@ QImage makeAboutTitlePage() {
     });
 }
 
-QImage makeAboutRulesPage() {
+QImage makeAboutRulesPage(Language language) {
+    if (language == Language::english) {
+        return aboutPage({
+            {QStringLiteral("This game trains and tests your reactions, the accuracy of your "
+                            "mouse clicks and the speed of your aim.\nClick the balls that "
+                            "appear on the screen."),
+             kBodyPixelSize, false, 0},
+            {QStringLiteral("Every ball you hit scores: the sooner you hit it, the more points. "
+                            "Each miss and each ball let slip costs a life."),
+             kBodyPixelSize, false, kSectionGap},
+        });
+    }
     return aboutPage({
         {QStringLiteral("Эта игра тренирует и проверяет вашу реакцию, точность щелчков "
                         "мышью и скорость прицеливания.\nЩёлкайте по шарикам, появляющимся "
@@ -154,7 +175,17 @@ QImage makeAboutRulesPage() {
     });
 }
 
-QImage makeAboutContactPage() {
+QImage makeAboutContactPage(Language language) {
+    if (language == Language::english) {
+        return aboutPage({
+            {QStringLiteral("Write to us! We will be glad of your questions, remarks and wishes."),
+             kLeadPixelSize, false, 0},
+            {QStringLiteral("Mail: vintor@example.org"), kBodyPixelSize, false, kSectionGap},
+            {QStringLiteral("Site: www.example.org/vintor"), kBodyPixelSize, false, kLineGap},
+            {QStringLiteral("High scores: scores.example.org/vintor3"), kBodyPixelSize, false,
+             kLineGap},
+        });
+    }
     return aboutPage({
         {QStringLiteral("Пишите нам! Мы будем рады вашим вопросам, замечаниям и пожеланиям."),
          kLeadPixelSize, false, 0},

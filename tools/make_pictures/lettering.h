@@ -4,6 +4,12 @@
 
 namespace make_pictures {
 
+/// The language of the words on the pictures.
+enum class Language {
+    russian,
+    english,
+};
+
 /// "sharhit": eleven frames counting down from 11 to 1 in small green digits, on yellow.
 QImage makeCountdownStrip();
 
@@ -11,11 +17,11 @@ QImage makeCountdownStrip();
 QImage makeHitPopup(int points);
 
 /// "miss": the word for a miss in bold blue, on turquoise.
-QImage makeMissPopup();
+QImage makeMissPopup(Language language);
 
 /// "about1" to "about3": the about pages, black serif text on orange.
-QImage makeAboutTitlePage();
-QImage makeAboutRulesPage();
-QImage makeAboutContactPage();
+QImage makeAboutTitlePage(Language language);
+QImage makeAboutRulesPage(Language language);
+QImage makeAboutContactPage(Language language);
 
 } // namespace make_pictures

@@ -51,6 +51,8 @@ try {
     executablePath: '/usr/bin/chromium',
     headless: true,
     viewport: { width: 801, height: 473 },
+    // A Russian reader's browser, which asks for the page in Russian (Accept-Language).
+    locale: 'ru-RU',
     args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
            '--disable-background-networking', '--disable-component-update', '--disable-sync'],
   });

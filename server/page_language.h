@@ -1,0 +1,21 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace vintor::server {
+
+/// The languages the page is written in.
+enum class PageLanguage {
+    russian,
+    english,
+};
+
+inline constexpr std::array pageLanguages{PageLanguage::russian, PageLanguage::english};
+
+/// The language a request's Accept-Language field prefers among ours: the one of the highest
+/// weight, the earlier of equals; Russian when the field names neither. Reads at most the
+/// first few language ranges of the field.
+PageLanguage pageLanguageOf(std::string_view acceptLanguage);
+
+} // namespace vintor::server
