@@ -3,23 +3,12 @@
 
 #include "game/game.h"
 #include "game/sprites.h"
+#include "silent_platform.h"
 
 #include <benchmark/benchmark.h>
 #include <random>
 
 namespace {
-
-/// A world that does nothing.
-class SilentPlatform : public vintor::Platform {
-public:
-    void startPlayback(vintor::Sound) override {}
-    void stopPlayback(vintor::Sound) override {}
-    void setCursor(vintor::Cursor) override {}
-    void setTimerInterval(vintor::SpawnTimer, int) override {}
-    vintor::GameTicket newGameTicket() override { return {}; }
-    std::int64_t clockMs() override { return 0; }
-    void blockThread(int) override {}
-};
 
 /// Balls are held mid-animation (past their young frames, never running out), so every tick
 /// walks the same population.

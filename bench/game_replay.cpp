@@ -7,6 +7,7 @@
 #include "game/replay_controls.h"
 #include "game/replay_format.h"
 #include "game/replay_verifier.h"
+#include "silent_platform.h"
 #include "support/played_game.h"
 
 #include <algorithm>
@@ -92,18 +93,6 @@ void refuseShotStorm(benchmark::State& state) {
 
 BENCHMARK(refuseShotStorm)->Arg(150'000)->Unit(benchmark::kMillisecond);
 
-/// Watches without a window: nothing is heard or shown.
-class NoAudience final : public vintor::Platform {
-public:
-    void startPlayback(vintor::Sound) override {}
-    void stopPlayback(vintor::Sound) override {}
-    void setCursor(vintor::Cursor) override {}
-    void setTimerInterval(vintor::SpawnTimer, int) override {}
-    vintor::GameTicket newGameTicket() override { return {}; }
-    std::int64_t clockMs() override { return 0; }
-    void blockThread(int) override {}
-};
-
 /// A player who never misses and never tires, until the last minutes of the longest game a
 /// record holds; then lets the balls burst.
 constexpr vintor::test::PlayStyle marathon{
@@ -119,7 +108,7 @@ void seekToLastSecond(benchmark::State& state) {
         throw std::logic_error("the marathon game left no record");
     }
     const double minutes = static_cast<double>(game.durationMs) / msPerMinute;
-    NoAudience audience;
+    SilentPlatform audience;
     for (auto _ : state) {
         vintor::ReplayControls controls(game.record, audience);
         controls.seek(controls.durationMs() - 1000);

@@ -9,6 +9,7 @@
 #include "screen/game_fonts.h"
 #include "screen/overlay.h"
 #include "screen/pointer_input.h"
+#include "support/image_differences.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -40,19 +41,6 @@ protected:
     ImageList images;
     Overlay overlay{images};
 };
-
-/// The rectangle of every pixel that differs between two surfaces.
-QRect differences(const QImage& a, const QImage& b) {
-    QRect changed;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            if (a.pixel(x, y) != b.pixel(x, y)) {
-                changed |= QRect(x, y, 1, 1);
-            }
-        }
-    }
-    return changed;
-}
 
 struct EnglishItem {
     QString text;

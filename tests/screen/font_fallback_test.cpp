@@ -6,6 +6,7 @@
 #include "screen/game_fonts.h"
 #include "screen/overlay.h"
 #include "screen/pointer_input.h"
+#include "support/image_differences.h"
 
 #include <QFontDatabase>
 #include <QImage>
@@ -57,19 +58,6 @@ struct PressableText {
     Colour GameVariables::*colour;
     HotBox press;
 };
-
-/// The rectangle of every pixel that differs between two surfaces.
-QRect differences(const QImage& a, const QImage& b) {
-    QRect changed;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            if (a.pixel(x, y) != b.pixel(x, y)) {
-                changed |= QRect(x, y, 1, 1);
-            }
-        }
-    }
-    return changed;
-}
 
 // Catches a fallback face so wide or so tall that a menu text spills out of the box that
 // answers its press, where a player's click on the word's end would do nothing.

@@ -4,6 +4,7 @@
 #include "screen/overlay.h"
 #include "screen/pointer_input.h"
 #include "support/game_mode_printing.h"
+#include "support/image_differences.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -81,19 +82,6 @@ protected:
 
     static int countInk(const QImage& image, const QRect& area) {
         return countPixels(image, area, [](QRgb pixel) { return pixel != backdrop; });
-    }
-
-    /// The bounding box of the pixels that differ between two renders.
-    static QRect differences(const QImage& a, const QImage& b) {
-        QRect box;
-        for (int y = 0; y < a.height(); ++y) {
-            for (int x = 0; x < a.width(); ++x) {
-                if (a.pixel(x, y) != b.pixel(x, y)) {
-                    box |= QRect(x, y, 1, 1);
-                }
-            }
-        }
-        return box;
     }
 
     /// `expected` with `entry` drawn on it as the overlay would, for comparing a region.
