@@ -1,5 +1,7 @@
 #include "frame_bench.h"
 
+#include "game/sprites.h"
+
 #include <QCoreApplication>
 #include <QWindow>
 
@@ -60,6 +62,14 @@ void setLateGameTallies(GameVariables& vars) {
     vars.hits = lateHits;
     vars.misses = lateMisses;
     vars.skipped = lateSkipped;
+}
+
+void startLateGame(Game& game) {
+    game.startGame();
+    setLateGameTallies(game.vars);
+    for (const Placed& place : ballPlaces()) {
+        makeBall(game, place.x, place.y, 0).framePos = place.frame;
+    }
 }
 
 void showOnScreen(QWidget& window) {

@@ -4,6 +4,7 @@
 // late-game field it draws.
 
 #include "app/playfield.h"
+#include "game/game.h"
 #include "game/game_variables.h"
 #include "media/image_list.h"
 
@@ -46,6 +47,8 @@ std::vector<Placed> popupPlaces();
 
 /// The level and tallies of a long game, whatever screen shows them.
 void setLateGameTallies(GameVariables& vars);
+/// `game` started and put in the late game: its tallies, and balls at every one of ballPlaces().
+void startLateGame(Game& game);
 
 /// Shows `window` and waits until it is on screen, where it paints what it is asked to.
 void showOnScreen(QWidget& window);

@@ -5,7 +5,6 @@
 #include "app/field_scaling.h"
 #include "app/main_window.h"
 #include "frame_bench.h"
-#include "game/sprites.h"
 
 #include <array>
 #include <benchmark/benchmark.h>
@@ -53,12 +52,7 @@ void BM_ShowWholeFrameFullScreen(benchmark::State& state) {
     form.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     form.resize(screenOf(state).size);
     showOnScreen(form);
-    Game& game = form.runningGame();
-    game.startGame();
-    setLateGameTallies(game.vars);
-    for (const Placed& place : ballPlaces()) {
-        makeBall(game, place.x, place.y, 0).framePos = place.frame;
-    }
+    startLateGame(form.runningGame());
     Playfield& field = form.playfieldWidget();
     form.frameTick();
     for (auto _ : state) {

@@ -5,7 +5,6 @@
 #include "app/frame_composer.h"
 #include "app/main_window.h"
 #include "frame_bench.h"
-#include "game/sprites.h"
 
 #include <benchmark/benchmark.h>
 #include <cstring>
@@ -19,12 +18,7 @@ class LateGameWindow {
 public:
     LateGameWindow() {
         showOnScreen(form);
-        Game& game = form.runningGame();
-        game.startGame();
-        setLateGameTallies(game.vars);
-        for (const Placed& place : ballPlaces()) {
-            makeBall(game, place.x, place.y, 0).framePos = place.frame;
-        }
+        startLateGame(form.runningGame());
     }
 
     MainWindow form;
