@@ -101,7 +101,8 @@ constexpr vintor::test::PlayStyle marathon{
 constexpr int seekIterations = 10;
 
 /// From the press of End on a record just opened to the game of its first frame there: the
-/// whole game re-played in virtual time, unheard, then one frame's worth of play.
+/// whole game re-played in virtual time, unheard, over the frames the jump takes to land, then
+/// one frame's worth of play. The longest of those frames is what the window waits at worst.
 void seekToLastSecond(benchmark::State& state) {
     const vintor::test::PlayedGame game = vintor::test::playGames({marathon}).back();
     if (game.record.empty()) {
@@ -109,9 +110,22 @@ void seekToLastSecond(benchmark::State& state) {
     }
     const double minutes = static_cast<double>(game.durationMs) / msPerMinute;
     SilentPlatform audience;
+    std::int64_t frames = 0;
+    double longestFrameMs = 0;
+    // One frame's work on the window's thread, the longest kept.
+    const auto frame = [&longestFrameMs](auto work) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        const std::chrono::duration<double, std::milli> took =
+            std::chrono::steady_clock::now() - start;
+        longestFrameMs = std::max(longestFrameMs, took.count());
+    };
     for (auto _ : state) {
         vintor::ReplayControls controls(game.record, audience);
-        controls.seek(controls.durationMs() - 1000);
+        frame([&controls] { controls.seek(controls.durationMs() - 1000); });
+        for (++frames; controls.landing(); ++frames) {
+            frame([&controls] { controls.advance(vintor::framePeriodMs); });
+        }
         controls.advance(vintor::framePeriodMs);
         if (!controls.failure().empty()) {
             throw std::logic_error(controls.failure());
@@ -119,6 +133,10 @@ void seekToLastSecond(benchmark::State& state) {
         benchmark::DoNotOptimize(controls.game().vars.score);
     }
     state.counters["play_minutes"] = minutes;
+    // Frames the jump took to land, each within its bound of work.
+    state.counters["landing_frames"] =
+        static_cast<double>(frames) / static_cast<double>(state.iterations());
+    state.counters["longest_frame_ms"] = longestFrameMs;
     state.counters["level"] = game.level;
     state.counters["record_bytes"] = static_cast<double>(game.record.size());
     // Seconds of CPU for each minute of play jumped over: "m" in the output means milliseconds.

@@ -30,7 +30,9 @@ void ReplayControls::slower() {
 }
 
 bool ReplayControls::advance(std::int64_t wallMs) {
-    if (!isPaused) {
+    if (isLanding) {
+        land();
+    } else if (!isPaused) {
         if (position < durationMs() || eventsLeft) {
             position = std::min(position + wallMs * speedFactor, durationMs());
             eventsLeft = player->playUntil(position, mostEventsPerFrame);
@@ -48,10 +50,19 @@ void ReplayControls::seek(std::int64_t ms) {
         // A fresh game from the record's start, silent from its first sound.
         player.emplace(record, nullptr);
     }
-    eventsLeft = player->playUntil(target);
-    player->setAudience(&audience);
     position = target;
     heldMs = 0;
+    isLanding = true;
+    land();
+}
+
+void ReplayControls::land() {
+    const std::int64_t before = player->eventsPlayed();
+    eventsLeft = player->playUntil(position, mostEventsPerJumpFrame);
+    if (player->eventsPlayed() - before < static_cast<std::int64_t>(mostEventsPerJumpFrame)) {
+        player->setAudience(&audience);
+        isLanding = false;
+    }
 }
 
 } // namespace vintor

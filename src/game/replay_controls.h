@@ -26,6 +26,10 @@ public:
     /// The most events of the record one frame plays, so that a frame's work stays a frame's:
     /// a game takes a few an ordinary frame; after a stall the viewing catches up over frames.
     static constexpr std::size_t mostEventsPerFrame = 64;
+    /// The most events a frame re-plays while a jump lands: a few minutes of play, a few
+    /// milliseconds of work, so that a jump over a long game takes a few frames and the line
+    /// shows it going.
+    static constexpr std::size_t mostEventsPerJumpFrame = 20'000;
 
     /// Starts the re-played game, its sounds and pointer shape going to `audience`. The record
     /// is read where it lies and must outlive the controls.
@@ -55,8 +59,11 @@ public:
     /// stayed long enough, or the record turned out unreadable.
     bool advance(std::int64_t wallMs);
 
-    /// Jumps to `ms` since the record's start, kept within the record.
+    /// Jumps to `ms` since the record's start, kept within the record: the game lands there over
+    /// this and the next frames, unheard, and plays on from there once it has landed.
     void seek(std::int64_t ms);
+    /// Whether a jump is still re-playing its way to where it goes.
+    bool landing() const { return isLanding; }
     void jumpBy(std::int64_t ms) { seek(position + ms); }
 
     const Game& game() const { return player->game(); }
@@ -74,6 +81,10 @@ private:
     std::int64_t heldMs = 0;
     int speedFactor = speeds.front();
     bool isPaused = false;
+    bool isLanding = false;
+
+    /// One frame's share of a jump's re-play; the sounds come back once it has landed.
+    void land();
 };
 
 } // namespace vintor

@@ -64,6 +64,7 @@ std::optional<ReplayEvent> ReplayPlayer::next() {
 }
 
 void ReplayPlayer::apply(const ReplayEvent& event) {
+    ++events;
     platform.setNow(event.timeMs);
     switch (event.kind) {
     case ReplayEventKind::mainSpawner:

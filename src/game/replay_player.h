@@ -70,6 +70,8 @@ public:
     void setAudience(Platform* audience) { platform.setAudience(audience); }
     /// The frame ticks the game has taken so far.
     std::int64_t ticksPlayed() const { return ticks; }
+    /// The events the game has taken so far, ticks among them.
+    std::int64_t eventsPlayed() const { return events; }
 
     /// The game being played, to draw and to read.
     const Game& game() const { return played; }
@@ -81,6 +83,7 @@ private:
     /// An event read by playUntil but not yet due.
     std::optional<ReplayEvent> ahead;
     std::int64_t ticks = 0;
+    std::int64_t events = 0;
 };
 
 } // namespace vintor

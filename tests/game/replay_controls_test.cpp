@@ -115,6 +115,28 @@ TEST_F(ReplayControlsTest, AJumpIsSilentAndTheSoundsGoOnFromWhereItLands) {
     EXPECT_EQ(audience.logged("cursor Arrow"), 1);
 }
 
+// Catches a jump that re-plays a long game in one frame (holding the window), that plays on or
+// is heard before it has landed, or that lands elsewhere than where it went.
+TEST(ReplayControls, ALongJumpLandsOverFramesEachWithinItsBound) {
+    constexpr std::int64_t tenMinutesMs = 10 * 60 * 1000;
+    const std::vector<std::uint8_t> record = evenTicks(tenMinutesMs);
+    FakePlatform audience;
+    ReplayControls controls(record, audience);
+    audience.log.clear();
+    controls.seek(tenMinutesMs);
+    int frames = 1;
+    for (std::int64_t before = 0; controls.landing(); ++frames) {
+        EXPECT_EQ(controls.ticksPlayed() - before,
+                  static_cast<std::int64_t>(ReplayControls::mostEventsPerJumpFrame));
+        EXPECT_EQ(audience.log, std::vector<std::string>{}) << "heard in frame " << frames;
+        before = controls.ticksPlayed();
+        ASSERT_TRUE(controls.advance(frameMs));
+        EXPECT_EQ(controls.positionMs(), tenMinutesMs);
+    }
+    EXPECT_EQ(frames, tenMinutesMs / frameMs / ReplayControls::mostEventsPerJumpFrame + 1);
+    EXPECT_EQ(controls.ticksPlayed(), tenMinutesMs / frameMs);
+}
+
 // Catches a pause that lets the game tick on, or loses the time it stood.
 TEST_F(ReplayControlsTest, APauseStopsTheGameWhereItStands) {
     FakePlatform audience;
