@@ -26,10 +26,10 @@ public:
     /// The most events of the record one frame plays, so that a frame's work stays a frame's:
     /// a game takes a few an ordinary frame; after a stall the viewing catches up over frames.
     static constexpr std::size_t mostEventsPerFrame = 64;
-    /// The most events a frame re-plays while a jump lands: a few minutes of play, a few
+    /// The most events a frame re-plays while a jump lands: a minute or two of play, a few
     /// milliseconds of work, so that a jump over a long game takes a few frames and the line
     /// shows it going.
-    static constexpr std::size_t mostEventsPerJumpFrame = 20'000;
+    static constexpr std::size_t mostEventsPerJumpFrame = 10'000;
 
     /// Starts the re-played game, its sounds and pointer shape going to `audience`. The record
     /// is read where it lies and must outlive the controls.
