@@ -1,5 +1,7 @@
 #include "bounded_cookie_jar.h"
 
+#include "score_server_address.h"
+
 #include <QNetworkCookie>
 #include <algorithm>
 
@@ -26,11 +28,6 @@ bool isWellFormed(const QNetworkCookie& cookie) {
     return !cookie.name().isEmpty() && std::ranges::all_of(cookie.name(), isNameByte) &&
            std::ranges::all_of(cookie.value(), isValueByte) &&
            sizeOf(cookie) <= BoundedCookieJar::largestCookie;
-}
-
-bool sameServer(const QUrl& a, const QUrl& b) {
-    return !a.isEmpty() && a.scheme() == b.scheme() &&
-           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(80) == b.port(80);
 }
 
 } // namespace

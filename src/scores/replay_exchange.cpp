@@ -4,6 +4,7 @@
 #include "name_encoding.h"
 #include "protocol/score_protocol.h"
 #include "score_client.h"
+#include "score_server_address.h"
 
 #include <QByteArray>
 #include <QUrl>
@@ -97,8 +98,7 @@ FetchedRecord readRecord(ExchangeOutcome outcome, const ExchangeLimits& limits) 
 
 bool isRecordOn(const QUrl& target, const QUrl& origin) {
     const QString records = QString::fromUtf8(score_protocol::replayPath) + QLatin1Char('/');
-    return target.scheme() == origin.scheme() && target.host() == origin.host() &&
-           target.port(80) == origin.port(80) && target.path().startsWith(records) &&
+    return sameServer(target, origin) && target.path().startsWith(records) &&
            target.path().size() > records.size();
 }
 

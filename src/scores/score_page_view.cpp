@@ -307,7 +307,7 @@ void ScorePageView::follow(const QUrl& link) {
         return;
     }
     // Another server's page would become the table, and every reload would go there.
-    if (originOf(target) == home) {
+    if (sameServer(target, home)) {
         open(target);
     }
 }

@@ -51,6 +51,12 @@ std::string configuredScoreServerBase() {
         .base();
 }
 
+bool sameServer(const QUrl& a, const QUrl& b) {
+    return !a.isEmpty() && a.scheme() == b.scheme() &&
+           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
+           a.port(defaultHttpPort) == b.port(defaultHttpPort);
+}
+
 ScoreServerAddress parseScoreServerBase(std::string_view text) {
     const QUrl url(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
                    QUrl::StrictMode);

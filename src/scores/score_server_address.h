@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QUrl>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,5 +28,9 @@ std::string scoreSettingsFile();
 /// Reads "http://host" or "http://host:port" with no path, query or trailing slash; throws
 /// std::invalid_argument saying what is wrong with anything else.
 ScoreServerAddress parseScoreServerBase(std::string_view text);
+
+/// Whether two addresses are on one server: the same scheme, host and port, a port left out
+/// being HTTP's own.
+bool sameServer(const QUrl& a, const QUrl& b);
 
 } // namespace vintor

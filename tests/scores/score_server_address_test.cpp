@@ -7,6 +7,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace vintor {
 namespace {
@@ -78,6 +79,24 @@ TEST(ScoreServerBaseText, ShowsThePortOnlyWhenItIsNot80) {
 }
 
 // Catches the wrong order of the three places the address comes from.
+// Catches a link or cookie on the table's own server taken for another's (HTTP's port written
+// out, the host in capitals), or another scheme, host or port taken for ours.
+TEST(SameServer, SchemeHostAndPortWithHttpPortImplied) {
+    const QUrl table(QStringLiteral("http://scores.example"));
+    const std::pair<const char*, bool> cases[] = {
+        {"http://scores.example/vintor3/replay/7", true},
+        {"http://scores.example:80/vintor3/index.php", true},
+        {"http://SCORES.example/", true},
+        {"https://scores.example/", false},
+        {"http://scores.example:8077/", false},
+        {"http://scores.example.org/", false},
+        {"", false},
+    };
+    for (const auto& [address, same] : cases) {
+        EXPECT_EQ(sameServer(QUrl(QString::fromLatin1(address)), table), same) << address;
+    }
+}
+
 TEST(ConfiguredScoreServer, EnvironmentThenSettingsThenDefault) {
     QStandardPaths::setTestModeEnabled(true);
     QSettings settings(QStringLiteral("vintor"), QStringLiteral("vintor"));
