@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <boost/algorithm/string/trim.hpp>
-#include <boost/asio/post.hpp>
+#include <boost/asio/dispatch.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -137,7 +137,7 @@ class Session : public std::enable_shared_from_this<Session> {
 public:
     /// `counted` is the address whose place the connection holds: the peer's, or empty for a
     /// trusted proxy's.
-    Session(tcp::socket socket, std::string peer, std::string counted, ScoreService& service,
+    Session(ClientSocket socket, std::string peer, std::string counted, ScoreService& service,
             const ConnectionLimits& limits, std::shared_ptr<ConnectionCount> connections,
             std::shared_ptr<BodyBudget> bodies)
         : stream(std::move(socket)), service(service), limits(limits),
@@ -266,14 +266,15 @@ private:
                       std::move(request.body()),
                       std::move(bodyLease),
                       address};
-        service.answer(
-            std::move(asked), [self = shared_from_this(), method, target, keepAlive](Reply answer) {
-                // Answers may come from the writer thread, the readers' or the deadline watch.
-                asio::post(self->stream.get_executor(),
+        service.answer(std::move(asked), [self = shared_from_this(), method, target,
+                                          keepAlive](Reply answer) {
+            // Answers may come from the writer thread, the readers' or the deadline watch;
+            // a kept page comes at once, on the session's own strand, and goes out from here.
+            asio::dispatch(self->stream.get_executor(),
                            [self, method, target, keepAlive, answer = std::move(answer)]() mutable {
                                self->send(std::move(answer), method, target, keepAlive);
                            });
-            });
+        });
     }
 
     /// A request that could not be read whole: nothing of it can be trusted, so the reply says
@@ -352,7 +353,7 @@ private:
         stream.close();
     }
 
-    beast::tcp_stream stream;
+    beast::basic_stream<tcp, ClientSocket::executor_type> stream;
     ScoreService& service;
     const ConnectionLimits limits;
     std::shared_ptr<ConnectionCount> connections;
@@ -428,7 +429,7 @@ void HttpServer::start(int threadCount) {
 
 void HttpServer::acceptNext() {
     acceptor.async_accept(asio::make_strand(context),
-                          [this](beast::error_code error, tcp::socket socket) {
+                          [this](beast::error_code error, ClientSocket socket) {
                               if (error == asio::error::operation_aborted) {
                                   return;
                               }
@@ -444,7 +445,7 @@ void HttpServer::acceptNext() {
                           });
 }
 
-void HttpServer::accepted(tcp::socket socket) {
+void HttpServer::accepted(ClientSocket socket) {
     beast::error_code ignored;
     const asio::ip::address peer = socket.remote_endpoint(ignored).address();
     const bool proxy =

@@ -7,6 +7,7 @@
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
 #include <chrono>
 #include <cstddef>
 #include <memory>
@@ -49,6 +50,12 @@ int connectionsTheFileLimitAllows();
 /// The open connections, in all and by client address.
 class ConnectionCount;
 
+/// A client's connection, whose handlers all run on a strand of its own: the strand's own type,
+/// not a type-erased executor, as every read, write and timer of every request goes through it.
+using ClientSocket =
+    boost::asio::basic_stream_socket<boost::asio::ip::tcp,
+                                     boost::asio::strand<boost::asio::io_context::executor_type>>;
+
 /// The HTTP/1.1 front of the score service: Beast sessions on the threads that run `context`.
 /// The context must outlive this server and everything that may still answer into it (the
 /// store's writer), so that replies queued at shutdown are dropped, not run.
@@ -69,7 +76,7 @@ public:
 
 private:
     void acceptNext();
-    void accepted(boost::asio::ip::tcp::socket socket);
+    void accepted(ClientSocket socket);
     /// Out of file descriptors: says so once and tries again a little later instead of at once.
     void pauseAccepting();
 

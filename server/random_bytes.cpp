@@ -1,19 +1,16 @@
 #include "random_bytes.h"
 
-#include <cerrno>
-#include <sys/random.h>
-#include <system_error>
+#include <climits>
+#include <openssl/rand.h>
+#include <stdexcept>
 
 namespace vintor::server {
 
 void fillRandom(std::span<std::uint8_t> bytes) {
-    std::size_t filled = 0;
-    while (filled < bytes.size()) {
-        const ssize_t got = ::getrandom(bytes.data() + filled, bytes.size() - filled, 0);
-        if (got < 0 && errno != EINTR) {
-            throw std::system_error(errno, std::system_category(), "getrandom");
-        }
-        filled += got > 0 ? static_cast<std::size_t>(got) : 0;
+    // OpenSSL's generator is seeded by the system and kept per thread: a token costs no system
+    // call, where asking the kernel for each cost one for every result stored.
+    if (bytes.size() > INT_MAX || RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
+        throw std::runtime_error("the random number generator failed");
     }
 }
 

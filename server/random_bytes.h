@@ -5,8 +5,8 @@
 
 namespace vintor::server {
 
-/// Fills `bytes` from the system's random source, waiting for it only when it is not seeded yet;
-/// throws std::system_error when it fails.
+/// Fills `bytes` from a cryptographically strong generator seeded by the system; throws
+/// std::runtime_error when it fails.
 void fillRandom(std::span<std::uint8_t> bytes);
 
 } // namespace vintor::server
