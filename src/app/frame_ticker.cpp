@@ -95,15 +95,17 @@ namespace {
 /// next tick, whose alarm is exact, instead of waking the thread on their own; waking costs far
 /// more than the work either does. A tick comes within one spacing and a little, so a timer
 /// is never held up longer than that, and never rings early.
-constexpr auto waitingSlack = std::chrono::nanoseconds(2 * FrameClock::tickSpacing);
+constexpr std::chrono::milliseconds waitingSlack = 2 * FrameClock::tickSpacing;
 
 /// glib's wait for events, with the slack above for the wait alone: the thread's other sleeps
-/// (a blocked thread) and the threads it starts (the sound mixer) keep exact timers.
+/// (a blocked thread) and the threads it starts (the sound mixer) keep exact timers. A longer
+/// wait ends with a tick anyway, and setting the slack costs two system calls.
 gint waitWithSlack(GPollFD* descriptors, guint count, gint timeoutMs) {
-    if (timeoutMs <= 0) {
+    if (timeoutMs <= 0 || timeoutMs > waitingSlack.count()) {
         return g_poll(descriptors, count, timeoutMs);
     }
-    prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(waitingSlack.count()));
+    prctl(PR_SET_TIMERSLACK,
+          static_cast<unsigned long>(std::chrono::nanoseconds(waitingSlack).count()));
     const gint ready = g_poll(descriptors, count, timeoutMs);
     const int waitError = errno;
     // Zero is the thread's default slack.
