@@ -3,6 +3,10 @@
 # often each of the game's threads wakes: over a stretch on the title screen with its music, on
 # the title screen with the sound switched off, then over a stretch of play with balls on the
 # field. Runs the game on an Xvfb screen of its own.
+# At rest a thread's time goes almost all to waking up (the kernel's work, and a virtual
+# machine's host's), not to the game's code: its share is its wake-ups times what one costs.
+# The game decides the first; the machine and its load the second, which is why the shares of
+# two runs of one build can differ by half, while the wake-ups hardly move.
 # Usage: bench/cpu_use.sh [program (build/release/vintor)] [seconds (10)]
 set -euo pipefail
 
@@ -48,22 +52,22 @@ cpu_ticks() {
     awk '{ print $12 + $13 }' <<<"${line##*) }"
 }
 
-# "<thread id> <thread name> <times scheduled>" for each thread of the game, the window thread
-# named so (the third field of schedstat counts the times a thread got a CPU: its wake-ups, and
-# the rare preemption).
+# "<thread id> <thread name> <times scheduled> <nanoseconds on a CPU>" for each thread of the
+# game, the window thread named so (schedstat's third field counts the times a thread got a CPU:
+# its wake-ups, and the rare preemption; its first, the time it ran).
 thread_runs() {
     local task name
     for task in /proc/"$game"/task/*; do
         name=$(tr ' ' _ <"$task"/comm)
         [ "${task##*/}" = "$game" ] && name=window
-        printf '%s %s %s\n' "${task##*/}" "$name" "$(awk '{ print $3 }' "$task"/schedstat)"
+        printf '%s %s %s\n' "${task##*/}" "$name" "$(awk '{ print $3, $1 }' "$task"/schedstat)"
     done 2>/dev/null
 }
 
 # Prints the game's and the X server's share of one core over the next $seconds, how much of
 # the game's is its window thread (the rest is mostly the sound mixer), and each thread's
-# wake-ups a second, summed by thread name. A thread that ended in between is left out, and
-# one that began counts from its start.
+# wake-ups a second with the CPU time of one, summed by thread name. A thread that ended in
+# between is left out, and one that began counts from its start.
 measure() {
     local what="$1"
     local game_start window_start x_start start_ns game_end window_end x_end end_ns
@@ -87,10 +91,13 @@ measure() {
                  printf "%-13s game %4.1f%% (window thread %4.1f%%) + X server %4.1f%% = %4.1f%% of one core over %.1f s\n",
                         what ":", g, w, x, g + x, s }'
     awk -v ns=$((end_ns - start_ns)) '
-        NR == FNR { before[$1] = $3; next }
-        { runs[$2] += $3 - before[$1] }
-        END { line = "  wake-ups a second:"
-              for (name in runs) line = line sprintf(" %s %.0f", name, runs[name] * 1e9 / ns)
+        NR == FNR { before[$1] = $3; ran_before[$1] = $4; next }
+        { runs[$2] += $3 - before[$1]; ran[$2] += $4 - ran_before[$1] }
+        END { line = "  wake-ups a second (CPU microseconds each):"
+              for (name in runs) {
+                  line = line sprintf(" %s %.0f", name, runs[name] * 1e9 / ns)
+                  if (runs[name] > 0) line = line sprintf(" (%.0f)", ran[name] / runs[name] / 1e3)
+              }
               print line }' <(printf '%s\n' "$runs_start") <(printf '%s\n' "$runs_end")
 }
 

@@ -130,7 +130,7 @@ void deviceStartToMixed(benchmark::State& state) {
 BENCHMARK(deviceStartToMixed)->Arg(0)->Arg(1)->UseManualTime()->Iterations(200);
 
 /// The mixing period that the game ships with (packaging/alsoft.conf).
-constexpr int shippedPeriodFrames = 256;
+constexpr int shippedPeriodFrames = 384;
 
 /// The title music mixed a shipped period at a time: what mixing it costs alone, without the
 /// back end that wakes to ask for it. `core_share_pct` is the share of one core it takes while

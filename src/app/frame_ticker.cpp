@@ -15,6 +15,13 @@
 #include <QTimer>
 #endif
 
+#ifdef VINTOR_SHARED_WAKE_UPS
+#include <QAbstractEventDispatcher>
+#include <QThread>
+#include <glib.h>
+#include <sys/prctl.h>
+#endif
+
 namespace vintor {
 
 #ifdef Q_OS_LINUX
@@ -79,6 +86,70 @@ private:
 
 #endif
 
+#ifdef VINTOR_SHARED_WAKE_UPS
+
+namespace {
+
+/// How much later than asked the kernel may end the window thread's wait for events. The event
+/// loop's own timers (the spawners, the watchdog, the sound's silence check) then ring with the
+/// next tick, whose alarm is exact, instead of waking the thread on their own; waking costs far
+/// more than the work either does. A tick comes within one spacing and a little, so a timer
+/// is never held up longer than that, and never rings early.
+constexpr std::chrono::milliseconds waitingSlack = 2 * FrameClock::tickSpacing;
+
+/// glib's wait for events, with the slack above for the wait alone: the thread's other sleeps
+/// (a blocked thread) and the threads it starts (the sound mixer) keep exact timers. A longer
+/// wait ends with a tick anyway, and setting the slack costs two system calls.
+gint waitWithSlack(GPollFD* descriptors, guint count, gint timeoutMs) {
+    if (timeoutMs <= 0 || timeoutMs > waitingSlack.count()) {
+        return g_poll(descriptors, count, timeoutMs);
+    }
+    prctl(PR_SET_TIMERSLACK,
+          static_cast<unsigned long>(std::chrono::nanoseconds(waitingSlack).count()));
+    const gint ready = g_poll(descriptors, count, timeoutMs);
+    const int waitError = errno;
+    // Zero is the thread's default slack.
+    prctl(PR_SET_TIMERSLACK, 0UL);
+    errno = waitError;
+    return ready;
+}
+
+} // namespace
+
+/// Lets the window thread's timers share the ticks' wake-ups while the ticker lives, where its
+/// event loop is glib's (Qt's usual one on Linux, on glib's default context in the main thread).
+class SharedWakeUps {
+public:
+    SharedWakeUps() {
+        const QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+        const QCoreApplication* application = QCoreApplication::instance();
+        if (dispatcher && dispatcher->inherits("QEventDispatcherGlib") && application &&
+            QThread::currentThread() == application->thread()) {
+            context = g_main_context_default();
+            ownWait = g_main_context_get_poll_func(context);
+            g_main_context_set_poll_func(context, waitWithSlack);
+        }
+    }
+    ~SharedWakeUps() {
+        if (context) {
+            g_main_context_set_poll_func(context, ownWait);
+        }
+    }
+    SharedWakeUps(const SharedWakeUps&) = delete;
+    SharedWakeUps& operator=(const SharedWakeUps&) = delete;
+
+private:
+    GMainContext* context = nullptr;
+    GPollFunc ownWait = nullptr;
+};
+
+#else
+
+/// Without glib's event loop every timer wakes the thread on its own.
+class SharedWakeUps {};
+
+#endif
+
 namespace {
 
 QElapsedTimer startedTimer() {
@@ -94,7 +165,8 @@ FrameTicker::FrameTicker(std::function<void()> tickBody)
           return std::chrono::duration_cast<FrameTime>(
               std::chrono::nanoseconds(sinceStart.nsecsElapsed()));
       }),
-      alarm(std::make_unique<TickAlarm>([this] { onAlarm(); })) {}
+      alarm(std::make_unique<TickAlarm>([this] { onAlarm(); })),
+      sharedWakeUps(std::make_unique<SharedWakeUps>()) {}
 
 FrameTicker::~FrameTicker() = default;
 

@@ -10,10 +10,12 @@
 namespace vintor {
 
 class TickAlarm;
+class SharedWakeUps;
 
 /// The frame ticker: runs the tick body at most every 10 ms and measures the frame rate.
 /// Between ticks the thread sleeps in the event loop and wakes once a tick, when the tick is
-/// due. It does not tick while a modal dialog (such as the error box) is open, while the window
+/// due; the event loop's timers ring at those wake-ups too, where they can, a little late.
+/// It does not tick while a modal dialog (such as the error box) is open, while the window
 /// timers keep firing.
 class FrameTicker : public QObject {
     Q_OBJECT
@@ -31,6 +33,7 @@ private:
     QElapsedTimer sinceStart;
     FrameClock clock;
     std::unique_ptr<TickAlarm> alarm;
+    std::unique_ptr<SharedWakeUps> sharedWakeUps;
 };
 
 } // namespace vintor

@@ -1,9 +1,13 @@
 #include "app/frame_ticker.h"
 #include "app/main_window.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <chrono>
 #include <gtest/gtest.h>
 
 namespace vintor {
@@ -40,6 +44,47 @@ TEST(FrameTicker, StandsStillWhileAModalDialogIsOpenAndResumesAfterwards) {
 
     box.close();
     EXPECT_TRUE(processEventsUntil([&] { return ticks > ticksBeforeTheBox; }, generousMs));
+}
+
+// Catches the event loop's timers waking the window thread on their own between ticks, where
+// they could ring at a tick's wake-up: at rest each wake-up costs more than the work it wakes for.
+TEST(FrameTicker, TheEventLoopsTimersRingAtTheTicksWakeUps) {
+#ifndef VINTOR_SHARED_WAKE_UPS
+    GTEST_SKIP() << "built without glib's event loop";
+#else
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (!dispatcher->inherits("QEventDispatcherGlib")) {
+        GTEST_SKIP() << "Qt runs without glib's event loop";
+    }
+    constexpr int ticksToWatch = 60;
+    QEventLoop loop;
+    int ticks = 0;
+    FrameTicker ticker([&] {
+        if (++ticks == ticksToWatch) {
+            loop.quit();
+        }
+    });
+    // About three rings for every two ticks: alone, it would wake the thread between most ticks.
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setInterval(std::chrono::milliseconds(7));
+    int rings = 0;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++rings; });
+    // Each wait for events ends in one wake-up.
+    int wakeUps = 0;
+    const QObject counting;
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &counting,
+                     [&] { ++wakeUps; });
+    QTimer::singleShot(generousMs, &loop, &QEventLoop::quit);
+    ticker.start();
+    timer.start();
+    loop.exec();
+
+    ASSERT_EQ(ticks, ticksToWatch);
+    EXPECT_GE(rings, ticks / 2) << "the timer still rings";
+    // Each on its own would take a wake-up for every tick and nearly every ring.
+    EXPECT_LE(wakeUps, ticks + rings / 4) << rings << " rings";
+#endif
 }
 
 // Catches a frame rate that counts the frames shown instead of the ticks: on the still title
