@@ -4,11 +4,11 @@
 // within the sprite-step budget.
 //   bench_server_tickets [SECONDS [CLIENTS]]    (default 5 s, 4 clients)
 
+#include "benchmark_players.h"
 #include "game/replay_player.h"
 #include "game/replay_verifier.h"
 #include "http_server.h"
 #include "score_store.h"
-#include "benchmark_players.h"
 #include "support/played_game.h"
 
 #include <algorithm>
@@ -75,13 +75,12 @@ void benchTickets(int seconds, int clients) {
     std::filesystem::create_directories(folder);
     {
         const vintor::server::ScoreCeiling ceiling;
-        asio::io_context context;
+        vintor::server::ClientLoops loops(2);
         vintor::server::ScoreStore store((folder / "scores.db").string());
         vintor::server::ScoreService service(store, ceiling, 0, {});
-        vintor::server::HttpServer server(context, service,
-                                          {asio::ip::make_address("127.0.0.1"), 0});
+        vintor::server::HttpServer server(loops, service, {asio::ip::make_address("127.0.0.1"), 0});
         vintor::server::setLogAreas({});
-        server.start(2);
+        server.start();
         const Clock::time_point end = Clock::now() + std::chrono::seconds(seconds);
         std::mutex lock;
         std::vector<double> waits;

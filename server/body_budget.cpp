@@ -28,6 +28,11 @@ void BodyLease::giveBack() {
     }
 }
 
+std::size_t BodyBudget::held() const {
+    const std::lock_guard guard(lock);
+    return used;
+}
+
 std::optional<BodyLease> BodyBudget::take(const std::string& address, std::size_t bytes) {
     if (bytes == 0) {
         return BodyLease();

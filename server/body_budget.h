@@ -44,13 +44,16 @@ public:
     /// A lease of `bytes` for a body from `address`; nothing when they do not fit.
     std::optional<BodyLease> take(const std::string& address, std::size_t bytes);
 
+    /// The bytes leased now, in all.
+    std::size_t held() const;
+
 private:
     friend class BodyLease;
     void give(const std::string& address, std::size_t bytes);
 
     const std::size_t limit;
     const std::size_t addressLimit;
-    std::mutex lock;
+    mutable std::mutex lock;
     std::size_t used = 0;
     std::unordered_map<std::string, std::size_t> usedByAddress;
 };

@@ -9,7 +9,7 @@
 #include <array>
 #include <boost/algorithm/string/trim.hpp>
 #include <boost/asio/dispatch.hpp>
-#include <boost/asio/strand.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/range/iterator_range.hpp>
@@ -269,7 +269,7 @@ private:
         service.answer(std::move(asked), [self = shared_from_this(), method, target,
                                           keepAlive](Reply answer) {
             // Answers may come from the writer thread, the readers' or the deadline watch;
-            // a kept page comes at once, on the session's own strand, and goes out from here.
+            // a kept page comes at once, on the session's own loop, and goes out from here.
             asio::dispatch(self->stream.get_executor(),
                            [self, method, target, keepAlive, answer = std::move(answer)]() mutable {
                                self->send(std::move(answer), method, target, keepAlive);
@@ -399,12 +399,19 @@ int connectionsTheFileLimitAllows() {
     return static_cast<int>(std::min<rlim_t>(usable, std::numeric_limits<int>::max()));
 }
 
-HttpServer::HttpServer(asio::io_context& context, ScoreService& service,
-                       const tcp::endpoint& endpoint, ConnectionLimits limits)
-    : context(context), service(service), limits(limits),
+ClientLoops::ClientLoops(int count) {
+    for (int index = 0; index < count; ++index) {
+        // One thread runs each loop, which spares it some of its locking.
+        loops.push_back(std::make_unique<asio::io_context>(1));
+    }
+}
+
+HttpServer::HttpServer(ClientLoops& loops, ScoreService& service, const tcp::endpoint& endpoint,
+                       ConnectionLimits limits)
+    : loops(loops), service(service), limits(limits),
       connections(std::make_shared<ConnectionCount>()),
       bodies(std::make_shared<BodyBudget>(limits.bodyBytesInFlight, limits.bodyBytesPerAddress)),
-      acceptor(asio::make_strand(context)), acceptPause(acceptor.get_executor()) {
+      acceptor(loops.loop(0)), acceptPause(acceptor.get_executor()) {
     acceptor.open(endpoint.protocol());
     acceptor.set_option(asio::socket_base::reuse_address(true));
     acceptor.bind(endpoint);
@@ -412,7 +419,9 @@ HttpServer::HttpServer(asio::io_context& context, ScoreService& service,
 }
 
 HttpServer::~HttpServer() {
-    context.stop();
+    for (int index = 0; index < loops.count(); ++index) {
+        loops.loop(index).stop();
+    }
     for (std::thread& thread : threads) {
         thread.join();
     }
@@ -420,29 +429,37 @@ HttpServer::~HttpServer() {
     acceptor.close(ignored);
 }
 
-void HttpServer::start(int threadCount) {
+std::size_t HttpServer::bodyBytesHeld() const {
+    return bodies->held();
+}
+
+void HttpServer::start() {
     acceptNext();
-    for (int index = 0; index < threadCount; ++index) {
-        threads.emplace_back([this] { context.run(); });
+    for (int index = 0; index < loops.count(); ++index) {
+        asio::io_context& loop = loops.loop(index);
+        keepRunning.push_back(asio::make_work_guard(loop));
+        threads.emplace_back([&loop] { loop.run(); });
     }
 }
 
 void HttpServer::acceptNext() {
-    acceptor.async_accept(asio::make_strand(context),
-                          [this](beast::error_code error, ClientSocket socket) {
-                              if (error == asio::error::operation_aborted) {
-                                  return;
-                              }
-                              if (outOfFileDescriptors(error)) {
-                                  pauseAccepting();
-                                  return;
-                              }
-                              if (!error) {
-                                  outOfDescriptors = false;
-                                  accepted(std::move(socket));
-                              }
-                              acceptNext();
-                          });
+    // Accepting and its pauses run on the first loop's thread alone.
+    asio::io_context& loop = loops.loop(nextLoop);
+    nextLoop = (nextLoop + 1) % loops.count();
+    acceptor.async_accept(loop, [this](beast::error_code error, ClientSocket socket) {
+        if (error == asio::error::operation_aborted) {
+            return;
+        }
+        if (outOfFileDescriptors(error)) {
+            pauseAccepting();
+            return;
+        }
+        if (!error) {
+            outOfDescriptors = false;
+            accepted(std::move(socket));
+        }
+        acceptNext();
+    });
 }
 
 void HttpServer::accepted(ClientSocket socket) {
@@ -456,14 +473,18 @@ void HttpServer::accepted(ClientSocket socket) {
         logOverCap(peer.to_string());
         return;
     }
+    const auto executor = socket.get_executor();
     const auto session =
         std::make_shared<Session>(std::move(socket), peer.to_string(), std::move(counted), service,
                                   limits, connections, bodies);
-    if (proxy) {
-        session->readProxyBytes();
-    } else {
-        session->readRequest();
-    }
+    // From here on the session lives on its own loop's thread.
+    asio::post(executor, [session, proxy] {
+        if (proxy) {
+            session->readProxyBytes();
+        } else {
+            session->readRequest();
+        }
+    });
 }
 
 void HttpServer::pauseAccepting() {

@@ -3,11 +3,11 @@
 #include "body_budget.h"
 #include "score_service.h"
 
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 #include <chrono>
 #include <cstddef>
 #include <memory>
@@ -50,18 +50,31 @@ int connectionsTheFileLimitAllows();
 /// The open connections, in all and by client address.
 class ConnectionCount;
 
-/// A client's connection, whose handlers all run on a strand of its own: the strand's own type,
-/// not a type-erased executor, as every read, write and timer of every request goes through it.
-using ClientSocket =
-    boost::asio::basic_stream_socket<boost::asio::ip::tcp,
-                                     boost::asio::strand<boost::asio::io_context::executor_type>>;
+/// The event loops that serve clients, each run by a thread of its own: a connection stays on
+/// one loop, so nothing of a request is locked or handed between threads on its way. They must
+/// outlive the server and everything that may still answer into them (the store's writer), so
+/// that replies queued at shutdown are dropped, not run.
+class ClientLoops {
+public:
+    explicit ClientLoops(int count);
 
-/// The HTTP/1.1 front of the score service: Beast sessions on the threads that run `context`.
-/// The context must outlive this server and everything that may still answer into it (the
-/// store's writer), so that replies queued at shutdown are dropped, not run.
+    int count() const { return static_cast<int>(loops.size()); }
+    boost::asio::io_context& loop(int index) { return *loops[static_cast<std::size_t>(index)]; }
+
+private:
+    std::vector<std::unique_ptr<boost::asio::io_context>> loops;
+};
+
+/// A client's connection, all of whose work runs on its loop's thread: the loop's own executor
+/// type, not a type-erased one, as every read, write and timer of every request goes through it.
+using ClientSocket =
+    boost::asio::basic_stream_socket<boost::asio::ip::tcp, boost::asio::io_context::executor_type>;
+
+/// The HTTP/1.1 front of the score service: Beast sessions on the threads that run `loops`,
+/// connections handed to them in turn.
 class HttpServer {
 public:
-    HttpServer(boost::asio::io_context& context, ScoreService& service,
+    HttpServer(ClientLoops& loops, ScoreService& service,
                const boost::asio::ip::tcp::endpoint& endpoint, ConnectionLimits limits = {});
     /// Stops the threads and closes the listening socket.
     ~HttpServer();
@@ -71,8 +84,11 @@ public:
     /// The address actually listened on (port 0 asks the system for a free port).
     boost::asio::ip::tcp::endpoint endpoint() const { return acceptor.local_endpoint(); }
 
-    /// Accepts connections and runs the context on `threadCount` threads.
-    void start(int threadCount);
+    /// The bytes of request bodies the server holds now.
+    std::size_t bodyBytesHeld() const;
+
+    /// Accepts connections, and runs each loop on a thread of its own.
+    void start();
 
 private:
     void acceptNext();
@@ -80,10 +96,15 @@ private:
     /// Out of file descriptors: says so once and tries again a little later instead of at once.
     void pauseAccepting();
 
-    boost::asio::io_context& context;
+    ClientLoops& loops;
+    /// Keep the loops running while they have no connection.
+    std::vector<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>>
+        keepRunning;
+    /// The loop the next connection goes to.
+    int nextLoop = 0;
     ScoreService& service;
     ConnectionLimits limits;
-    /// Shared with the sessions, which may outlive the server until the context goes.
+    /// Shared with the sessions, which may outlive the server until the loops go.
     std::shared_ptr<ConnectionCount> connections;
     std::shared_ptr<BodyBudget> bodies;
     boost::asio::ip::tcp::acceptor acceptor;

@@ -13,8 +13,8 @@
 
 namespace {
 
-/// Two threads: one machine's worth of game clients never needs more, and a second keeps
-/// pages coming while the first waits for the database.
+/// Two loops, each on a thread of its own: one machine's worth of game clients never needs more,
+/// and two share the work of a small server's two cores. No loop ever waits for the database.
 constexpr int serverThreads = 2;
 
 int serve(const vintor::server::ServerOptions& options) {
@@ -23,7 +23,7 @@ int serve(const vintor::server::ServerOptions& options) {
         options.database.empty() ? defaultDatabasePath() : options.database;
     const ScoreCeiling ceiling;
 
-    boost::asio::io_context context;
+    ClientLoops loops(serverThreads);
     ScoreStore store(database);
     ScoreService service(store, ceiling, options.rateLimit, {.threads = options.verifierThreads});
     const boost::asio::ip::tcp::endpoint endpoint(boost::asio::ip::make_address(options.listenHost),
@@ -31,14 +31,14 @@ int serve(const vintor::server::ServerOptions& options) {
     ConnectionLimits limits;
     limits.connections = connectionsTheFileLimitAllows();
     limits.trustedProxies = options.trustedProxies;
-    HttpServer server(context, service, endpoint, limits);
+    HttpServer server(loops, service, endpoint, limits);
 
     // A closed terminal (SIGHUP) stops the server as cleanly as Ctrl+C or SIGTERM.
-    boost::asio::signal_set signals(context, SIGINT, SIGTERM, SIGHUP);
+    boost::asio::signal_set signals(loops.loop(0), SIGINT, SIGTERM, SIGHUP);
     std::promise<void> stopRequested;
     signals.async_wait(
         [&stopRequested](const boost::system::error_code&, int) { stopRequested.set_value(); });
-    server.start(serverThreads);
+    server.start();
     // Scripts and tests that asked for port 0 read the real one from this line.
     std::cout << "vintor-scores listening on " << server.endpoint() << ", database "
               << (options.database.empty() ? database : std::string("from --db")) << std::endl;

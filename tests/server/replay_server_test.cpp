@@ -455,13 +455,13 @@ TEST_P(ReplayServerTest, OneAddressHasAShareOfTheBodyBudgetAndARateOfUploads) {
     start(1, {.bodyBytesInFlight = 4 * oneRecord, .bodyBytesPerAddress = oneRecord});
     const std::string cookie = storeResult("shared", playedGame().score);
     const auto slow = holdUpload(server->port(), cookie, oneRecord, "127.0.0.3");
-    // The held header may still be on its way when the next connection is read: uploads for
-    // no result, harmless when let through, are sent from its address until one is turned away.
-    const std::string noResult = "vintor_result=999999." + std::string(32, 'a');
-    HttpAnswer turnedAway;
-    for (int attempt = 0; attempt < 100 && turnedAway.status != 503u; ++attempt) {
-        turnedAway = exchange(server->port(), uploadRequest(noResult, recordBytes()), "127.0.0.3");
+    // The held header may still be on its way when the next connection is read.
+    const auto by = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (server->bodyBytesHeld() < oneRecord && std::chrono::steady_clock::now() < by) {
+        std::this_thread::yield();
     }
+    HttpAnswer turnedAway =
+        exchange(server->port(), uploadRequest(cookie, recordBytes()), "127.0.0.3");
     EXPECT_EQ(turnedAway.status, 503u);
     EXPECT_EQ(turnedAway.headers["retry-after"], "5");
     EXPECT_EQ(upload(cookie, recordBytes()).body, "verified\n");

@@ -113,8 +113,8 @@ long long storedCount(const std::string& database) {
 RunningServer::RunningServer(const std::string& database, int rateLimit, ConnectionLimits limits,
                              VerifierLimits verifiers, UtcClock clock)
     : store(database, std::move(clock)), service(store, sharedCeiling(), rateLimit, verifiers),
-      server(context, service, {boost::asio::ip::make_address("127.0.0.1"), 0}, limits) {
-    server.start(2);
+      server(loops, service, {boost::asio::ip::make_address("127.0.0.1"), 0}, limits) {
+    server.start();
 }
 
 } // namespace vintor::server::test

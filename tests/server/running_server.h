@@ -59,9 +59,10 @@ public:
 
     unsigned short port() const { return server.endpoint().port(); }
     ScoreStore& scores() { return store; }
+    std::size_t bodyBytesHeld() const { return server.bodyBytesHeld(); }
 
 private:
-    boost::asio::io_context context;
+    ClientLoops loops{2};
     ScoreStore store;
     ScoreService service;
     HttpServer server;
