@@ -7,7 +7,10 @@
 # machine's host's), not to the game's code: its share is its wake-ups times what one costs.
 # The game decides the first; the machine and its load the second, which is why the shares of
 # two runs of one build can differ by half, while the wake-ups hardly move.
-# Usage: bench/cpu_use.sh [program (build/release/vintor)] [seconds (10)]
+# With CALLGRIND=1 the game runs under valgrind's callgrind instead, and each stretch gives the
+# window thread's instructions per tick: a count that the machine's load does not move, to weigh
+# the game's own work per wake-up against what the wake-up itself costs.
+# Usage: [CALLGRIND=1] bench/cpu_use.sh [program (build/release/vintor)] [seconds (10)]
 set -euo pipefail
 
 program="${1:-build/release/vintor}"
@@ -26,6 +29,7 @@ done
 Xvfb ":$display_number" -screen 0 1024x768x24 -nolisten tcp 2>/dev/null &
 x_server=$!
 game=""
+calls=""
 cleanup() {
     # The game ends by the signal, so its wait fails; the X server must still go.
     if [ -n "$game" ]; then
@@ -34,12 +38,24 @@ cleanup() {
     fi
     kill "$x_server" 2>/dev/null
     wait "$x_server" 2>/dev/null || true
+    [ -z "$calls" ] || rm -rf "$calls"
 }
 trap cleanup EXIT
 export DISPLAY=":$display_number"
 until xdpyinfo >/dev/null 2>&1; do sleep 0.1; done
 
-ALSOFT_DRIVERS=null QT_QPA_PLATFORM=xcb "$program" 2>/dev/null &
+if [ -n "${CALLGRIND:-}" ]; then
+    if ! command -v valgrind >/dev/null; then
+        echo "CALLGRIND=1 needs valgrind (apt-get install valgrind)" >&2
+        exit 1
+    fi
+    calls=$(mktemp -d /tmp/vintor-calls.XXXXXX)
+    ALSOFT_DRIVERS=null QT_QPA_PLATFORM=xcb valgrind --tool=callgrind --separate-threads=yes \
+        --instr-atstart=no --callgrind-out-file="$calls/out" \
+        "$program" >/dev/null 2>&1 &
+else
+    ALSOFT_DRIVERS=null QT_QPA_PLATFORM=xcb "$program" 2>/dev/null &
+fi
 game=$!
 window=$(xdotool search --sync --name '^Vintor 3.0$' | head -n 1)
 
@@ -100,6 +116,32 @@ measure() {
               }
               print line }' <(printf '%s\n' "$runs_start") <(printf '%s\n' "$runs_end")
 }
+
+# The window thread's instructions over the next $seconds, from callgrind's dump of the first
+# thread, and the ticks among them (calls of the ticker's alarm).
+count_calls() {
+    local what="$1" dump alarm
+    touch "$calls/started"
+    callgrind_control --zero "$game" >/dev/null 2>&1
+    callgrind_control --instr=on "$game" >/dev/null 2>&1
+    sleep "$seconds"
+    callgrind_control --instr=off "$game" >/dev/null 2>&1
+    callgrind_control --dump="$what" "$game" >/dev/null 2>&1
+    dump=$(find "$calls" -name "out.*-01" -newer "$calls/started" | head -n 1)
+    # Callgrind names a function once and then by its number.
+    alarm=$(sed -nE 's/^c?fn=\(([0-9]+)\) vintor::FrameTicker::onAlarm\(\)$/\1/p' "$dump" | head -n 1)
+    awk -v what="$what" -v alarm="cfn=($alarm)" '
+        /^events:/ { for (i = 2; i <= NF; ++i) column[$i] = i }
+        /^totals:/ { instructions = $column["Ir"] }
+        /^cfn=/ { called = index($0, alarm) == 1 }
+        /^calls=/ && called { split($0, count, /[= ]/); ticks += count[2]; called = 0 }
+        END { printf "%-13s window thread: %d ticks, %.0f instructions a tick\n",
+                     what ":", ticks, instructions / ticks }' "$dump"
+}
+
+if [ -n "$calls" ]; then
+    measure() { count_calls "$@"; }
+fi
 
 # Start-up work is not the title screen; let it settle first.
 sleep 2
