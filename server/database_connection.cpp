@@ -11,6 +11,8 @@ namespace vintor::server {
 namespace {
 
 constexpr std::string_view postgresqlScheme = "postgresql://";
+/// SQLite's log, in pages of 4 KiB, that the commit which passes it copies into the database.
+constexpr int logPagesBeforeCopy = 10'000;
 /// What every PostgreSQL connection carries unless its address says otherwise: a database that
 /// does not answer the handshake, or a network that drops everything, is noticed within
 /// seconds instead of the system's two hours.
@@ -89,6 +91,11 @@ void connectDatabase(soci::session& session, const std::string& database) {
     // so a committed result survives a power cut.
     session << "PRAGMA journal_mode=WAL";
     session << "PRAGMA synchronous=FULL";
+    // The commit that lets the log pass this many pages copies them into the database while
+    // every waiting result waits too. A score goes to a random page of the index, so a short
+    // log holds each page about once and a copy costs as much as the commits that wrote it; a
+    // long one folds many commits to a page into one copy.
+    session << "PRAGMA wal_autocheckpoint=" + std::to_string(logPagesBeforeCopy);
     session << "PRAGMA busy_timeout=" + std::to_string(databaseWaitLimit.count());
 }
 
