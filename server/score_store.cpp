@@ -15,17 +15,6 @@ namespace {
 /// A lot with less time than this left before its commit deadline is not tried any more.
 constexpr std::chrono::milliseconds shortestCommit{50};
 
-/// After a failure: a database that restarted or dropped the connection is found again for the
-/// next lot; one that is still away fails that lot in turn.
-void reconnectQuietly(soci::session& session, const std::string& database) {
-    try {
-        connectDatabase(session, database);
-    } catch (const std::exception& error) {
-        logRepeated(LogArea::storage, "unreachable",
-                    "vintor-scores: database still unreachable: " + problemOf(error));
-    }
-}
-
 } // namespace
 
 ScoreStore::Pending::Pending(Row row, std::string token, UtcMicros createdAt,
@@ -47,6 +36,7 @@ ScoreStore::ScoreStore(const std::string& database, UtcClock clock)
     }
     noteWrite(true, {});
     secret = vintor::server::ticketSecret(writerConnection);
+    resultInsert.emplace(writerConnection);
     writer = std::thread([this] { writeQueued(); });
 }
 
@@ -155,6 +145,20 @@ void ScoreStore::dropLate(Batch& batch, Clock::time_point now) {
     std::erase_if(batch, [](const auto& pending) { return pending->answer.given(); });
 }
 
+void ScoreStore::reconnectWriter() {
+    // The statements go before the connection they were made on.
+    resultInsert.reset();
+    // A database that restarted or dropped the connection is found again for the next lot; one
+    // that is still away fails that lot in turn.
+    try {
+        connectDatabase(writerConnection, address);
+    } catch (const std::exception& error) {
+        logRepeated(LogArea::storage, "unreachable",
+                    "vintor-scores: database still unreachable: " + problemOf(error));
+    }
+    resultInsert.emplace(writerConnection);
+}
+
 std::vector<WriteOutcome> ScoreStore::store(const Batch& batch) {
     Clock::time_point commitBefore = Clock::time_point::max();
     for (const std::shared_ptr<Pending>& pending : batch) {
@@ -170,7 +174,7 @@ std::vector<WriteOutcome> ScoreStore::store(const Batch& batch) {
             logRepeated(LogArea::storage, "store",
                         "vintor-scores: could not store " + std::to_string(batch.size()) +
                             " results: " + lastFailure);
-            reconnectQuietly(writerConnection, address);
+            reconnectWriter();
         }
         if (Clock::now() + shortestCommit > commitBefore) {
             break;
@@ -217,22 +221,22 @@ std::vector<WriteOutcome> ScoreStore::insert(const Batch& batch, Clock::time_poi
     if (commitsGuarded) {
         setCommitDeadline(writerConnection, deadline, left);
     }
-    ResultInsert results(writerConnection);
+    // Made for each lot: a query of its own could hold the database's state of one lot into
+    // the next, and no log could start over while it does.
     VerdictInsert verdicts(writerConnection);
     std::vector<WriteOutcome> outcomes;
     outcomes.reserve(batch.size());
     for (const std::shared_ptr<Pending>& pending : batch) {
-        outcomes.push_back(insertRow(*pending, results, verdicts));
+        outcomes.push_back(insertRow(*pending, verdicts));
     }
     transaction.commit();
     return outcomes;
 }
 
-WriteOutcome ScoreStore::insertRow(const Pending& pending, ResultInsert& results,
-                                   VerdictInsert& verdicts) {
+WriteOutcome ScoreStore::insertRow(const Pending& pending, VerdictInsert& verdicts) {
     if (const auto* submission = std::get_if<Submission>(&pending.row)) {
-        return {true, results.insert(*submission, pending.createdAt, pending.token), pending.token,
-                false};
+        return {true, resultInsert->insert(*submission, pending.createdAt, pending.token),
+                pending.token, false};
     }
     if (std::holds_alternative<WriteProbe>(pending.row)) {
         recordWriteCheck(writerConnection, pending.createdAt);

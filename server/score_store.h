@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <soci/soci.h>
 #include <string>
 #include <thread>
@@ -133,7 +134,9 @@ private:
     std::vector<WriteOutcome> store(const Batch& batch);
     /// Stores `batch`, which must be committed by `commitBefore`; the outcomes in its order.
     std::vector<WriteOutcome> insert(const Batch& batch, Clock::time_point commitBefore);
-    WriteOutcome insertRow(const Pending& pending, ResultInsert& results, VerdictInsert& verdicts);
+    WriteOutcome insertRow(const Pending& pending, VerdictInsert& verdicts);
+    /// Opens the writer's connection again after a failure, with its statements.
+    void reconnectWriter();
     void noteWrite(bool written, std::string problem);
     /// Answers the lot written, and counts it when it changed a page.
     void answerLot(const Batch& batch, const std::vector<WriteOutcome>& outcomes);
@@ -142,6 +145,8 @@ private:
     const bool commitsGuarded;
     const UtcClock clock;
     soci::session writerConnection;
+    /// Prepared once for all lots, on the writer's connection.
+    std::optional<ResultInsert> resultInsert;
     TicketSecret secret{};
 
     std::mutex queueLock;
