@@ -44,18 +44,17 @@ trap cleanup EXIT
 export DISPLAY=":$display_number"
 until xdpyinfo >/dev/null 2>&1; do sleep 0.1; done
 
+launcher=()
 if [ -n "${CALLGRIND:-}" ]; then
     if ! command -v valgrind >/dev/null; then
         echo "CALLGRIND=1 needs valgrind (apt-get install valgrind)" >&2
         exit 1
     fi
     calls=$(mktemp -d /tmp/vintor-calls.XXXXXX)
-    ALSOFT_DRIVERS=null QT_QPA_PLATFORM=xcb valgrind --tool=callgrind --separate-threads=yes \
-        --instr-atstart=no --callgrind-out-file="$calls/out" \
-        "$program" >/dev/null 2>&1 &
-else
-    ALSOFT_DRIVERS=null QT_QPA_PLATFORM=xcb "$program" 2>/dev/null &
+    launcher=(valgrind --tool=callgrind --separate-threads=yes --instr-atstart=no
+              --callgrind-out-file="$calls/out")
 fi
+ALSOFT_DRIVERS=null QT_QPA_PLATFORM=xcb "${launcher[@]}" "$program" 2>/dev/null &
 game=$!
 window=$(xdotool search --sync --name '^Vintor 3.0$' | head -n 1)
 
