@@ -4,8 +4,6 @@
 #include "protocol/score_protocol.h"
 #include "result_cookie.h"
 
-#include <boost/algorithm/string/predicate.hpp>
-#include <boost/algorithm/string/trim.hpp>
 #include <chrono>
 
 namespace vintor::server {
@@ -46,25 +44,7 @@ Reply methodRefused(std::string reason, std::string_view allowed) {
     return refused;
 }
 
-/// A record's media type, parameters aside and in any letter case.
-bool isRecordType(std::string_view contentType) {
-    std::string_view type = contentType.substr(0, contentType.find(';'));
-    return boost::algorithm::iequals(boost::algorithm::trim_copy(type),
-                                     score_protocol::replayContentType);
-}
-
 } // namespace
-
-Reply textReply(unsigned status, std::string reason) {
-    std::string body = reason + "\n";
-    return {status, std::move(reason), "text/plain; charset=utf-8", std::move(body), {}};
-}
-
-Reply retryLaterReply(unsigned status, std::string reason, int seconds) {
-    Reply reply = textReply(status, std::move(reason));
-    reply.fields.emplace_back("Retry-After", std::to_string(seconds));
-    return reply;
-}
 
 std::size_t bodyLimit(std::string_view method, std::string_view target) {
     const bool upload = method == "POST" && pathOf(target) == score_protocol::replayPath;
@@ -164,7 +144,7 @@ void ScoreService::answerUpload(Request request, Send send) {
         send(methodRefused("records are handed in with POST", postMethods));
         return;
     }
-    if (!isRecordType(request.contentType)) {
+    if (!score_protocol::isReplayContentType(request.contentType)) {
         send(textReply(badRequest, "the content type is not " +
                                        std::string(score_protocol::replayContentType)));
         return;

@@ -35,9 +35,6 @@ constexpr Qt::WindowFlags fixedWindowFlags =
     Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
     Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
 
-/// The settings file's key for the last chosen mode.
-const QString fullScreenKeyName = QStringLiteral("fullScreen");
-
 /// A record from the table that cannot be watched is no error of the player's: a warning,
 /// and the game goes on.
 void reportUnplayable(const std::string& reason) {
@@ -169,7 +166,7 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 void MainWindow::showInChosenMode() {
-    if (openGameSettings()->value(fullScreenKeyName, false).toBool()) {
+    if (fullScreenChosen()) {
         setFullScreen(true);
     } else {
         show();
@@ -189,7 +186,7 @@ void MainWindow::setFullScreen(bool on) {
         showNormal();
         setFixedSize(Playfield::surfaceWidth, Playfield::surfaceHeight);
     }
-    openGameSettings()->setValue(fullScreenKeyName, on);
+    rememberFullScreen(on);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {

@@ -2,6 +2,7 @@
 
 #include "assets.h"
 #include "fair_play.h"
+#include "game_constants.h"
 #include "game_recorder.h"
 #include "game_variables.h"
 #include "platform.h"
@@ -13,19 +14,6 @@
 #include <vector>
 
 namespace vintor {
-
-/// The spawn timers' intervals when the program starts; every game start sets the main and extra
-/// spawners' again, the late spawner keeps its own until the level calls for it.
-inline constexpr int mainSpawnerStartMs = 1000;
-inline constexpr int extraSpawnerStartMs = 2000;
-inline constexpr int lateSpawnerStartMs = 1000;
-/// The version of the rules, written into every record: raise it with any change to what the
-/// core does with what enters it (a number, a step, an order, a draw), so that no record of
-/// other rules is re-played by these.
-inline constexpr std::uint32_t rulesVersion = 1;
-
-/// How often the fair-play watchdog looks.
-inline constexpr int fairPlayWatchdogMs = 100;
 
 /// The pictures the sprites are made of, from the core's picture table: the window draws them
 /// by the same frames the rules collide them by.

@@ -41,17 +41,6 @@ QByteArray field(const ExchangeOutcome& outcome, std::string_view name) {
     return {};
 }
 
-/// Whether the reply's Content-Type names a game record, whatever parameters follow it.
-bool isRecordType(const ExchangeOutcome& outcome) {
-    const std::string_view recordType = score_protocol::replayContentType;
-    return field(outcome, "Content-Type")
-               .split(';')
-               .front()
-               .trimmed()
-               .compare(QByteArray(recordType.data(), static_cast<qsizetype>(recordType.size())),
-                        Qt::CaseInsensitive) == 0;
-}
-
 /// Why the exchange brought no record, in the words of the table's notice.
 QString failureReason(const ExchangeOutcome& outcome, const ExchangeLimits& limits) {
     switch (outcome.end) {
@@ -87,7 +76,8 @@ QString failureReason(const ExchangeOutcome& outcome, const ExchangeLimits& limi
 
 /// The record in `outcome`, or why there is none; run on the transport's thread.
 FetchedRecord readRecord(ExchangeOutcome outcome, const ExchangeLimits& limits) {
-    if (outcome.end != End::success || !isRecordType(outcome)) {
+    if (outcome.end != End::success ||
+        !score_protocol::isReplayContentType(field(outcome, "Content-Type").toStdString())) {
         return {{}, {}, failureReason(outcome, limits)};
     }
     return {std::vector<std::uint8_t>(outcome.body.begin(), outcome.body.end()),

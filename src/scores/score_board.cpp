@@ -1,6 +1,7 @@
 #include "score_board.h"
 
 #include "bounded_cookie_jar.h"
+#include "game_settings.h"
 #include "name_encoding.h"
 #include "name_field.h"
 #include "protocol/score_protocol.h"

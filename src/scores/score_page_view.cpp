@@ -2,7 +2,8 @@
 
 #include "bounded_cookie_jar.h"
 #include "failure_reasons.h"
-#include "media/game_language.h"
+#include "game_settings.h"
+#include "language/game_language.h"
 #include "page_cleaner.h"
 #include "replay_exchange.h"
 #include "score_server_address.h"
@@ -44,7 +45,7 @@ QString unavailableNotice(const QString& reason, const QUrl& address) {
     const QString tried = address.isEmpty() ? QString()
                                             : ScorePageView::tr("<p align=\"center\">Адрес: %1</p>")
                                                   .arg(address.toString().toHtmlEscaped());
-    const QString settingsFile = QString::fromStdString(scoreSettingsFile()).toHtmlEscaped();
+    const QString settingsFile = QString::fromStdString(gameSettingsFile()).toHtmlEscaped();
     return noticeStart + noticeSpace +
            noticeHeading(ScorePageView::tr("Таблица рекордов недоступна"),
                          QLatin1String("#ff0000")) +

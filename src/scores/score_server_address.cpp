@@ -1,9 +1,7 @@
 #include "score_server_address.h"
 
-#include "game_settings.h"
 #include "protocol/score_protocol.h"
 
-#include <QSettings>
 #include <QUrl>
 #include <stdexcept>
 
@@ -31,24 +29,6 @@ std::string ScoreServerAddress::base() const {
         text.append(":").append(std::to_string(port));
     }
     return text;
-}
-
-std::string scoreSettingsFile() {
-    return openGameSettings()->fileName().toStdString();
-}
-
-std::string configuredScoreServerBase() {
-    if (const QByteArray fromEnvironment = qgetenv("VINTOR_SCORE_SERVER");
-        !fromEnvironment.isNull()) {
-        return fromEnvironment.toStdString();
-    }
-    const QVariant fromSettings = openGameSettings()->value(QStringLiteral("scoreServerBase"));
-    if (fromSettings.isValid()) {
-        return fromSettings.toString().toStdString();
-    }
-    // Where the project's own score server listens unless told otherwise.
-    return ScoreServerAddress{std::string(score_protocol::defaultHost), score_protocol::defaultPort}
-        .base();
 }
 
 bool sameServer(const QUrl& a, const QUrl& b) {

@@ -28,9 +28,7 @@ protected:
     /// The middle of a field pixel's square on the screen.
     static QPoint onScreen(QPoint field) { return {160 + 2 * field.x() + 1, 2 * field.y() + 1}; }
 
-    static bool remembered() {
-        return openGameSettings()->value(QStringLiteral("fullScreen")).toBool();
-    }
+    static bool remembered() { return fullScreenChosen(); }
 };
 
 struct MenuCase {

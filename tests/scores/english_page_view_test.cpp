@@ -1,6 +1,6 @@
 // The table's view in the English game: its translation installed for the whole run.
 
-#include "media/game_language.h"
+#include "language/game_language.h"
 #include "scores/score_page_view.h"
 #include "support/loopback_http_server.h"
 
