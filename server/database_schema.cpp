@@ -1,11 +1,14 @@
 #include "database_schema.h"
 
 #include "database_connection.h"
+#include "game/record_refusal.h"
 
+#include <array>
 #include <boost/algorithm/hex.hpp>
 #include <iterator>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 namespace vintor::server {
 
@@ -84,11 +87,64 @@ void makeReplaysTable(soci::session& session, bool postgresql) {
     const std::string resultKey = postgresql ? "BIGINT" : "INTEGER";
     const std::string bytes = postgresql ? "BYTEA" : "BLOB";
     // The record last: SQLite then reads a verdict without the pages the record overflows to.
+    // A refused record's reason is its refusal's name (see keepReasonsAsNames); a verified
+    // one's is empty.
     session << "CREATE TABLE IF NOT EXISTS replays (result_id " + resultKey +
                    " PRIMARY KEY REFERENCES results (id), verdict TEXT NOT NULL"
                    " CHECK (verdict IN ('verified', 'refused')), reason TEXT NOT NULL,"
                    " verified_at BIGINT NOT NULL, record " +
                    bytes + " NOT NULL)";
+}
+
+/// The changes made once to what a database holds, each by its name, so that no later start
+/// makes one again.
+void makeSchemaChangesTable(soci::session& session) {
+    session << "CREATE TABLE IF NOT EXISTS schema_changes (name TEXT PRIMARY KEY)";
+}
+
+/// Whether the change `name` was to be made and is marked made now; false when it was made before.
+bool markSchemaChange(soci::session& session, const std::string& name) {
+    int made = 0;
+    session << "SELECT COUNT(*) FROM schema_changes WHERE name = :name", soci::into(made),
+        soci::use(name);
+    if (made > 0) {
+        return false;
+    }
+    session << "INSERT INTO schema_changes (name) VALUES (:name)", soci::use(name);
+    return true;
+}
+
+/// The words older servers kept as a refused record's reason, as they stood when reasons came to
+/// be kept as the refusals' names. Frozen: the page's words may change, the stored ones did not.
+constexpr std::array<std::pair<std::string_view, RecordRefusal>, 10> reasonsInWords{{
+    {"игра без билета", RecordRefusal::noTicket},
+    {"билет подделан", RecordRefusal::forgedTicket},
+    {"результат пришёл раньше, чем могла закончиться игра", RecordRefusal::tooSoon},
+    {"билет просрочен", RecordRefusal::ticketExpired},
+    {"билет уже использован", RecordRefusal::ticketUsed},
+    {"запись повреждена", RecordRefusal::unreadable},
+    {"игра шла не в реальном времени", RecordRefusal::notRealTime},
+    {"реакция быстрее человеческой", RecordRefusal::inhumanReaction},
+    {"счёт или уровень не совпадают с записью", RecordRefusal::otherResult},
+    {"запись слишком долго проверять", RecordRefusal::overBudget},
+}};
+
+/// Rewrites each refused record's reason from its words to its refusal's name, once. Words that
+/// name no refusal stay as they are, and the page shows them so.
+void keepReasonsAsNames(soci::session& session) {
+    if (!markSchemaChange(session, "replays.reason as refusal names")) {
+        return;
+    }
+    std::string words;
+    std::string name;
+    soci::statement rename = (session.prepare << "UPDATE replays SET reason = :name"
+                                                 " WHERE verdict = 'refused' AND reason = :words",
+                              soci::use(name), soci::use(words));
+    for (const auto& [oldWords, refusal] : reasonsInWords) {
+        words = oldWords;
+        name = refusalName(refusal);
+        rename.execute(true);
+    }
 }
 
 /// Which result each ticket's game proved: a ticket proves one game, whichever server is handed
@@ -120,8 +176,10 @@ void prepareResultsAndReplaysTables(soci::session& session, const std::string& d
     if (postgresql) {
         session << "SELECT pg_advisory_xact_lock(" + std::to_string(schemaLockKey) + ")";
     }
+    makeSchemaChangesTable(session);
     makeResultsTable(session, postgresql);
     makeReplaysTable(session, postgresql);
+    keepReasonsAsNames(session);
     makeTicketUsesTable(session);
     makeSecretsTable(session);
     makeWriteChecksTable(session);

@@ -12,7 +12,7 @@ namespace vintor::server {
 /// Makes the results table, the replays table beside it (a game's record and its verdict for a
 /// result), the tickets' uses and the servers' keys, their indexes and their commit guards where
 /// they are missing, so that an existing database gets what a newer server needs on its first
-/// start.
+/// start; the reasons of records refused by older servers are rewritten from words to names.
 void prepareResultsAndReplaysTables(soci::session& session, const std::string& database);
 
 /// The key of the game tickets that every server on the database shares: made by the first to

@@ -30,9 +30,10 @@ Reply unavailableReply(std::string_view reason) {
     return retryLaterReply(unavailable, std::string(reason), retryAfterSeconds);
 }
 
-/// "verified", or "refused: " and the reason the page gives.
-std::string verdictText(bool verified, std::string_view reason) {
-    return verified ? "verified" : "refused: " + std::string(reason);
+/// "verified", or "refused: " and the reason the page gives, in its first language.
+std::string verdictText(bool verified, const StoredRefusal& refusal) {
+    return verified ? "verified"
+                    : "refused: " + std::string(refusalWords(refusal, TextLanguage::russian));
 }
 
 /// A verdict in a plain-text body; the reason phrase stays ASCII.
@@ -113,7 +114,7 @@ void ReplayRecords::judge(soci::session& session, const std::shared_ptr<Answer>&
         return;
     }
     if (!proof->verdict.empty()) {
-        answer->give(judgedAlready(verdictText(proof->verdict == "verified", proof->reason)));
+        answer->give(judgedAlready(verdictText(proof->verdict == "verified", proof->refusal)));
         return;
     }
     const ReplayReader reader(bytesOf(upload->record));
@@ -139,7 +140,7 @@ void ReplayRecords::judge(soci::session& session, const std::shared_ptr<Answer>&
         [this, answer, upload, score = proof->score, level = proof->level,
          ticketId = judgement.ticketId](soci::session&) {
             const ReplayVerdict verdict = verifyReplay(bytesOf(upload->record), score, level);
-            keep(answer, upload, {replayRefusal(verdict.refusal), verdict.reason, ticketId});
+            keep(answer, upload, {verdict.refusal, verdict.reason, ticketId});
         },
         [answer] { answer->give(unavailableReply("the record could not be verified")); });
     if (!queued) {
@@ -149,20 +150,20 @@ void ReplayRecords::judge(soci::session& session, const std::shared_ptr<Answer>&
 
 void ReplayRecords::keep(const std::shared_ptr<Answer>& answer, const Upload& upload,
                          RecordJudgement judgement) {
-    const bool verified = !judgement.refusal;
-    const std::string reason(verified ? "" : refusalText(*judgement.refusal));
-    if (!verified) {
+    if (judgement.refusal) {
         logLine(LogArea::records, "vintor-scores: the record of result " +
-                                      std::to_string(upload->id) + " is refused (" + reason +
+                                      std::to_string(upload->id) + " is refused (" +
+                                      std::string(refusalName(*judgement.refusal)) +
                                       "): " + judgement.detail);
     }
-    RecordVerdict row{upload->id, std::move(upload->record), verified, reason,
+    RecordVerdict row{upload->id, std::move(upload->record), judgement.refusal,
                       std::move(judgement.ticketId)};
     // Stored whether or not its sender still waits: each result's record is judged once, and a
     // sender told to come back later hears the verdict then. The lease goes when it is stored.
     store.submitRecord(
         std::move(row), Clock::now(),
-        [answer, upload, verdict = verdictText(verified, reason)](const WriteOutcome& outcome) {
+        [answer, upload, verdict = verdictText(!judgement.refusal, {judgement.refusal, {}})](
+            const WriteOutcome& outcome) {
             // Given back before the answer goes: its sender may send again at once.
             upload->lease = BodyLease();
             if (outcome.duplicate) {
@@ -170,8 +171,8 @@ void ReplayRecords::keep(const std::shared_ptr<Answer>& answer, const Upload& up
             } else if (!outcome.stored) {
                 answer->give(unavailableReply("the record could not be stored"));
             } else if (outcome.ticketTaken) {
-                answer->give(verdictReply(
-                    ok, "OK", verdictText(false, refusalText(RecordRefusal::ticketUsed))));
+                answer->give(
+                    verdictReply(ok, "OK", verdictText(false, {RecordRefusal::ticketUsed, {}})));
             } else {
                 answer->give(verdictReply(ok, "OK", verdict));
             }

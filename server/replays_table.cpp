@@ -1,9 +1,8 @@
 #include "replays_table.h"
 
-#include "record_judgement.h"
-
 #include <boost/algorithm/hex.hpp>
 #include <iterator>
+#include <utility>
 
 namespace vintor::server {
 
@@ -34,30 +33,45 @@ std::string recordParameter(const soci::session& session, const std::string& rec
     return hex;
 }
 
+/// A refusal as its reason column keeps it: a code's name, or the words of a refusal stored
+/// before codes; a name that a newer server gave shows as it is.
+StoredRefusal readRefusal(std::string reason) {
+    if (const std::optional<RecordRefusal> code = refusalNamed(reason)) {
+        return {code, {}};
+    }
+    return {std::nullopt, std::move(reason)};
+}
+
 } // namespace
+
+std::string_view refusalWords(const StoredRefusal& refusal, TextLanguage language) {
+    return refusal.code ? refusalText(*refusal.code, language) : std::string_view(refusal.words);
+}
 
 std::optional<ResultProof> resultProof(soci::session& session, long long id) {
     ResultProof proof;
     long long createdAt = 0;
     soci::indicator tokenState = soci::i_null;
     soci::indicator verdictState = soci::i_null;
+    std::string reason;
     soci::indicator reasonState = soci::i_null;
     session << "SELECT r.score, r.level, r.created_at, r.token, v.verdict, v.reason"
                " FROM results r LEFT JOIN replays v ON v.result_id = r.id WHERE r.id = :id",
         soci::into(proof.score), soci::into(proof.level), soci::into(createdAt),
         soci::into(proof.token, tokenState), soci::into(proof.verdict, verdictState),
-        soci::into(proof.reason, reasonState), soci::use(id);
+        soci::into(reason, reasonState), soci::use(id);
     if (!session.got_data()) {
         return std::nullopt;
     }
     proof.createdAt = createdAt;
     for (const auto& [state, text] :
          {std::pair{tokenState, &proof.token}, std::pair{verdictState, &proof.verdict},
-          std::pair{reasonState, &proof.reason}}) {
+          std::pair{reasonState, &reason}}) {
         if (state != soci::i_ok) {
             text->clear();
         }
     }
+    proof.refusal = readRefusal(std::move(reason));
     return proof;
 }
 
@@ -67,13 +81,14 @@ std::optional<OwnResult> ownResult(soci::session& session, long long id) {
     long long createdAt = 0;
     int verified = 0;
     soci::indicator verdictState = soci::i_null;
+    std::string reason;
     soci::indicator reasonState = soci::i_null;
     session << "SELECT r.id, r.name, r.score, r.level, r.created_at, r.verified, v.verdict,"
                " v.reason FROM results r LEFT JOIN replays v ON v.result_id = r.id"
                " WHERE r.id = :id",
         soci::into(resultId), soci::into(own.result.name), soci::into(own.result.score),
         soci::into(own.result.level), soci::into(createdAt), soci::into(verified),
-        soci::into(own.verdict, verdictState), soci::into(own.reason, reasonState), soci::use(id);
+        soci::into(own.verdict, verdictState), soci::into(reason, reasonState), soci::use(id);
     if (!session.got_data()) {
         return std::nullopt;
     }
@@ -84,8 +99,9 @@ std::optional<OwnResult> ownResult(soci::session& session, long long id) {
         own.verdict.clear();
     }
     if (reasonState != soci::i_ok) {
-        own.reason.clear();
+        reason.clear();
     }
+    own.refusal = readRefusal(std::move(reason));
     return own;
 }
 
@@ -122,8 +138,8 @@ VerdictInsert::Outcome VerdictInsert::insert(const RecordVerdict& verdict, UtcMi
                               soci::use(record), soci::into(insertedId)));
     }
     resultId = verdict.resultId;
-    verdictText = verdict.verified ? "verified" : "refused";
-    reason = verdict.reason;
+    verdictText = verdict.verified() ? "verified" : "refused";
+    reason = verdict.refusal ? refusalName(*verdict.refusal) : "";
     verifiedAtBound = verifiedAt;
     record = recordParameter(session, verdict.record);
     ticketId = verdict.ticketId;
@@ -132,7 +148,7 @@ VerdictInsert::Outcome VerdictInsert::insert(const RecordVerdict& verdict, UtcMi
     if (!inserted) {
         return Outcome::duplicate;
     }
-    if (!verdict.verified) {
+    if (!verdict.verified()) {
         return Outcome::stored;
     }
     if (!claimTicket()) {
@@ -162,7 +178,7 @@ bool VerdictInsert::claimTicket() {
 
 void VerdictInsert::refuseForTicket() {
     const std::string refused = "refused";
-    const std::string why(refusalText(RecordRefusal::ticketUsed));
+    const std::string why(refusalName(RecordRefusal::ticketUsed));
     session << "UPDATE replays SET verdict = :verdict, reason = :reason WHERE result_id = :id",
         soci::use(refused), soci::use(why), soci::use(resultId);
 }

@@ -1,7 +1,6 @@
 #include "score_page.h"
 
 #include "protocol/score_protocol.h"
-#include "record_judgement.h"
 #include "text/plain_text.h"
 
 #include <algorithm>
@@ -160,7 +159,7 @@ void appendRow(std::string& html, const std::string& rank, const StoredResult& r
     }
     if (marked && own != nullptr && own->verdict == "refused") {
         html += "<br><span class=\"refused\">" + std::string(texts.refused) +
-                text::escapedHtml(refusalTextIn(own->reason, language)) + "</span>";
+                text::escapedHtml(refusalWords(own->refusal, language)) + "</span>";
     }
     html += "</td>";
     html += "<td class=\"number\">" + std::to_string(result.score) + "</td>";

@@ -191,7 +191,7 @@ void ScoreStore::answerLot(const Batch& batch, const std::vector<WriteOutcome>& 
         std::ranges::any_of(batch, [](const std::shared_ptr<Pending>& pending) {
             const auto* verdict = std::get_if<RecordVerdict>(&pending->row);
             return std::holds_alternative<Submission>(pending->row) ||
-                   (verdict != nullptr && verdict->verified);
+                   (verdict != nullptr && verdict->verified());
         });
     if (stored && pagesChanged) {
         committedBatches.fetch_add(1);

@@ -114,25 +114,6 @@
     </message>
 </context>
 <context>
-    <name>vintor::ReplayViewing</name>
-    <message>
-        <source>запись повреждена</source>
-        <translation>the record is damaged</translation>
-    </message>
-    <message>
-        <source>игра в записи шла не в настоящем времени</source>
-        <translation>the game in the record did not run in real time</translation>
-    </message>
-    <message>
-        <source>попадания в записи быстрее реакции человека</source>
-        <translation>the hits in the record are faster than a human can react</translation>
-    </message>
-    <message>
-        <source>запись длиннее любой честной игры</source>
-        <translation>the record is longer than any fair game</translation>
-    </message>
-</context>
-<context>
     <name>vintor::ScoreBoard</name>
     <message>
         <source>Отправить</source>

@@ -51,7 +51,8 @@ std::string freshDatabase(Backend backend, const std::filesystem::path& folder) 
         soci::session session;
         connectDatabase(session, address);
         session
-            << "DROP TABLE IF EXISTS ticket_uses, replays, results, server_secrets, write_checks";
+            << "DROP TABLE IF EXISTS ticket_uses, replays, results, server_secrets, write_checks,"
+               " schema_changes";
     }
     return address;
 }
