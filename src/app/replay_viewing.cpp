@@ -1,7 +1,7 @@
 #include "replay_viewing.h"
 
 #include "game/replay_verifier.h"
-#include "media/game_language.h"
+#include "language/game_language.h"
 
 #include <optional>
 #include <string_view>
