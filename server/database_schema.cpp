@@ -4,9 +4,6 @@
 #include "game/record_refusal.h"
 
 #include <array>
-#include <boost/algorithm/hex.hpp>
-#include <iterator>
-#include <stdexcept>
 #include <string_view>
 #include <utility>
 
@@ -154,7 +151,9 @@ void makeTicketUsesTable(soci::session& session) {
                " result_id BIGINT NOT NULL REFERENCES results (id))";
 }
 
-/// The servers' keys, by what they sign.
+/// What the servers on the database agree on about their keys, by name: the tickets' key's check
+/// value (the key itself is in a file of each server's, see ticket_key.h; older servers kept it
+/// here, and the first newer one moves it out).
 void makeSecretsTable(soci::session& session) {
     session << "CREATE TABLE IF NOT EXISTS server_secrets (name TEXT PRIMARY KEY,"
                " secret TEXT NOT NULL)";
@@ -165,8 +164,6 @@ void makeWriteChecksTable(soci::session& session) {
     session << "CREATE TABLE IF NOT EXISTS write_checks (name TEXT PRIMARY KEY,"
                " written_at BIGINT NOT NULL)";
 }
-
-constexpr std::string_view ticketSecretName = "tickets";
 
 } // namespace
 
@@ -190,27 +187,6 @@ void prepareResultsAndReplaysTables(soci::session& session, const std::string& d
         session << commitGuardTrigger("ticket_uses");
     }
     transaction.commit();
-}
-
-TicketSecret ticketSecret(soci::session& session) {
-    // The first server on the database makes the key; every other one, then and later, reads it.
-    const std::string name(ticketSecretName);
-    const TicketSecret fresh = newTicketSecret();
-    std::string hex;
-    boost::algorithm::hex_lower(fresh.begin(), fresh.end(), std::back_inserter(hex));
-    session << "INSERT INTO server_secrets (name, secret) VALUES (:name, :secret)"
-               " ON CONFLICT (name) DO NOTHING",
-        soci::use(name), soci::use(hex);
-    std::string stored;
-    session << "SELECT secret FROM server_secrets WHERE name = :name", soci::into(stored),
-        soci::use(name);
-    TicketSecret secret{};
-    if (stored.size() != 2 * secret.size()) {
-        throw std::runtime_error("the ticket key in the database is not " +
-                                 std::to_string(secret.size()) + " bytes in hex");
-    }
-    boost::algorithm::unhex(stored, secret.begin());
-    return secret;
 }
 
 void recordWriteCheck(soci::session& session, UtcMicros now) {

@@ -17,6 +17,13 @@ constexpr int readerThreads = 2;
 /// How often overdue requests are looked for: the deadlines leave this much room.
 constexpr std::chrono::milliseconds deadlineTick{100};
 
+/// Tickets one client address is issued: a game's worth of them at once (a player who reloads
+/// the page or starts over a few times), then one every 10 s. An honest player asks once a game
+/// and once more every 30 minutes of a long one, so this serves dozens of players behind one
+/// address, while a script that mints tickets to find a lucky seed gets 360 an hour, not
+/// thousands a second.
+constexpr RateLimit ticketLimit{10, std::chrono::seconds(10)};
+
 /// How long the outcome of the last write speaks for the database's health: past it, a health
 /// check asks for a write of its own.
 constexpr std::chrono::seconds writeKnownFor{1};
@@ -53,9 +60,11 @@ std::size_t bodyLimit(std::string_view method, std::string_view target) {
 
 ScoreService::ScoreService(ScoreStore& store, const ScoreCeiling& ceiling, int submissionsPerMinute,
                            VerifierLimits verifiers)
-    : store(store), ceiling(ceiling), tickets(store.ticketSecret()), limiter(submissionsPerMinute),
-      uploadLimiter(submissionsPerMinute), pages(store, readerThreads),
-      records(store, tickets, verifiers),
+    : store(store), ceiling(ceiling), tickets(store.ticketSecret()),
+      limiter(RateLimit::perMinute(submissionsPerMinute)),
+      uploadLimiter(RateLimit::perMinute(submissionsPerMinute)),
+      ticketLimiter(submissionsPerMinute > 0 ? ticketLimit : RateLimit{}),
+      pages(store, readerThreads), records(store, tickets, verifiers),
       deadlineWatch([this](const std::stop_token& stop) { watchDeadlines(stop); }) {}
 
 void ScoreService::watchDeadlines(const std::stop_token& stop) {
@@ -117,9 +126,16 @@ void ScoreService::answer(Request request, Send send) {
                  pageLanguageOf(request.acceptLanguage), std::move(send));
 }
 
-void ScoreService::answerTicket(const Request& request, const Send& send) const {
+void ScoreService::answerTicket(const Request& request, const Send& send) {
     if (request.method != "POST") {
         send(methodRefused("tickets are issued to POST", postMethods));
+        return;
+    }
+    const RateLimiter::Admission admission =
+        ticketLimiter.admit(request.clientAddress, RateLimiter::Clock::now());
+    if (!admission.admitted) {
+        send(retryLaterReply(tooManyRequests, "too many tickets for this address, try again later",
+                             admission.retryAfterSeconds));
         return;
     }
     // Issuing asks nothing of the database: a ticket is checked by its MAC alone.
@@ -154,9 +170,11 @@ void ScoreService::answerUpload(Request request, Send send) {
         send(textReply(badRequest, "no usable result cookie"));
         return;
     }
-    if (!uploadLimiter.admit(request.clientAddress, RateLimiter::Clock::now())) {
+    const RateLimiter::Admission admission =
+        uploadLimiter.admit(request.clientAddress, RateLimiter::Clock::now());
+    if (!admission.admitted) {
         send(retryLaterReply(tooManyRequests, "too many records from this address, try again later",
-                             uploadLimiter.secondsPerResult()));
+                             admission.retryAfterSeconds));
         return;
     }
     records.upload({cookie.id, std::string(cookie.token), std::move(request.body),
@@ -166,9 +184,11 @@ void ScoreService::answerUpload(Request request, Send send) {
 
 void ScoreService::answerSubmission(std::string_view query, const std::string& clientAddress,
                                     Send send) {
-    if (!limiter.admit(clientAddress, RateLimiter::Clock::now())) {
+    const RateLimiter::Admission admission =
+        limiter.admit(clientAddress, RateLimiter::Clock::now());
+    if (!admission.admitted) {
         send(retryLaterReply(tooManyRequests, "too many results from this address, try again later",
-                             limiter.secondsPerResult()));
+                             admission.retryAfterSeconds));
         return;
     }
     SubmissionCheck check = checkSubmission(query, ceiling);

@@ -10,6 +10,7 @@
 #include <boost/asio/write.hpp>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -105,7 +106,7 @@ protected:
     /// The server on a database whose tickets' key is the tests'.
     RunningServer& start(int rateLimit = 0, ConnectionLimits limits = {},
                          VerifierLimits verifiers = {}) {
-        plantTicketSecret(database, testSecret);
+        plantTicketKey(keyFile(), testSecret);
         return ScoreServerTest::start(rateLimit, limits, verifiers);
     }
 
@@ -161,6 +162,24 @@ TEST_P(ReplayServerTest, HandedInRecordIsVerifiedMarkedAndServedByteForByte) {
     EXPECT_EQ(head.status, 200u);
     EXPECT_EQ(head.headers["content-length"], std::to_string(recordBytes().size()));
     EXPECT_TRUE(head.body.empty());
+}
+
+// Catches a database of an older server whose key is not moved into the key file, so that the
+// tickets it issued before no longer verify, or that is left in the database for any local user
+// to read.
+TEST_P(ReplayServerTest, KeyOfAnOlderDatabaseMovesToItsFileAndItsTicketsStillVerify) {
+    plantKeyInDatabase(database, testSecret);
+    ScoreServerTest::start();
+    EXPECT_FALSE(databaseHoldsAKey(database));
+    std::ifstream file(keyFile());
+    std::string hex;
+    file >> hex;
+    std::string planted;
+    for (std::size_t byte = 0; byte < testSecret.size(); ++byte) {
+        planted += "5a";
+    }
+    EXPECT_EQ(hex, planted);
+    EXPECT_EQ(upload(storeResult("moved", playedGame().score), recordBytes()).body, "verified\n");
 }
 
 struct BadUpload {
@@ -433,7 +452,7 @@ TEST_P(ReplayServerTest, RecordIsRefusedForItsTicketAndItsCookieIsSpent) {
 // at once: the database lets one result claim it, and the other's verdict becomes a refusal.
 TEST_P(ReplayServerTest, TwoServersOnOneDatabaseTakeATicketOnce) {
     start();
-    RunningServer other(database, 0);
+    RunningServer other(database, 0, {}, {}, {.ticketKeyFile = keyFile()});
     const std::vector<unsigned short> ports{server->port(), other.port()};
     std::vector<std::string> cookies;
     for (const unsigned short port : ports) {
