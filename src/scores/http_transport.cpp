@@ -224,12 +224,13 @@ private:
                 co_return;
             }
             const http::response_header<>& head = parser.get();
+            outcome.status = head.result_int();
             keepCookies(head);
             received.erase(0, headSize);
-            if (head.result_int() == 100) {
+            if (outcome.status == 100) {
                 continue;
             }
-            if (head.result_int() / 100 == 2 && !pointsElsewhere(head)) {
+            if (outcome.status / 100 == 2 && !pointsElsewhere(head)) {
                 outcome.end = End::success;
                 if (bodyLimit) {
                     keepFields(head);
@@ -272,10 +273,11 @@ private:
             outcome.parseError = statusError.message();
             return;
         }
+        outcome.status = *status;
         const http::fields head = fieldsOfBrokenHead(received);
         keepCookies(head);
         keepFields(head);
-        if (*status / 100 != 2 || pointsElsewhere(head)) {
+        if (outcome.status / 100 != 2 || pointsElsewhere(head)) {
             outcome.end = End::failureReply;
         } else if (bodyLimit) {
             outcome.end = End::notHttp;

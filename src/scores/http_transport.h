@@ -61,6 +61,8 @@ struct ExchangeOutcome {
     End end = End::success;
     /// The reply's first line as it came, without its line end; empty when none arrived.
     std::string statusLine;
+    /// The status code of that line; 0 when it has none.
+    unsigned status = 0;
     /// The system's error when `end` is socketFailure (a connect timeout is ETIMEDOUT).
     int socketError = 0;
     std::string socketErrorText;
