@@ -105,10 +105,6 @@
         <translation>the server sent no game record</translation>
     </message>
     <message>
-        <source>сервер ответил не по HTTP</source>
-        <translation>the server did not answer in HTTP</translation>
-    </message>
-    <message>
         <source>ссылка ведёт не на сервер рекордов</source>
         <translation>the link does not lead to the score server</translation>
     </message>
@@ -151,14 +147,6 @@
         <translation>the page is too complex to show</translation>
     </message>
     <message>
-        <source>слишком много переадресаций</source>
-        <translation>too many redirects</translation>
-    </message>
-    <message>
-        <source>переадресация на недопустимый адрес</source>
-        <translation>a redirect to a forbidden address</translation>
-    </message>
-    <message>
         <source>страница</source>
         <translation>the page</translation>
     </message>
@@ -181,6 +169,10 @@
 </context>
 <context>
     <name>vintor::failure_reasons</name>
+    <message>
+        <source>сервер ответил не по HTTP</source>
+        <translation>the server did not answer in HTTP</translation>
+    </message>
     <message>
         <source>соединение отвергнуто</source>
         <translation>connection refused</translation>

@@ -8,7 +8,6 @@
 
 #include <QByteArray>
 #include <QUrl>
-#include <cerrno>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -30,58 +29,25 @@ struct FetchedRecord {
     QString failure;
 };
 
-/// The value of the reply's first header field called `name`; empty when it has none.
-QByteArray field(const ExchangeOutcome& outcome, std::string_view name) {
-    const QByteArray wanted(name.data(), static_cast<qsizetype>(name.size()));
-    for (const auto& [fieldName, value] : outcome.fields) {
-        if (wanted.compare(QByteArray::fromStdString(fieldName), Qt::CaseInsensitive) == 0) {
-            return QByteArray::fromStdString(value);
-        }
-    }
-    return {};
 }
 
 /// Why the exchange brought no record, in the words of the table's notice.
 QString failureReason(const ExchangeOutcome& outcome, const ExchangeLimits& limits) {
-    switch (outcome.end) {
-    case End::success:
+    if (outcome.end == End::success) {
         return ReplayExchange::tr("сервер прислал не запись игры");
-    case End::failureReply:
-    case End::failureBodyTimedOut: {
-        // "HTTP/1.1 404 Not Found": the code and the phrase after the version.
-        const QString line = QString::fromStdString(outcome.statusLine).simplified();
-        return failure_reasons::httpStatus(line.section(QLatin1Char(' '), 1, 1).toInt(),
-                                           line.section(QLatin1Char(' '), 2));
     }
-    case End::closedBeforeStatus:
-        return failure_reasons::closed();
-    case End::replyTimedOut:
-        return failure_reasons::tooSlow(limits.whole);
-    case End::notHttp:
-        return ReplayExchange::tr("сервер ответил не по HTTP");
-    case End::bodyTooLarge:
-        return failure_reasons::tooLarge(ReplayExchange::tr(recordWord),
-                                         score_protocol::largestReplay);
-    case End::socketFailure:
-        if (outcome.socketError == ECONNREFUSED) {
-            return failure_reasons::refused();
-        }
-        if (outcome.socketError == ETIMEDOUT) {
-            return failure_reasons::tooSlow(limits.connect);
-        }
-        return failure_reasons::networkError(outcome.socketError);
-    }
-    return {};
+    return failure_reasons::ofExchange(outcome, limits, ReplayExchange::tr(recordWord),
+                                       score_protocol::largestReplay);
 }
 
 /// The record in `outcome`, or why there is none; run on the transport's thread.
 FetchedRecord readRecord(ExchangeOutcome outcome, const ExchangeLimits& limits) {
     if (outcome.end != End::success ||
-        !score_protocol::isReplayContentType(field(outcome, "Content-Type").toStdString())) {
+        !score_protocol::isReplayContentType(replyField(outcome, "Content-Type").toStdString())) {
         return {{}, {}, failureReason(outcome, limits)};
     }
     return {std::vector<std::uint8_t>(outcome.body.begin(), outcome.body.end()),
-            playerNameFromField(field(outcome, score_protocol::replayPlayerField)), QString()};
+            playerNameFromField(replyField(outcome, score_protocol::replayPlayerField)), QString()};
 }
 
 } // namespace
@@ -103,7 +69,7 @@ void ReplayExchange::handIn(const ScoreServerAddress& server,
     request.body().assign(record.begin(), record.end());
     request.prepare_payload();
     client.exchange(
-        server, std::move(request), std::nullopt, *this,
+        server, std::move(request), client.exchangeLimits(), std::nullopt, *this,
         [](const ExchangeOutcome& outcome) {
             return outcome.end == End::success ? QString()
                                                : exchangeFailureText(outcome).replace(
@@ -124,14 +90,11 @@ void ReplayExchange::fetch(const ScoreServerAddress& server, const QUrl& link) {
         emit fetchFailed(tr("ссылка ведёт не на сервер рекордов"));
         return;
     }
-    HttpRequest request = client.request(http::verb::get, server,
-                                         link.toString(QUrl::FullyEncoded | QUrl::RemoveScheme |
-                                                       QUrl::RemoveAuthority | QUrl::RemoveFragment)
-                                             .toStdString());
+    HttpRequest request = client.request(http::verb::get, server, requestTarget(link));
     request.set(http::field::accept, std::string(score_protocol::replayContentType));
     const ExchangeLimits limits = client.exchangeLimits();
     client.exchange(
-        server, std::move(request), score_protocol::largestReplay, *this,
+        server, std::move(request), limits, score_protocol::largestReplay, *this,
         [limits](ExchangeOutcome outcome) { return readRecord(std::move(outcome), limits); },
         [this, asked](const FetchedRecord& arrived, const QList<QNetworkCookie>& /*set*/) {
             if (asked != fetchCount) {

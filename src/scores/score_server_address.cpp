@@ -31,6 +31,18 @@ std::string ScoreServerAddress::base() const {
     return text;
 }
 
+ScoreServerAddress serverOf(const QUrl& address) {
+    // The resolver takes a name as ASCII.
+    return {address.host(QUrl::FullyEncoded).toStdString(),
+            static_cast<std::uint16_t>(address.port(defaultHttpPort))};
+}
+
+std::string requestTarget(const QUrl& address) {
+    const QString target = address.toString(QUrl::FullyEncoded | QUrl::RemoveScheme |
+                                            QUrl::RemoveAuthority | QUrl::RemoveFragment);
+    return target.isEmpty() ? std::string("/") : target.toStdString();
+}
+
 bool sameServer(const QUrl& a, const QUrl& b) {
     return !a.isEmpty() && a.scheme() == b.scheme() &&
            a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&

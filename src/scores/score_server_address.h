@@ -21,6 +21,12 @@ struct ScoreServerAddress {
 /// std::invalid_argument saying what is wrong with anything else.
 ScoreServerAddress parseScoreServerBase(std::string_view text);
 
+/// The server of an http:// address: its host, and its port or HTTP's own.
+ScoreServerAddress serverOf(const QUrl& address);
+/// What a request for `address` asks its server for: the path and query, encoded as they go on
+/// the wire.
+std::string requestTarget(const QUrl& address);
+
 /// Whether two addresses are on one server: the same scheme, host and port, a port left out
 /// being HTTP's own.
 bool sameServer(const QUrl& a, const QUrl& b);

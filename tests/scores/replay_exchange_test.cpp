@@ -2,7 +2,6 @@
 #include "scores/score_client.h"
 #include "support/loopback_http_server.h"
 
-#include <QNetworkCookieJar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
@@ -33,8 +32,7 @@ protected:
     }
 
     Server server;
-    QNetworkCookieJar cookies;
-    ScoreClient client{cookies, ExchangeLimits{1000ms, 2000ms, 200ms}};
+    ScoreClient client{ExchangeLimits{1000ms, 2000ms, 200ms}};
     ReplayExchange replays{client};
     QSignalSpy fetched{&replays, &ReplayExchange::fetched};
     QSignalSpy failed{&replays, &ReplayExchange::fetchFailed};
