@@ -29,8 +29,6 @@ struct FetchedRecord {
     QString failure;
 };
 
-}
-
 /// Why the exchange brought no record, in the words of the table's notice.
 QString failureReason(const ExchangeOutcome& outcome, const ExchangeLimits& limits) {
     if (outcome.end == End::success) {
