@@ -192,8 +192,8 @@ constexpr std::array wakingEvents{
 /// the beats they kept.
 class RestingTimers {
 public:
-    RestingTimers(std::vector<WindowTimer> timers, FrameTimeSource clock)
-        : now(std::move(clock)), alarm([this] { fireOnTheBeat(); }) {
+    RestingTimers(std::vector<WindowTimer> timers, FrameTimeSource timeSource)
+        : now(std::move(timeSource)), alarm([this] { fireOnTheBeat(); }) {
         for (WindowTimer& timer : timers) {
             resting.push_back({std::move(timer)});
         }
@@ -295,9 +295,9 @@ private:
 };
 
 FrameTicker::FrameTicker(std::function<void()> tickBody, std::function<bool()> still,
-                         std::vector<WindowTimer> timers, FrameTimeSource clock)
+                         std::vector<WindowTimer> timers, FrameTimeSource timeSource)
     : body(std::move(tickBody)), still(std::move(still)),
-      now(clock ? std::move(clock) : steadyClock()), clock(now),
+      now(timeSource ? std::move(timeSource) : steadyClock()), clock(now),
       alarm(std::make_unique<TickAlarm>([this] { onAlarm(); })),
       sharedWakeUps(std::make_unique<SharedWakeUps>()) {
     // A window timer that acts wakes the ticks to show what it did.

@@ -34,10 +34,10 @@ class FrameTicker : public QObject {
     Q_OBJECT
 public:
     /// `still`, asked after each tick, says whether nothing can change the screen until something
-    /// wakes the ticker; never, when not given. `clock` spaces the ticks and the timers' beats;
-    /// the steady clock when not given.
+    /// wakes the ticker; never, when not given. `timeSource` spaces the ticks and the timers'
+    /// beats; the steady clock when not given.
     explicit FrameTicker(std::function<void()> tickBody, std::function<bool()> still = {},
-                         std::vector<WindowTimer> timers = {}, FrameTimeSource clock = {});
+                         std::vector<WindowTimer> timers = {}, FrameTimeSource timeSource = {});
     ~FrameTicker() override;
 
     void start();
