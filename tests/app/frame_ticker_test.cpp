@@ -187,9 +187,10 @@ TEST_F(StillScreen, ATimerStartedAgainFiresOnceOnTheBeatItKept) {
     ASSERT_TRUE(processEventsUntil([&] { return resting.sleeping(); }, generousMs));
     ASSERT_FALSE(idle.isActive());
 
-    // Woken a little before its beat, less than an interval after it stopped, and the beat has
-    // come by the time the alarm rings.
-    constexpr std::chrono::milliseconds beforeTheBeat{500};
+    // Woken before its beat, less than an interval after it stopped (its remaining time was
+    // read in real time, a moment after its start), and the beat has come by the time the
+    // alarm rings.
+    constexpr std::chrono::seconds beforeTheBeat{2};
     time += interval - beforeTheBeat;
     stillWithIt = false;
     resting.wake();
