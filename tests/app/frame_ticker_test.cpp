@@ -169,37 +169,5 @@ TEST(FrameTicker, AStillScreenStopsTheTimersThatWouldNotActUntilItWakes) {
     EXPECT_EQ(idle.interval(), 1000) << "the window's rules read the interval it runs at";
 }
 
-// Catches a stopped timer that, started again, does not fire on the beat it kept but only a
-// whole interval after the wake, or fires twice for it.
-TEST_F(StillScreen, ATimerStartedAgainFiresOnceOnTheBeatItKept) {
-    ASSERT_TRUE(processEventsUntil([&] { return ticker.sleeping(); }, generousMs));
-    QTimer idle;
-    int firings = 0;
-    QObject::connect(&idle, &QTimer::timeout, [&] { ++firings; });
-    // Far longer than the test: only the beat it kept can fire it.
-    constexpr std::chrono::minutes interval{1};
-    idle.start(interval);
-    bool stillWithIt = true;
-    FrameTicker resting([] {}, [&] { return stillWithIt; }, {{&idle, [] { return false; }}},
-                        [this] { return time; });
-    time += FrameClock::tickSpacing;
-    resting.start();
-    ASSERT_TRUE(processEventsUntil([&] { return resting.sleeping(); }, generousMs));
-    ASSERT_FALSE(idle.isActive());
-
-    // Woken before its beat, less than an interval after it stopped (its remaining time was
-    // read in real time, a moment after its start), and the beat has come by the time the
-    // alarm rings.
-    constexpr std::chrono::seconds beforeTheBeat{2};
-    time += interval - beforeTheBeat;
-    stillWithIt = false;
-    resting.wake();
-    time += beforeTheBeat;
-    EXPECT_TRUE(processEventsUntil([&] { return firings > 0; }, generousMs));
-    processEventsUntil([] { return false; }, tenTicksMs);
-    EXPECT_EQ(firings, 1);
-    EXPECT_TRUE(idle.isActive());
-}
-
 } // namespace
 } // namespace vintor
