@@ -49,7 +49,12 @@ MainWindow::MainWindow()
           new Playfield(this, [this](const FrameTarget& target) { frameComposer.paint(target); })),
       platform(waveList, *playfield, {&mainSpawner, &extraSpawner, &lateSpawner}), game(platform),
       scores(*this), overlay(imageList), frameComposer(imageList, overlay),
-      frameTicker([this] { runHandler(this, [this] { frameTick(); }); }),
+      frameTicker([this] { runHandler(this, [this] { frameTick(); }); },
+                  [this] { return !watching && game.isStill(); },
+                  {{&mainSpawner, [this] { return game.spawnerActs(SpawnTimer::main); }},
+                   {&extraSpawner, [this] { return game.spawnerActs(SpawnTimer::extra); }},
+                   {&lateSpawner, [this] { return game.spawnerActs(SpawnTimer::late); }},
+                   {&fairPlayWatchdog, [this] { return game.watchdogActs(); }}}),
       stopWatchingKey(new QShortcut(QKeySequence(Qt::Key_Escape), this)), replayKeys(*this),
       fullScreenKey(new QShortcut(this)) {
     setObjectName(QStringLiteral("mainWindow"));
@@ -89,7 +94,10 @@ MainWindow::MainWindow()
     connect(fullScreenKey, &QShortcut::activated, this, [this] { setFullScreen(!isFullScreen()); });
     connect(&scores, &ScoreBoard::sendRequested, this,
             [this] { runHandler(this, [this] { scores.sendResult(); }); });
-    connect(&scores, &ScoreBoard::resultSent, this, [this] { game.vars.resultSent = true; });
+    connect(&scores, &ScoreBoard::resultSent, this, [this] {
+        game.vars.resultSent = true;
+        frameTicker.wake();
+    });
     connect(&scores, &ScoreBoard::sendFailed, this,
             [this](const QString& text) { showErrorReport(this, text); });
     connect(&scores, &ScoreBoard::replayChosen, this, &MainWindow::watchReplay);
@@ -282,6 +290,7 @@ void MainWindow::startWatching(std::vector<std::uint8_t> record, const QString& 
     watching = std::move(viewing);
     stopWatchingKey->setEnabled(true);
     replayKeys.attach(&watching->controls());
+    frameTicker.wake();
 }
 
 void MainWindow::showReplayFrame() {

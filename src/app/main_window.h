@@ -43,6 +43,7 @@ public:
     const SoundOutput& sound() const { return soundOutput; }
     ScoreBoard& scoreBoard() { return scores; }
     int frameRate() const { return frameTicker.frameRate(); }
+    const FrameTicker& ticker() const { return frameTicker; }
     /// The game record being played back on the playfield; none while the window's own game
     /// shows.
     const ReplayViewing* replayViewing() const { return watching.get(); }

@@ -75,11 +75,21 @@ public:
     /// The sprite stage after clearing: every sprite on the playfield, bottom layer first.
     void drawSprites(SpriteCanvas& canvas) const;
 
+    /// Whether the next frame tick would change nothing: no game is played or recorded, and no
+    /// sprite would move or animate. Until something else changes the game, none would.
+    bool isStill() const;
+    /// Whether a firing of the spawn timer now could change anything.
+    bool spawnerActs(SpawnTimer timer) const;
+    /// Whether the fair-play watchdog's next look could change anything.
+    bool watchdogActs() const;
+
     /// The record of the last game lost, from its start to its last tick; empty while a game
     /// runs, before the first and after one too long to record.
     const std::vector<std::uint8_t>& lastRecord() const { return recorder.finished(); }
 
 private:
+    /// Whether a game runs, or its record is still open: every tick and firing counts then.
+    bool inPlay() const;
     /// Notes what enters the core while a game is being recorded.
     void record(ReplayEventKind kind, int x = 0, int y = 0);
     /// A spawn timer fired: recorded, and held against its schedule while a game runs.
