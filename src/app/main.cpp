@@ -73,6 +73,6 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(gameIcon());
     vintor::registerGameFonts();
     vintor::MainWindow mainWindow;
-    mainWindow.showInChosenMode();
+    mainWindow.screenMode().showChosen();
     return QApplication::exec();
 }
