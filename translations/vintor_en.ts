@@ -128,6 +128,10 @@
         <translation>the hits in the record are faster than a human can react</translation>
     </message>
     <message>
+        <source>нажатия в записи чаще, чем может человек</source>
+        <translation>the presses in the record come faster than a person can make them</translation>
+    </message>
+    <message>
         <source>запись длиннее любой честной игры</source>
         <translation>the record is longer than any fair game</translation>
     </message>

@@ -20,6 +20,9 @@ QString refusalToPlay(std::span<const std::uint8_t> record) {
     case Refusal::inhumanReaction:
         return QCoreApplication::translate("vintor::ReplayViewing",
                                            "попадания в записи быстрее реакции человека");
+    case Refusal::inhumanPace:
+        return QCoreApplication::translate("vintor::ReplayViewing",
+                                           "нажатия в записи чаще, чем может человек");
     case Refusal::overBudget:
         return QCoreApplication::translate("vintor::ReplayViewing",
                                            "запись длиннее любой честной игры");

@@ -26,8 +26,15 @@ ReplayVerdict refused(Refusal refusal, std::string reason) {
 }
 
 Refusal refusalFor(Unfairness unfairness) {
-    return unfairness == Unfairness::inhumanReaction ? Refusal::inhumanReaction
-                                                     : Refusal::notRealTime;
+    switch (unfairness) {
+    case Unfairness::notRealTime:
+        return Refusal::notRealTime;
+    case Unfairness::inhumanReaction:
+        return Refusal::inhumanReaction;
+    case Unfairness::inhumanPace:
+        return Refusal::inhumanPace;
+    }
+    return Refusal::notRealTime;
 }
 
 /// Plays the record through by every rule but the result, leaving the game as it ended.

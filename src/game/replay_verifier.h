@@ -19,6 +19,8 @@ enum class Refusal {
     notRealTime,
     /// Too many hits came sooner than a person can react.
     inhumanReaction,
+    /// Too many presses came closer together than a person can press.
+    inhumanPace,
     /// The re-played game ended with another score or level than the one sent.
     otherResult,
     /// Re-playing it would take more work than any honest game.
