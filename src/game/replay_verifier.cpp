@@ -38,7 +38,7 @@ Refusal refusalFor(Unfairness unfairness) {
 }
 
 /// Plays the record through by every rule but the result, leaving the game as it ended.
-ReplayVerdict playThrough(ReplayPlayer& player) {
+ReplayVerdict playThrough(ReplayPlayer& player, std::int64_t spriteStepBudget) {
     const Game& game = player.game();
     ReplayEvent previous;
     std::int64_t lastPlayedMs = 0;
@@ -53,10 +53,10 @@ ReplayVerdict playThrough(ReplayPlayer& player) {
         }
         if (event->kind == ReplayEventKind::tick) {
             spriteSteps += static_cast<std::int64_t>(game.sprites.count());
-            if (spriteSteps > mostSpriteSteps) {
-                return refused(Refusal::overBudget, "more than " + std::to_string(mostSpriteSteps) +
-                                                        " sprite steps by " +
-                                                        std::to_string(event->timeMs) + " ms");
+            if (spriteSteps > spriteStepBudget) {
+                return refused(Refusal::overBudget,
+                               "more than " + std::to_string(spriteStepBudget) +
+                                   " sprite steps by " + std::to_string(event->timeMs) + " ms");
             }
         }
         player.apply(*event);
@@ -79,14 +79,14 @@ ReplayVerdict playThrough(ReplayPlayer& player) {
 
 } // namespace
 
-ReplayVerdict checkReplay(std::span<const std::uint8_t> record) {
+ReplayVerdict checkReplay(std::span<const std::uint8_t> record, std::int64_t spriteStepBudget) {
     ReplayPlayer player(record);
-    return playThrough(player);
+    return playThrough(player, spriteStepBudget);
 }
 
 ReplayVerdict verifyReplay(std::span<const std::uint8_t> record, int sentScore, int sentLevel) {
     ReplayPlayer player(record);
-    if (ReplayVerdict played = playThrough(player); !played.verified) {
+    if (ReplayVerdict played = playThrough(player, mostSpriteSteps); !played.verified) {
         return played;
     }
     const Game& game = player.game();
