@@ -119,13 +119,11 @@ INSTANTIATE_TEST_SUITE_P(
             with(human(29),
                  [](PlayStyle& style) { reactIn(style, humanReactionMs - recordedTickSlackMs); }),
             Refusal::inhumanReaction},
-        FairnessCase{
-            "StartWaitOverrunByTheLongestStall",
-            with(human(30), [](PlayStyle& style) { style.startWaitOverrunMs = longestStallMs; }),
-            std::nullopt},
+        FairnessCase{"StartWaitOverrunByTheLongestStall",
+                     with(human(30), [](PlayStyle& style) { style.startWaitOverrunMs = 250; }),
+                     std::nullopt},
         FairnessCase{"StartWaitOverrunBeyondTheLongestStall",
-                     with(human(31),
-                          [](PlayStyle& style) { style.startWaitOverrunMs = longestStallMs + 1; }),
+                     with(human(31), [](PlayStyle& style) { style.startWaitOverrunMs = 251; }),
                      Refusal::notRealTime},
         FairnessCase{"PersonsFastestDoubleClicks",
                      with(human(32),
@@ -180,7 +178,7 @@ struct TickCase {
 
 class TickTimes : public ::testing::TestWithParam<TickCase> {};
 
-// Catches a bound off by one: the longest stall and the slowest frame rate are allowed, a
+// Catches a bound off by one or moved: a stall of 250 ms and 60 ticks a second are allowed, a
 // millisecond or a tick beyond them is not, in the second window as in the first.
 TEST_P(TickTimes, AreHeldToTheStallAndRateBounds) {
     constexpr std::int64_t stallFromMs = 1000;
@@ -204,15 +202,14 @@ TEST_P(TickTimes, AreHeldToTheStallAndRateBounds) {
     EXPECT_EQ(!fairPlay.breach().has_value(), ticks.fair) << fairPlay.detail();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bounds, TickTimes,
-    ::testing::Values(TickCase{"Steady", 500, 500, 0, true},
-                      TickCase{"LongestStall", 500, 500, longestStallMs, true},
-                      TickCase{"StallTooLong", 500, 500, longestStallMs + 1, false},
-                      TickCase{"SlowestRate", fewestTicksPerWindow, fewestTicksPerWindow, 0, true},
-                      TickCase{"TooSlow", fewestTicksPerWindow - 1, 500, 0, false},
-                      TickCase{"TooSlowAfterAFullWindow", 500, fewestTicksPerWindow - 1, 0, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Bounds, TickTimes,
+                         ::testing::Values(TickCase{"Steady", 500, 500, 0, true},
+                                           TickCase{"LongestStall", 500, 500, 250, true},
+                                           TickCase{"StallTooLong", 500, 500, 251, false},
+                                           TickCase{"SlowestRate", 300, 300, 0, true},
+                                           TickCase{"TooSlow", 299, 500, 0, false},
+                                           TickCase{"TooSlowAfterAFullWindow", 500, 299, 0, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct FiringCase {
     const char* name;
@@ -223,8 +220,8 @@ struct FiringCase {
 
 class SpawnerFirings : public ::testing::TestWithParam<FiringCase> {};
 
-// Catches a bound off by one, or loosened: a firing may come a frame period early or a longest
-// stall late, not a millisecond beyond.
+// Catches a bound off by one, or loosened: a firing may come 10 ms early or 250 ms late, not a
+// millisecond beyond.
 TEST_P(SpawnerFirings, AreHeldToTheirSchedule) {
     constexpr int intervalMs = 1000;
     FairPlay fairPlay = startedWithoutTimers();
@@ -245,11 +242,10 @@ TEST_P(SpawnerFirings, AreHeldToTheirSchedule) {
 
 INSTANTIATE_TEST_SUITE_P(Bounds, SpawnerFirings,
                          ::testing::Values(FiringCase{"OnTime", 2000, true},
-                                           FiringCase{"LatestAllowed", 2000 + longestStallMs, true},
-                                           FiringCase{"TooLate", 2000 + longestStallMs + 1, false},
-                                           FiringCase{"EarliestAllowed", 2000 - framePeriodMs,
-                                                      true},
-                                           FiringCase{"TooEarly", 2000 - framePeriodMs - 1, false}),
+                                           FiringCase{"LatestAllowed", 2250, true},
+                                           FiringCase{"TooLate", 2251, false},
+                                           FiringCase{"EarliestAllowed", 1990, true},
+                                           FiringCase{"TooEarly", 1989, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct HitCase {
@@ -264,8 +260,8 @@ struct HitCase {
 
 class HitReactions : public ::testing::TestWithParam<HitCase> {};
 
-// Catches the reaction bound off by one or dropped for balls already visible, and the allowance
-// of lucky hits loosened beyond a twentieth.
+// Catches the 100 ms reaction bound off by one or dropped for balls already visible, and the
+// allowance of lucky hits loosened beyond three and a twentieth.
 TEST_P(HitReactions, AreHeldToAPersonsReaction) {
     FairPlay fairPlay = startedWithoutTimers();
     const HitCase& hits = GetParam();
@@ -280,15 +276,13 @@ TEST_P(HitReactions, AreHeldToAPersonsReaction) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bounds, HitReactions,
-    ::testing::Values(HitCase{"AtAPersonsFastest", 100, humanReactionMs, 0, 0, true},
-                      HitCase{"SoonerThanAPerson", 100, humanReactionMs - 1, 0, 0, false},
-                      HitCase{"AllLuckyHitsAllowed", 100 - mostAnticipatedHits(100), 200,
-                              mostAnticipatedHits(100), humanReactionMs - 1, true},
-                      HitCase{"OneLuckyHitTooMany", 99 - mostAnticipatedHits(100), 200,
-                              mostAnticipatedHits(100) + 1, humanReactionMs - 1, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Bounds, HitReactions,
+                         ::testing::Values(HitCase{"AtAPersonsFastest", 100, 100, 0, 0, true},
+                                           HitCase{"SoonerThanAPerson", 100, 99, 0, 0, false},
+                                           // Three lucky hits and one in twenty: 8 of 100.
+                                           HitCase{"AllLuckyHitsAllowed", 92, 200, 8, 99, true},
+                                           HitCase{"OneLuckyHitTooMany", 91, 200, 9, 99, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct PaceCase {
     const char* name;

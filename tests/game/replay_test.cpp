@@ -283,13 +283,10 @@ INSTANTIATE_TEST_SUITE_P(
                       "50 ticks in 100 ms, frame period 10 ms"},
         DamagedRecord{"MoreShotsLeftFromTheGameBeforeThanCanFly",
                       [](Record) {
-                          const std::vector<LeftoverShot> shots(maxLeftoverShots + 1,
-                                                                LeftoverShot{400, 300, 0});
+                          const std::vector<LeftoverShot> shots(5, LeftoverShot{400, 300, 0});
                           return ReplayWriter({1, {}}, shots).finish(0);
                       },
-                      "record garbled: " + std::to_string(maxLeftoverShots + 1) +
-                          " shots left from the game before, at most " +
-                          std::to_string(maxLeftoverShots)},
+                      "record garbled: 5 shots left from the game before, at most 4"},
         DamagedRecord{"EndsWithTheGameStillRunning",
                       [](Record bytes) {
                           constexpr std::int64_t cutMs = 20'000;
