@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                      with(human(32),
                           [](PlayStyle& style) {
                               style.repeatEveryPresses = 10;
-                              style.repeatAfterMs = fastestPressSpacingMs;
+                              style.repeatAfterMs = 50;
                           }),
                      std::nullopt},
         FairnessCase{"ChatteringButton",
@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                      with(human(34),
                           [](PlayStyle& style) {
                               style.repeatEveryPresses = 10;
-                              style.repeatAfterMs = fastestPressSpacingMs - 1;
+                              style.repeatAfterMs = 49;
                           }),
                      Refusal::inhumanPace},
         FairnessCase{"PressesAtAMachinesPace",
@@ -295,8 +295,8 @@ struct PaceCase {
 
 class PressPace : public ::testing::TestWithParam<PaceCase> {};
 
-// Catches the spacing bound off by one, presses the game takes in one frame let through, or
-// crowded presses forgiven more than a few times.
+// Catches the 50 ms spacing off by one or moved, presses the game takes in one frame let through,
+// or crowded presses forgiven more than three times before the first hits.
 TEST_P(PressPace, IsHeldToAPersonsPace) {
     FairPlay fairPlay = startedWithoutTimers();
     const PaceCase& pace = GetParam();
@@ -313,14 +313,13 @@ TEST_P(PressPace, IsHeldToAPersonsPace) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bounds, PressPace,
-    ::testing::Values(PaceCase{"FastestDoubleClicks", 100, fastestPressSpacingMs, true, true},
-                      PaceCase{"FasterThanAPerson", 5, fastestPressSpacingMs - 1, true, false},
-                      PaceCase{"AFewChattered", mostCrowdedPresses(0) + 1, 1, true, true},
-                      PaceCase{"ChatteredOnceTooOften", mostCrowdedPresses(0) + 2, 1, true, false},
-                      PaceCase{"ManyInOneFrame", 5, fastestPressSpacingMs, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Bounds, PressPace,
+                         ::testing::Values(PaceCase{"FastestDoubleClicks", 100, 50, true, true},
+                                           PaceCase{"FasterThanAPerson", 5, 49, true, false},
+                                           PaceCase{"AFewChattered", 4, 1, true, true},
+                                           PaceCase{"ChatteredOnceTooOften", 5, 1, true, false},
+                                           PaceCase{"ManyInOneFrame", 5, 50, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace vintor::test
