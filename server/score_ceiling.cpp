@@ -1,5 +1,6 @@
 #include "score_ceiling.h"
 
+#include "game/fair_play.h"
 #include "game/game.h"
 #include "game/spawn_countdowns.h"
 #include "game/sprites.h"
@@ -51,6 +52,12 @@ private:
     std::int64_t nowMs = 0;
 };
 
+/// Balls a game may have beyond the schedule played here by the end of a level: the extra and
+/// the late spawner may each fire once more, as their countdowns at the start are unknown, and
+/// once more again, early by a frame period while the main spawner ending the level is a longest
+/// stall late; two balls a firing at most.
+constexpr std::int64_t ballsOffSchedule = 2 * 2 * 2;
+
 /// Sprites left on the playfield before they are counted and cleared away: clearing after
 /// every tick would cost more than the ticks themselves.
 constexpr std::size_t spritesBeforeClearing = 16;
@@ -69,6 +76,12 @@ std::int64_t takeBalls(SpriteEngine& engine) {
 }
 
 } // namespace
+
+std::int64_t reachableScore(std::int64_t balls) {
+    const std::int64_t hittable = balls + ballsOffSchedule;
+    const std::int64_t shots = hittable + mostCrowdedPresses(static_cast<int>(hittable));
+    return pointsByGrade.back() * shots;
+}
 
 void playSchedule(int lastLevel, const RandomDraw& draw, const LevelOver& levelOver) {
     VirtualSchedule schedule(draw);
@@ -108,7 +121,7 @@ ScoreCeiling::ScoreCeiling()
               [&](std::int64_t ballsSoFar) {
                   {
                       const std::lock_guard lock(mutex);
-                      ceilings.push_back(ballsSoFar * pointsPerBall);
+                      ceilings.push_back(reachableScore(ballsSoFar));
                   }
                   levelReady.notify_all();
                   return !stop.stop_requested();

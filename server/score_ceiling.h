@@ -24,12 +24,16 @@ void playSchedule(int lastLevel, const RandomDraw& draw, const LevelOver& levelO
 /// For every level L (index L - 1) how many balls the spawners have created by the end of L.
 std::vector<std::int64_t> ballsByEndOfLevel(int lastLevel, const RandomDraw& draw);
 
-/// The highest score a game can have by the end of each level: 10 points for every ball the
-/// schedule can create, twice the best hit, which leaves room for timers that run late.
+/// The highest score a person can reach with `balls` balls created: each hit at its best, a
+/// second shot on a ball for every crowded press the fair-play rule forgives, and the balls that
+/// spawn timers at the edges of their schedule make beyond it.
+std::int64_t reachableScore(std::int64_t balls);
+
+/// The highest score a game can have by the end of each level: what a person pressing at the
+/// limits of the fair-play rule reaches with the balls the schedule creates by then.
 class ScoreCeiling {
 public:
     static constexpr int highestLevel = score_protocol::highestLevel;
-    static constexpr std::int64_t pointsPerBall = 10;
 
     /// Starts running the schedule on a thread of its own, level by level: all thousand levels
     /// take a moment (much longer in a sanitizer build), the usual ones a few milliseconds.

@@ -74,6 +74,7 @@ void FairPlay::checkStill(std::int64_t nowMs) {
 void FairPlay::ticked(std::int64_t atMs) {
     checkStill(atMs);
     lastTickMs = atMs;
+    tickedSincePress = true;
     judgeRate(atMs);
     ++windowTicks;
     checkTimers(atMs);
@@ -124,6 +125,21 @@ void FairPlay::hit(std::optional<std::int64_t> visibleMs, std::int64_t pressedMs
                   std::to_string(anticipatedHits) + " of " + std::to_string(hits) +
                       " hits pressed sooner than " + std::to_string(humanReactionMs) +
                       " ms after their ball showed");
+    }
+}
+
+void FairPlay::pressed(std::int64_t atMs) {
+    if (lastPressMs && (atMs - *lastPressMs < fastestPressSpacingMs || !tickedSincePress)) {
+        ++crowdedPresses;
+    }
+    lastPressMs = atMs;
+    tickedSincePress = false;
+    if (crowdedPresses > mostCrowdedPresses(hits)) {
+        breakWith(Unfairness::inhumanPace,
+                  std::to_string(crowdedPresses) + " presses by " + std::to_string(atMs - startMs) +
+                      " ms came sooner than " + std::to_string(fastestPressSpacingMs) +
+                      " ms after the press before, or in its frame, with " + std::to_string(hits) +
+                      " hits");
     }
 }
 

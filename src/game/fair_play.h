@@ -28,6 +28,21 @@ constexpr int mostAnticipatedHits(int hits) {
     constexpr int hitsPerLuckyOne = 20;
     return byChance + hits / hitsPerLuckyOne;
 }
+/// Two presses of one hand come at least this far apart. The fastest people double-click with
+/// about 60 ms between the presses, and sustained clicking records (14 to 16 presses a second)
+/// average 65 ms, so a bound that lets the fastest double-click through lets any person's pace
+/// through. 10 ms less for the clock: a press is timed when the window takes it, which a
+/// frame's work may put off by up to a frame period.
+inline constexpr std::int64_t fastestPressSpacingMs = 50;
+/// Presses closer than that, or two with no frame tick between them, that a person makes by
+/// accident: a worn mouse button chatters, repeating a press within a few ms, and a thread held
+/// up hands over the presses queued meanwhile together. A few, and a fiftieth of the hits, so
+/// that they never buy more than a fiftieth more points.
+constexpr int mostCrowdedPresses(int hits) {
+    constexpr int byChance = 3;
+    constexpr int hitsPerCrowdedOne = 50;
+    return byChance + hits / hitsPerCrowdedOne;
+}
 
 /// The ways a game can fail to be fair.
 enum class Unfairness {
@@ -35,11 +50,14 @@ enum class Unfairness {
     notRealTime,
     /// Too many hits came sooner than a person can react.
     inhumanReaction,
+    /// Too many presses came closer together than a person can press.
+    inhumanPace,
 };
 
 /// Whether a game is played as a person plays it, in real time: the frame ticks come without a
 /// stall and at a rate near the frame period, every spawn timer fires when the rules set it to,
-/// neither early nor held up, and hits come no sooner than a person can react. The game's
+/// neither early nor held up, hits come no sooner than a person can react and presses no closer
+/// together than a person can press. The game's
 /// watchdog and the server's check of a record use this one rule, fed the same times: the
 /// game's clock while it runs, the record's times when it is re-played.
 ///
@@ -60,6 +78,8 @@ public:
     /// A ball visible since `visibleMs` (nothing: not yet visible) was hit by a press at
     /// `pressedMs`.
     void hit(std::optional<std::int64_t> visibleMs, std::int64_t pressedMs);
+    /// A press during play at `atMs`, whatever it falls on.
+    void pressed(std::int64_t atMs);
     /// What the clock alone tells at `nowMs`: a tick or a timer waited for too long.
     void check(std::int64_t nowMs);
 
@@ -101,6 +121,10 @@ private:
     std::int64_t windowTicks = 0;
     int hits = 0;
     int anticipatedHits = 0;
+    std::optional<std::int64_t> lastPressMs;
+    /// Whether a frame tick came since the last press.
+    bool tickedSincePress = false;
+    int crowdedPresses = 0;
     std::array<Countdown, 3> timers{};
     std::optional<Unfairness> kind;
     std::string reason;

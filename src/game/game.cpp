@@ -209,6 +209,9 @@ void Game::onSpawnTimer(SpawnTimer timer) {
 
 void Game::fireShot(int x, int y) {
     record(ReplayEventKind::shot, x, y);
+    if (vars.gameMode == GameMode::playing) {
+        fairPlay.pressed(platform.clockMs());
+    }
     vars.shotPending = true;
     makeShot(*this, x, y);
 }

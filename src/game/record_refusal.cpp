@@ -39,6 +39,9 @@ constexpr std::array<RefusalWords, refusalCount> refusalWords{{
     {RecordRefusal::overBudget,
      "over-budget",
      {"запись слишком долго проверять", "the record takes too long to check"}},
+    {RecordRefusal::inhumanPace,
+     "inhuman-pace",
+     {"нажатия чаще, чем может человек", "presses faster than a person can make"}},
 }};
 
 /// Each code has its row at its own place, with a name and words in every language: a code added

@@ -32,6 +32,8 @@ enum class RecordRefusal {
     otherResult,
     /// Re-playing it would take more work than any honest game.
     overBudget,
+    /// Too many presses came closer together than a person can press.
+    inhumanPace,
     /// How many codes there are; not a code itself.
     count,
 };

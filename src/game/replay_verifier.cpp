@@ -26,12 +26,19 @@ ReplayVerdict refused(RecordRefusal refusal, std::string reason) {
 }
 
 RecordRefusal refusalFor(Unfairness unfairness) {
-    return unfairness == Unfairness::inhumanReaction ? RecordRefusal::inhumanReaction
-                                                     : RecordRefusal::notRealTime;
+    switch (unfairness) {
+    case Unfairness::notRealTime:
+        return RecordRefusal::notRealTime;
+    case Unfairness::inhumanReaction:
+        return RecordRefusal::inhumanReaction;
+    case Unfairness::inhumanPace:
+        return RecordRefusal::inhumanPace;
+    }
+    return RecordRefusal::notRealTime;
 }
 
 /// Plays the record through by every rule but the result, leaving the game as it ended.
-ReplayVerdict playThrough(ReplayPlayer& player) {
+ReplayVerdict playThrough(ReplayPlayer& player, std::int64_t spriteStepBudget) {
     const Game& game = player.game();
     ReplayEvent previous;
     std::int64_t lastPlayedMs = 0;
@@ -47,9 +54,9 @@ ReplayVerdict playThrough(ReplayPlayer& player) {
         }
         if (event->kind == ReplayEventKind::tick) {
             spriteSteps += static_cast<std::int64_t>(game.sprites.count());
-            if (spriteSteps > mostSpriteSteps) {
+            if (spriteSteps > spriteStepBudget) {
                 return refused(RecordRefusal::overBudget,
-                               "more than " + std::to_string(mostSpriteSteps) +
+                               "more than " + std::to_string(spriteStepBudget) +
                                    " sprite steps by " + std::to_string(event->timeMs) + " ms");
             }
         }
@@ -73,14 +80,14 @@ ReplayVerdict playThrough(ReplayPlayer& player) {
 
 } // namespace
 
-ReplayVerdict checkReplay(std::span<const std::uint8_t> record) {
+ReplayVerdict checkReplay(std::span<const std::uint8_t> record, std::int64_t spriteStepBudget) {
     ReplayPlayer player(record);
-    return playThrough(player);
+    return playThrough(player, spriteStepBudget);
 }
 
 ReplayVerdict verifyReplay(std::span<const std::uint8_t> record, int sentScore, int sentLevel) {
     ReplayPlayer player(record);
-    if (ReplayVerdict played = playThrough(player); !played.verified) {
+    if (ReplayVerdict played = playThrough(player, mostSpriteSteps); !played.verified) {
         return played;
     }
     const Game& game = player.game();

@@ -24,8 +24,10 @@ struct ReplayVerdict {
 
 /// Re-plays a record through the game core in virtual time by every rule verifyReplay applies
 /// but the result: verified when the game is lost in its last tick, every press came while the
-/// game was running and the game was played fairly, within the same bounds of work.
-ReplayVerdict checkReplay(std::span<const std::uint8_t> record);
+/// game was running and the game was played fairly, within the same bounds of work, or within
+/// `spriteStepBudget` steps.
+ReplayVerdict checkReplay(std::span<const std::uint8_t> record,
+                          std::int64_t spriteStepBudget = mostSpriteSteps);
 
 /// Re-plays a record through the game core in virtual time and holds it against the result
 /// that was sent: verified when the game is lost in its last tick with exactly that score and

@@ -48,8 +48,6 @@ constexpr double popupFrom = 1.0;
 constexpr int bonusLives = 10;
 /// A shot's animation positions are exact quarters.
 constexpr double quartersPerFrame = 4;
-/// Points by hitGrade.
-constexpr std::array<int, 3> pointsByGrade{1, 3, 5};
 
 /// Creates a sprite in the engine and gives it its picture, place and row of values.
 template <class Kind, class... Args>

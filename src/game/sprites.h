@@ -4,6 +4,7 @@
 #include "replay_format.h"
 #include "sprite_engine.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -64,6 +65,9 @@ class Popup final : public ImageSprite {
 public:
     void advance(int count) override;
 };
+
+/// Points by hitGrade: a ball hit early is worth the most.
+inline constexpr std::array<int, 3> pointsByGrade{1, 3, 5};
 
 Background& makeBackground(Game& game);
 /// A ball or bonus with its top-left corner at (x, y).

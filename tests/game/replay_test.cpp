@@ -240,52 +240,71 @@ TEST_P(DamagedRecords, AreRefusedWithTheirReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Damages, DamagedRecords,
-    ::testing::Values(DamagedRecord{"Truncated",
-                                    [](Record bytes) {
-                                        bytes.resize(bytes.size() / 2);
-                                        return bytes;
-                                    },
-                                    "record cut short"},
-                      DamagedRecord{"Empty", [](Record) { return Record{}; }, "record cut short"},
-                      DamagedRecord{"OtherFormat",
-                                    [](Record bytes) {
-                                        bytes[0] = replayFormatVersion + 1;
-                                        return bytes;
-                                    },
-                                    "record version " + std::to_string(replayFormatVersion + 1) +
-                                        ", this build reads version " +
-                                        std::to_string(replayFormatVersion)},
-                      DamagedRecord{"OtherRules",
-                                    [](Record bytes) {
-                                        bytes[1] = rulesVersion + 1;
-                                        return bytes;
-                                    },
-                                    "rules version 2, this build plays rules version 1"},
-                      DamagedRecord{"Oversized",
-                                    [](Record bytes) {
-                                        bytes.resize(maxRecordBytes + 1);
-                                        return bytes;
-                                    },
-                                    "record of 1048577 bytes, the limit is 1048576"},
-                      DamagedRecord{
-                          "OverTwoHours",
-                          [](Record) { return ReplayWriter({1, {}}, {}).finish(maxGameMs + 1); },
-                          "game of 7200001 ms, the limit is 7200000 ms"},
-                      DamagedRecord{"TooManyTicks",
-                                    [](Record) {
-                                        ReplayWriter writer({1, {}}, {});
-                                        for (int tick = 1; tick <= 50; ++tick) {
-                                            writer.tick(2 * tick);
-                                        }
-                                        return writer.finish(100);
-                                    },
-                                    "50 ticks in 100 ms, frame period 10 ms"},
-                      DamagedRecord{"BytesAfterTheEnd",
-                                    [](Record bytes) {
-                                        bytes.push_back(0);
-                                        return bytes;
-                                    },
-                                    "record garbled: 1 bytes after the last tick"}),
+    ::testing::Values(
+        DamagedRecord{"Truncated",
+                      [](Record bytes) {
+                          bytes.resize(bytes.size() / 2);
+                          return bytes;
+                      },
+                      "record cut short"},
+        DamagedRecord{"Empty", [](Record) { return Record{}; }, "record cut short"},
+        DamagedRecord{"OtherFormat",
+                      [](Record bytes) {
+                          bytes[0] = replayFormatVersion + 1;
+                          return bytes;
+                      },
+                      "record version " + std::to_string(replayFormatVersion + 1) +
+                          ", this build reads version " + std::to_string(replayFormatVersion)},
+        DamagedRecord{"OtherRules",
+                      [](Record bytes) {
+                          bytes[1] = rulesVersion + 1;
+                          return bytes;
+                      },
+                      "rules version 2, this build plays rules version 1"},
+        DamagedRecord{"Oversized",
+                      [](Record bytes) {
+                          bytes.resize(maxRecordBytes + 1);
+                          return bytes;
+                      },
+                      "record of 1048577 bytes, the limit is 1048576"},
+        DamagedRecord{"OverTwoHours",
+                      [](Record) {
+                          return ReplayWriter({1, {}}, {}).finish(maxGameMs + 1);
+                      },
+                      "game of 7200001 ms, the limit is 7200000 ms"},
+        DamagedRecord{"TooManyTicks",
+                      [](Record) {
+                          ReplayWriter writer({1, {}}, {});
+                          for (int tick = 1; tick <= 50; ++tick) {
+                              writer.tick(2 * tick);
+                          }
+                          return writer.finish(100);
+                      },
+                      "50 ticks in 100 ms, frame period 10 ms"},
+        DamagedRecord{"MoreShotsLeftFromTheGameBeforeThanCanFly",
+                      [](Record) {
+                          const std::vector<LeftoverShot> shots(5, LeftoverShot{400, 300, 0});
+                          return ReplayWriter({1, {}}, shots).finish(0);
+                      },
+                      "record garbled: 5 shots left from the game before, at most 4"},
+        DamagedRecord{"EndsWithTheGameStillRunning",
+                      [](Record bytes) {
+                          constexpr std::int64_t cutMs = 20'000;
+                          OpenedRecord opened(bytes);
+                          std::erase_if(opened.events, [](const ReplayEvent& event) {
+                              return event.timeMs > cutMs;
+                          });
+                          opened.events.push_back({ReplayEventKind::tick, cutMs + 10});
+                          opened.header.durationMs = cutMs + 10;
+                          return opened.write();
+                      },
+                      "the record ends at 20010 ms with the game still running"},
+        DamagedRecord{"BytesAfterTheEnd",
+                      [](Record bytes) {
+                          bytes.push_back(0);
+                          return bytes;
+                      },
+                      "record garbled: 1 bytes after the last tick"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Catches a record that spawns balls faster than any timer can, which a viewer would play
@@ -302,6 +321,22 @@ TEST(ReplayPlayer, StopsAtSpawnerFiringsNoTimerCouldMake) {
     player.playUntil(20);
     EXPECT_EQ(player.failure(), "7 spawner firings by 10 ms, at most 6");
     EXPECT_LE(player.game().sprites.count(), static_cast<std::size_t>(mostSpawnsBy(10)) + 1);
+}
+
+// Catches a check that never charges a record the sprites it steps: the work of a whole game
+// fits its own count of sprite steps and not one step less.
+TEST_F(TamperedRecord, SpriteStepsAreChargedToTheBudget) {
+    ReplayPlayer player(record);
+    std::int64_t spriteSteps = 0;
+    while (const auto event = player.next()) {
+        if (event->kind == ReplayEventKind::tick) {
+            spriteSteps += static_cast<std::int64_t>(player.game().sprites.count());
+        }
+        player.apply(*event);
+    }
+    EXPECT_TRUE(checkReplay(record, spriteSteps).verified);
+    const ReplayVerdict overBudget = checkReplay(record, spriteSteps - 1);
+    EXPECT_EQ(overBudget.refusal, RecordRefusal::overBudget) << overBudget.reason;
 }
 
 // Catches a reader that crashes, loops or allocates on what it is fed: random bytes, some

@@ -45,15 +45,23 @@ TEST(ScoreCeiling, RandomDrawsDoNotChangeTheNumberOfBalls) {
     EXPECT_EQ(ballsByEndOfLevel(levelsThroughEveryChange, seeded), expected);
 }
 
-// Catches a table that is off by a level or not scaled by ten points a ball.
-TEST(ScoreCeiling, TenPointsForEveryBallUpToTheEndOfTheLevel) {
+// Catches a table that is off by a level or not the score a person reaches with its balls.
+TEST(ScoreCeiling, WhatAPersonReachesWithTheBallsUpToTheEndOfTheLevel) {
     const ScoreCeiling& ceiling = test::sharedCeiling();
     const auto balls = ballsByEndOfLevel(levelsThroughEveryChange, [](int) { return 0; });
     for (int level = 1; level <= levelsThroughEveryChange; ++level) {
-        EXPECT_EQ(ceiling.at(level), 10 * balls[level - 1]) << "level " << level;
+        EXPECT_EQ(ceiling.at(level), reachableScore(balls[level - 1])) << "level " << level;
     }
     EXPECT_GT(ceiling.at(ScoreCeiling::highestLevel), ceiling.at(ScoreCeiling::highestLevel - 1));
     EXPECT_THROW(ceiling.at(ScoreCeiling::highestLevel + 1), std::out_of_range);
+}
+
+// Catches a ceiling that lets a program's stacked shots through: every ball at its best grade,
+// 5 points, and a fiftieth more for the crowded presses a person makes by chance, a few balls
+// more for timers at the edges of their schedule, and nothing beyond.
+TEST(ScoreCeiling, FivePointsABallAndAFiftiethMore) {
+    EXPECT_EQ(reachableScore(0), 5 * (8 + 3));
+    EXPECT_EQ(reachableScore(992), 5 * (1000 + 3 + 20));
 }
 
 } // namespace

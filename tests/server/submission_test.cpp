@@ -43,8 +43,9 @@ TEST_F(SubmissionCheckTest, RefusesEveryBadFieldWithItsReason) {
         {"name=a&score=1&level=1001", 400, "level is not a whole number from 1 to 1000"},
         {"name=a&score=1&level=1.5", 400, "level is not a whole number from 1 to 1000"},
         {"name=a&name=b&score=1&level=1", 400, "name is given more than once"},
-        {"name=a&score=221&level=1", 422, "score is out of reach at level 1"},
-        {"name=" + name36 + "&score=220&level=1", 200, "OK"},
+        {"name=a&score=" + std::to_string(ceiling->at(1) + 1) + "&level=1", 422,
+         "score is out of reach at level 1"},
+        {"name=" + name36 + "&score=" + std::to_string(ceiling->at(1)) + "&level=1", 200, "OK"},
         {"level=3&score=0&name=a&extra=1", 200, "OK"},
     };
     for (const QueryCase& c : cases) {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <limits>
 #include <optional>
 #include <random>
 #include <set>
@@ -32,8 +33,6 @@ constexpr int soundIconX = 45;
 constexpr int soundIconY = 580;
 /// A heart is aimed at once it beats.
 constexpr double bonusAimFrame = 1;
-/// Between two presses.
-constexpr std::int64_t pressSpacingMs = 2;
 /// No game of these scripts lasts longer: no longer game is recorded.
 constexpr std::int64_t longestGameMs = maxGameMs;
 
@@ -110,8 +109,10 @@ private:
 
     /// The player looks at the frame just drawn and decides what to press.
     void look(const PlayStyle& style, std::int64_t gameMs, PlayedGame& played) {
-        std::int64_t pressAt = window.nowMs + std::uniform_int_distribution<std::int64_t>(
-                                                  style.reactionFromMs, style.reactionToMs)(hand);
+        const std::int64_t reactedMs =
+            window.nowMs + std::uniform_int_distribution<std::int64_t>(style.reactionFromMs,
+                                                                       style.reactionToMs)(hand);
+        const auto plan = [&](int x, int y) { planPress(style, reactedMs, x, y); };
         std::uniform_int_distribution<int> aimError(-style.aimErrorPx, style.aimErrorPx);
         // A sprite is aimed at once. Sprites never move, and a new one made in the memory of a
         // freed one lies elsewhere.
@@ -119,8 +120,7 @@ private:
             if (!aimed.emplace(&target, target.x, target.y).second) {
                 return;
             }
-            presses.push_back({pressAt, x + aimError(hand), y + aimError(hand)});
-            pressAt += pressSpacingMs;
+            plan(x + aimError(hand), y + aimError(hand));
         };
         // What is gone is forgotten: a long game would pile up so many places in the memory of
         // the sprites freed that a new sprite would soon land on one of them and go unseen.
@@ -152,12 +152,21 @@ private:
         const auto every = [&](int periodMs, std::int64_t& last, int x, int y) {
             if (periodMs > 0 && gameMs - last >= periodMs) {
                 last = gameMs;
-                presses.push_back({pressAt, x, y});
-                pressAt += pressSpacingMs;
+                plan(x, y);
             }
         };
         every(style.missEveryMs, lastMissMs, emptyX, emptyY);
         every(style.soundIconEveryMs, lastSoundIconMs, soundIconX, soundIconY);
+    }
+
+    /// A press at `reactedMs`, or once the hand is ready for it, and now and then its repeat.
+    void planPress(const PlayStyle& style, std::int64_t reactedMs, int x, int y) {
+        lastPlannedMs = std::max(reactedMs, lastPlannedMs + style.pressSpacingMs);
+        presses.push_back({lastPlannedMs, x, y});
+        if (style.repeatEveryPresses > 0 && ++pressesPlanned % style.repeatEveryPresses == 0) {
+            lastPlannedMs += style.repeatAfterMs;
+            presses.push_back({lastPlannedMs, x, y});
+        }
     }
 
     /// Runs the window's events until `untilMs`, or, in a game, until it is lost.
@@ -165,6 +174,8 @@ private:
                   PlayedGame* played = nullptr) {
         aimed.clear();
         presses.clear();
+        lastPlannedMs = std::numeric_limits<std::int64_t>::min() / 2;
+        pressesPlanned = 0;
         lastMissMs = 0;
         lastSoundIconMs = 0;
         while (window.nowMs < untilMs) {
@@ -247,6 +258,9 @@ private:
     std::optional<Planned> planned;
     std::int64_t nextTickMs = framePeriodMs;
     std::deque<Press> presses;
+    /// The last press planned, and how many have been.
+    std::int64_t lastPlannedMs = 0;
+    int pressesPlanned = 0;
     /// What has been aimed at, and where it was.
     std::set<std::tuple<const Sprite*, double, double>> aimed;
     std::int64_t lastMissMs = 0;

@@ -29,6 +29,12 @@ struct PlayStyle {
     std::int64_t reactionToMs = 3;
     /// How far off the middle a press may land, in either direction.
     int aimErrorPx = 0;
+    /// Presses come no closer together than this: a quick hand's pace.
+    std::int64_t pressSpacingMs = 60;
+    /// Every this many presses one is pressed again on the same pixel this long after it, as a
+    /// double-click or a chattering button does; 0 never.
+    int repeatEveryPresses = 0;
+    std::int64_t repeatAfterMs = 0;
     /// Also shoots the heart bonus.
     bool takeBonuses = false;
     /// Presses empty playfield this often; 0 never.
