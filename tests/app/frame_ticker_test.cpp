@@ -1,5 +1,6 @@
 #include "app/frame_ticker.h"
 #include "app/main_window.h"
+#include "support/event_waiting.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -14,16 +15,6 @@
 
 namespace vintor {
 namespace {
-
-/// Runs the event loop until `done` holds, for at most `limitMs`.
-template <class Condition> bool processEventsUntil(Condition done, int limitMs) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!done() && waited.elapsed() < limitMs) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-    }
-    return done();
-}
 
 /// Ticks that a few dozen would take at full rate.
 constexpr int generousMs = 5000;

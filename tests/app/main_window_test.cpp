@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 #include "game/sprites.h"
 #include "scores/score_page_view.h"
+#include "support/event_waiting.h"
 #include "support/game_mode_printing.h"
 
 #include <QApplication>
@@ -130,16 +131,6 @@ TEST(MainWindowPlacement, CentresButKeepsTheTopLeftCornerOnTheAvailableArea) {
     for (const PlacementCase& c : cases) {
         EXPECT_EQ(placeInside(c.available, QSize(800, 600)), c.topLeft) << c.name;
     }
-}
-
-/// Runs the event loop until `done` holds, for at most `limitMs`; whether it came to hold.
-template <class Condition> bool processEventsUntil(Condition done, int limitMs) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!done() && waited.elapsed() < limitMs) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-    }
-    return done();
 }
 
 /// Some ball on the field has stepped through its frames.
