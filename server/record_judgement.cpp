@@ -13,7 +13,7 @@ struct RefusalText {
     std::string_view english;
 };
 
-constexpr std::array<RefusalText, 10> refusalTexts{{
+constexpr std::array<RefusalText, 12> refusalTexts{{
     {RecordRefusal::noTicket, "игра без билета", "a game without a ticket"},
     {RecordRefusal::forgedTicket, "билет подделан", "a forged ticket"},
     {RecordRefusal::tooSoon, "результат пришёл раньше, чем могла закончиться игра",
@@ -28,6 +28,9 @@ constexpr std::array<RefusalText, 10> refusalTexts{{
      "the score or level differ from the record"},
     {RecordRefusal::overBudget, "запись слишком долго проверять",
      "the record takes too long to check"},
+    {RecordRefusal::ticketTaken, "билет занят другим результатом",
+     "the ticket belongs to another result"},
+    {RecordRefusal::pastItsGame, "запись длиннее своей игры", "the record runs past its game"},
 }};
 
 RecordJudgement refused(RecordRefusal refusal, std::string detail) {
@@ -64,6 +67,21 @@ std::optional<RecordRefusal> replayRefusal(Refusal refusal) {
         return RecordRefusal::overBudget;
     }
     return RecordRefusal::unreadable;
+}
+
+RecordOutline outlineRecord(std::span<const std::uint8_t> record) {
+    ReplayReader reader(record);
+    RecordOutline outline;
+    for (std::optional<ReplayEvent> event = reader.next(); event; event = reader.next()) {
+        ++(event->kind == ReplayEventKind::tick ? outline.ticks : outline.events);
+    }
+    outline.header = reader.header();
+    if (!reader.failure().empty()) {
+        outline.refusal =
+            reader.bytesPastEnd() > 0 ? RecordRefusal::pastItsGame : RecordRefusal::unreadable;
+        outline.detail = reader.failure();
+    }
+    return outline;
 }
 
 RecordJudgement judgeTicket(const ReplayHeader& header, const GameTickets& tickets,

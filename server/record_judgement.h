@@ -7,6 +7,7 @@
 #include "results_table.h"
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -19,12 +20,18 @@ enum class RecordRefusal {
     forgedTicket,
     tooSoon,
     ticketExpired,
+    /// Kept for the verdicts stored before results claimed their tickets: a verdict claimed it.
     ticketUsed,
     unreadable,
     notRealTime,
     inhumanReaction,
     otherResult,
     overBudget,
+    /// The record's ticket was claimed by another result, stored with it first.
+    ticketTaken,
+    /// The record goes on past the end of its game: padding that would cost a re-play for
+    /// nothing.
+    pastItsGame,
 };
 
 /// What the page says of a refusal, to the player whose record it was.
@@ -51,6 +58,23 @@ struct RecordJudgement {
     /// The ticket's id, in hex, when the ticket is sound.
     std::string ticketId;
 };
+
+/// What a read through a record finds without its game: whether it can be re-played at all, and
+/// what its re-play would step through. Costs a pass over its bytes, a small part of a re-play.
+struct RecordOutline {
+    /// Set when the record is refused unplayed, with the detail for the log.
+    std::optional<RecordRefusal> refusal;
+    std::string detail;
+    ReplayHeader header;
+    /// The frame ticks its re-play steps the game through: the measure of its work.
+    std::int64_t ticks = 0;
+    /// Its other events: spawner firings and presses.
+    std::int64_t events = 0;
+};
+
+/// Reads `record` to its end without playing it: header, events and ticks. A record padded past
+/// its game is refused as such, any other that cannot be read as damaged.
+RecordOutline outlineRecord(std::span<const std::uint8_t> record);
 
 /// Holds the ticket in `header` against the server's own tickets and against the time its
 /// result was stored, `resultStoredAt`: a game needs a ticket of this server, started from its

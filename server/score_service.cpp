@@ -111,7 +111,7 @@ void ScoreService::answer(Request request, Send send) {
         return;
     }
     if (path == score_protocol::submissionPath) {
-        answerSubmission(query, request.clientAddress, std::move(send));
+        answerSubmission(query, request, std::move(send));
         return;
     }
     const std::string recordsFolder = std::string(score_protocol::replayPath) + "/";
@@ -180,13 +180,12 @@ void ScoreService::answerUpload(Request request, Send send) {
         return;
     }
     records.upload({cookie.id, std::string(cookie.token), std::move(request.body),
-                    std::move(request.bodyLease)},
+                    std::move(request.bodyLease), request.clientAddress, {}},
                    std::move(send));
 }
 
-void ScoreService::answerSubmission(std::string_view query, const std::string& clientAddress,
-                                    Send send) {
-    if (!limiter.admit(clientAddress, RateLimiter::Clock::now())) {
+void ScoreService::answerSubmission(std::string_view query, const Request& request, Send send) {
+    if (!limiter.admit(request.clientAddress, RateLimiter::Clock::now())) {
         send(retryLaterReply(tooManyRequests, "too many results from this address, try again later",
                              limiter.secondsPerResult()));
         return;
@@ -195,6 +194,11 @@ void ScoreService::answerSubmission(std::string_view query, const std::string& c
     if (!check.submission) {
         send(textReply(check.status, std::move(check.reason)));
         return;
+    }
+    // A result of an old game, or with a ticket not of these servers, is stored unclaimed: it
+    // counts on the table of all results, and no record can prove it.
+    if (const auto ticket = tickets.check(request.ticket)) {
+        check.submission->ticketId = ticketNumberHex(ticket->id);
     }
     store.submit(std::move(*check.submission), [send = std::move(send)](WriteOutcome outcome) {
         if (!outcome.stored) {

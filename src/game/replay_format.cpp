@@ -297,6 +297,7 @@ bool ReplayReader::readEvent() {
                                 " ms, the header says " + std::to_string(head.durationMs) + " ms"));
         }
         if (position != bytes.size()) {
+            pastEnd = bytes.size() - position;
             return fail(
                 garbled(std::to_string(bytes.size() - position) + " bytes after the last tick"));
         }
