@@ -48,8 +48,7 @@ std::optional<BodyLease> BodyBudget::take(const std::string& address, std::size_
     {
         const std::lock_guard guard(lock);
         std::size_t& fromAddress = usedByAddress[address];
-        const std::size_t open =
-            fromAddress == 0 ? limit : limit - limit / bytesKeptPerNewcomer;
+        const std::size_t open = fromAddress == 0 ? limit : limit - limit / bytesKeptPerNewcomer;
         if (used + bytes > open || fromAddress + bytes > addressLimit) {
             if (fromAddress == 0) {
                 usedByAddress.erase(address);

@@ -54,8 +54,8 @@ std::span<const std::uint8_t> bytesOf(const std::string& record) {
 ReplayRecords::ReplayRecords(ScoreStore& store, const GameTickets& tickets, VerifierLimits limits)
     : store(store), tickets(tickets),
       shares(std::make_shared<VerifierShares>(limits.mostQueued, limits.perAddress)),
-      verifiers(store.database(), LogArea::records, limits.threads,
-                                                limits.mostQueued, verifierNiceness),
+      verifiers(store.database(), LogArea::records, limits.threads, limits.mostQueued,
+                verifierNiceness),
       readers(store.database(), LogArea::records, recordReaders, mostRecordReads) {}
 
 std::shared_ptr<ReplayRecords::Answer> ReplayRecords::watched(Send send,
@@ -119,9 +119,9 @@ void ReplayRecords::judge(soci::session& session, const std::shared_ptr<Answer>&
         return;
     }
     const RecordOutline outline = outlineRecord(bytesOf(upload->record));
-    RecordJudgement judgement =
-        outline.refusal ? RecordJudgement{outline.refusal, outline.detail, {}}
-                        : judgeClaim(session, outline, upload, proof->createdAt);
+    RecordJudgement judgement = outline.refusal
+                                    ? RecordJudgement{outline.refusal, outline.detail, {}}
+                                    : judgeClaim(session, outline, upload, proof->createdAt);
     if (judgement.refusal) {
         keep(answer, upload, std::move(judgement));
         return;
@@ -141,7 +141,8 @@ RecordJudgement ReplayRecords::judgeClaim(soci::session& session, const RecordOu
         return {RecordRefusal::noTicket, "the result was stored without the record's ticket", {}};
     }
     if (*owner != upload->id) {
-        return {RecordRefusal::ticketTaken, "result " + std::to_string(*owner) + " claimed the ticket",
+        return {RecordRefusal::ticketTaken,
+                "result " + std::to_string(*owner) + " claimed the ticket",
                 {}};
     }
     return judgement;

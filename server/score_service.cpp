@@ -179,8 +179,12 @@ void ScoreService::answerUpload(Request request, Send send) {
                              uploadLimiter.secondsPerResult()));
         return;
     }
-    records.upload({cookie.id, std::string(cookie.token), std::move(request.body),
-                    std::move(request.bodyLease), request.clientAddress, {}},
+    records.upload({cookie.id,
+                    std::string(cookie.token),
+                    std::move(request.body),
+                    std::move(request.bodyLease),
+                    request.clientAddress,
+                    {}},
                    std::move(send));
 }
 

@@ -40,7 +40,8 @@ void VerifierPlace::giveBack() {
 }
 
 void VerifierShares::fill(Share& share, Clock::time_point now) const {
-    const double minutes = std::chrono::duration<double, std::ratio<60>>(now - share.filled).count();
+    const double minutes =
+        std::chrono::duration<double, std::ratio<60>>(now - share.filled).count();
     share.bankedTicks = std::min(static_cast<double>(perAddress.mostBankedTicks),
                                  share.bankedTicks + minutes * perAddress.ticksPerMinute);
     share.filled = now;

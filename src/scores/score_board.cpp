@@ -1,6 +1,7 @@
 #include "score_board.h"
 
 #include "bounded_cookie_jar.h"
+#include "game/replay_format.h"
 #include "name_encoding.h"
 #include "name_field.h"
 #include "protocol/score_protocol.h"
@@ -143,7 +144,9 @@ void ScoreBoard::sendResult() {
         return;
     }
     setSending(true);
-    scoreClient.get(server, resultTarget(text, score, level));
+    // The record's header names the ticket its game started from; the game wrote it, so it is
+    // read here, a few bytes, and the server binds the ticket to this result.
+    scoreClient.get(server, resultTarget(text, score, level), ReplayReader(record).header().ticket);
 }
 
 void ScoreBoard::fetchTicket() {

@@ -93,9 +93,15 @@ QString exchangeFailureText(const ExchangeOutcome& outcome) {
 ScoreClient::ScoreClient(QNetworkCookieJar& cookies, ExchangeLimits limits, QObject* parent)
     : QObject(parent), cookies(cookies), limits(limits) {}
 
-void ScoreClient::get(const ScoreServerAddress& server, const std::string& target) {
+void ScoreClient::get(const ScoreServerAddress& server, const std::string& target,
+                      const std::string& ticket) {
+    HttpRequest result = request(http::verb::get, server, target);
+    if (!ticket.empty()) {
+        // Last, after the lines every server of old reads: they pass over a line they do not know.
+        result.set(std::string(score_protocol::ticketField), ticket);
+    }
     exchange(
-        server, request(http::verb::get, server, target), std::nullopt, *this,
+        server, std::move(result), std::nullopt, *this,
         [](ExchangeOutcome outcome) { return outcome; },
         [this](const ExchangeOutcome& outcome, const QList<QNetworkCookie>& set) {
             resultAnswered(outcome, set);

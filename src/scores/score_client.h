@@ -28,10 +28,11 @@ QString exchangeFailureText(const ExchangeOutcome& outcome);
 /// set, in memory for the run.
 ///
 /// Exchanges go out through Beast, not through Qt's network access manager like the page: the
-/// server must receive exactly the request line, Host, Accept, User-Agent and (once cookies
-/// apply) Cookie, in that order and nothing else, and the reply must be judged by its status line
-/// even when the rest of it is broken. The access manager adds headers of its own and refuses
-/// such replies. Both share one cookie jar, so the page sees what a send was told.
+/// server must receive exactly the request line, Host, Accept, User-Agent, (once cookies
+/// apply) Cookie and (with a result's ticket) Vintor-Ticket, in that order and nothing else, and
+/// the reply must be judged by its status line even when the rest of it is broken. The access
+/// manager adds headers of its own and refuses such replies. Both share one cookie jar, so the page
+/// sees what a send was told.
 class ScoreClient : public QObject {
     Q_OBJECT
 public:
@@ -40,8 +41,11 @@ public:
                          QObject* parent = nullptr);
 
     /// Starts the GET of `target` (path and query) from `server` and returns at once; exactly
-    /// one of succeeded() or failed() follows on this object's thread.
-    void get(const ScoreServerAddress& server, const std::string& target);
+    /// one of succeeded() or failed() follows on this object's thread. A result's game `ticket`
+    /// goes in a line of its own after the others, so that the server binds it to the result;
+    /// an empty one adds no line.
+    void get(const ScoreServerAddress& server, const std::string& target,
+             const std::string& ticket);
 
     /// The game's request for `target` on `server`: exactly its lines, in their order, with a
     /// Cookie line when cookies apply there.
@@ -81,23 +85,22 @@ template <class Read, class Answered>
 void ScoreClient::exchange(const ScoreServerAddress& server, HttpRequest request, BodyLimit body,
                            QObject& receiver, Read read, Answered answered) {
     const QUrl url = addressOf(server, std::string(request.target()));
-    transport.exchange(
-        server.host, server.port, std::move(request), limits, body,
-        [this, url, receiver = QPointer<QObject>(&receiver), read = std::move(read),
-         answered = std::move(answered)](ExchangeOutcome outcome) {
-            std::vector<std::string> cookieLines = std::move(outcome.cookieLines);
-            // Back to this object's thread; dropped if the client is gone.
-            QMetaObject::invokeMethod(
-                this,
-                [this, url, receiver, answered, cookieLines = std::move(cookieLines),
-                 result = read(std::move(outcome))] {
-                    const QList<QNetworkCookie> set = keepCookies(url, cookieLines);
-                    if (receiver) {
-                        answered(result, set);
-                    }
-                },
-                Qt::QueuedConnection);
-        });
+    transport.exchange(server.host, server.port, std::move(request), limits, body,
+                       [this, url, receiver = QPointer<QObject>(&receiver), read = std::move(read),
+                        answered = std::move(answered)](ExchangeOutcome outcome) {
+                           std::vector<std::string> cookieLines = std::move(outcome.cookieLines);
+                           // Back to this object's thread; dropped if the client is gone.
+                           QMetaObject::invokeMethod(
+                               this,
+                               [this, url, receiver, answered, cookieLines = std::move(cookieLines),
+                                result = read(std::move(outcome))] {
+                                   const QList<QNetworkCookie> set = keepCookies(url, cookieLines);
+                                   if (receiver) {
+                                       answered(result, set);
+                                   }
+                               },
+                               Qt::QueuedConnection);
+                       });
 }
 
 } // namespace vintor
