@@ -76,6 +76,7 @@ RecordOutline outlineRecord(std::span<const std::uint8_t> record) {
         ++(event->kind == ReplayEventKind::tick ? outline.ticks : outline.events);
     }
     outline.header = reader.header();
+    outline.paddingBytes = reader.bytesPastEnd();
     if (!reader.failure().empty()) {
         outline.refusal =
             reader.bytesPastEnd() > 0 ? RecordRefusal::pastItsGame : RecordRefusal::unreadable;

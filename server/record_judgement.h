@@ -70,6 +70,8 @@ struct RecordOutline {
     std::int64_t ticks = 0;
     /// Its other events: spawner firings and presses.
     std::int64_t events = 0;
+    /// The bytes after its game's end.
+    std::size_t paddingBytes = 0;
 };
 
 /// Reads `record` to its end without playing it: header, events and ticks. A record padded past

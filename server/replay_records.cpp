@@ -119,6 +119,8 @@ void ReplayRecords::judge(soci::session& session, const std::shared_ptr<Answer>&
         return;
     }
     const RecordOutline outline = outlineRecord(bytesOf(upload->record));
+    // Padding proves nothing and is not kept: a flood of padded records writes little.
+    upload->record.resize(upload->record.size() - outline.paddingBytes);
     RecordJudgement judgement = outline.refusal
                                     ? RecordJudgement{outline.refusal, outline.detail, {}}
                                     : judgeClaim(session, outline, upload, proof->createdAt);
