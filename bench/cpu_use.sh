@@ -8,8 +8,9 @@
 # The game decides the first; the machine and its load the second, which is why the shares of
 # two runs of one build can differ by half, while the wake-ups hardly move.
 # With CALLGRIND=1 the game runs under valgrind's callgrind instead, and each stretch gives the
-# window thread's instructions per tick: a count that the machine's load does not move, to weigh
-# the game's own work per wake-up against what the wake-up itself costs.
+# window thread's instructions per tick (in all, where a still screen does not tick): a count
+# that the machine's load does not move, to weigh the game's own work per wake-up against what
+# the wake-up itself costs.
 # Usage: [CALLGRIND=1] bench/cpu_use.sh [program (build/release/vintor)] [seconds (10)]
 set -euo pipefail
 
@@ -134,8 +135,14 @@ count_calls() {
         /^totals:/ { instructions = $column["Ir"] }
         /^cfn=/ { called = index($0, alarm) == 1 }
         /^calls=/ && called { split($0, count, /[= ]/); ticks += count[2]; called = 0 }
-        END { printf "%-13s window thread: %d ticks, %.0f instructions a tick\n",
-                     what ":", ticks, instructions / ticks }' "$dump"
+        END { if (ticks > 0) {
+                  printf "%-13s window thread: %d ticks, %.0f instructions a tick\n",
+                         what ":", ticks, instructions / ticks
+              } else {
+                  # A still screen does not tick.
+                  printf "%-13s window thread: no ticks, %.0f instructions\n", what ":",
+                         instructions
+              } }' "$dump"
 }
 
 if [ -n "$calls" ]; then

@@ -6,6 +6,7 @@
 // build/release/bench/bench_score_page
 
 #include "score_table.h"
+#include "scores/score_client.h"
 #include "scores/score_page_view.h"
 #include "support/hostile_pages.h"
 #include "support/loopback_http_server.h"
@@ -27,7 +28,8 @@ void reloadToPageShown(benchmark::State& state) {
     const bool painted = state.range(0) != 0;
     LoopbackHttpServer server;
     server.queue(LoopbackHttpServer::page(scoreTable()));
-    ScorePageView view;
+    vintor::ScoreClient client;
+    ScorePageView view(client);
     view.resize(801, 473);
     view.show();
     QEventLoop untilShown;
@@ -88,7 +90,8 @@ void windowStall(benchmark::State& state, const LoopbackHttpServer::Reply& reply
     for (auto _ : state) {
         LoopbackHttpServer server;
         server.queue(reply);
-        ScorePageView view;
+        vintor::ScoreClient client;
+        ScorePageView view(client);
         view.resize(801, 473);
         view.show();
         state.counters["worst_lateness_ms"] = worstLatenessMs(

@@ -97,7 +97,7 @@ soci::session& table(const std::string& database, const Spread& spread, UtcMicro
         connectDatabase(*session, address);
         if (isPostgresql(database)) {
             *session << "DROP TABLE IF EXISTS ticket_uses, replays, results, server_secrets, "
-                        "write_checks";
+                        "write_checks, schema_changes";
         }
         prepareResultsAndReplaysTables(*session, address);
         fill(*session, address, spread, now);

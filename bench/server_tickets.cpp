@@ -1,5 +1,7 @@
-// What a verified result costs the score server: game tickets issued a second over loopback with
-// their latency, the CPU the verifier takes per minute of play for the scripted players (the
+// What a verified result costs the score server: game tickets asked for a second over loopback
+// with their latency, all from one address (held to the pace of games: most are refused) and
+// each from an address of its own (as a trusted proxy names them, past the limiter's bound on
+// addresses), the CPU the verifier takes per minute of play for the scripted players (the
 // tireless one's game is the costliest record accepted here), and an estimate for a record just
 // within the sprite-step budget.
 //   bench_server_tickets [SECONDS [CLIENTS]]    (default 5 s, 4 clients)
@@ -19,6 +21,7 @@
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -46,8 +49,16 @@ double threadCpuSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-/// Tickets asked for on one kept-alive connection until `end`; each one's wait, in ms.
-std::vector<double> askForTickets(unsigned short port, Clock::time_point end) {
+/// What the asks for tickets on one connection came to.
+struct Asked {
+    /// Each answer's wait, in ms.
+    std::vector<double> waits;
+    std::size_t issued = 0;
+};
+
+/// Tickets asked for on one kept-alive connection until `end`, each from an address of its own
+/// when `addressEach`, numbered from `client`, else all from the connection's.
+Asked askForTickets(unsigned short port, Clock::time_point end, bool addressEach, int client) {
     asio::io_context context;
     asio::ip::tcp::socket socket(context);
     socket.connect({asio::ip::make_address("127.0.0.1"), port});
@@ -55,21 +66,30 @@ std::vector<double> askForTickets(unsigned short port, Clock::time_point end) {
     http::request<http::empty_body> ask{http::verb::post, "/vintor3/ticket", 11};
     ask.set(http::field::host, "127.0.0.1");
     ask.prepare_payload();
-    std::vector<double> waits;
-    while (Clock::now() < end) {
+    Asked asked;
+    for (std::uint32_t count = 0; Clock::now() < end; ++count) {
+        if (addressEach) {
+            // 10.C.X.Y: the client's own block of 65,536 addresses, one after another.
+            ask.set("X-Forwarded-For", "10." + std::to_string(client) + "." +
+                                           std::to_string(count >> 8U & 0xFFU) + "." +
+                                           std::to_string(count & 0xFFU));
+        }
         const Clock::time_point sent = Clock::now();
         http::write(socket, ask);
         http::response<http::string_body> ticket;
         http::read(socket, buffer, ticket);
-        if (ticket.result() != http::status::ok) {
-            throw std::runtime_error("a ticket was refused");
+        if (ticket.result() == http::status::ok) {
+            ++asked.issued;
+        } else if (ticket.result() != http::status::too_many_requests) {
+            throw std::runtime_error("a ticket was refused for no rate");
         }
-        waits.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
+        asked.waits.push_back(
+            std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
     }
-    return waits;
+    return asked;
 }
 
-void benchTickets(int seconds, int clients) {
+void benchTickets(int seconds, int clients, bool addressEach) {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() /
                                          ("vintor-tickets-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
@@ -77,19 +97,26 @@ void benchTickets(int seconds, int clients) {
         const vintor::server::ScoreCeiling ceiling;
         vintor::server::ClientLoops loops(2);
         vintor::server::ScoreStore store((folder / "scores.db").string());
-        vintor::server::ScoreService service(store, ceiling, 0, {});
-        vintor::server::HttpServer server(loops, service, {asio::ip::make_address("127.0.0.1"), 0});
+        // The server's default rate limit, which holds tickets to the pace of games too.
+        vintor::server::ScoreService service(store, ceiling, 30, {});
+        // Loopback is the proxy that names each client.
+        vintor::server::ConnectionLimits limits;
+        limits.trustedProxies = {asio::ip::make_address("127.0.0.1")};
+        vintor::server::HttpServer server(loops, service, {asio::ip::make_address("127.0.0.1"), 0},
+                                          limits);
         vintor::server::setLogAreas({});
         server.start();
         const Clock::time_point end = Clock::now() + std::chrono::seconds(seconds);
         std::mutex lock;
         std::vector<double> waits;
+        std::size_t issued = 0;
         std::vector<std::thread> threads;
         for (int index = 0; index < clients; ++index) {
-            threads.emplace_back([&] {
-                const std::vector<double> own = askForTickets(server.endpoint().port(), end);
+            threads.emplace_back([&, index] {
+                const Asked own = askForTickets(server.endpoint().port(), end, addressEach, index);
                 const std::lock_guard guard(lock);
-                waits.insert(waits.end(), own.begin(), own.end());
+                waits.insert(waits.end(), own.waits.begin(), own.waits.end());
+                issued += own.issued;
             });
         }
         for (std::thread& thread : threads) {
@@ -100,10 +127,12 @@ void benchTickets(int seconds, int clients) {
             return waits.at(
                 static_cast<std::size_t>(share * static_cast<double>(waits.size() - 1)));
         };
-        std::printf("  tickets issued         %10.0f/s   (%zu by %d clients in %d s; p50 %.3f ms,"
-                    " p99 %.3f ms)\n",
-                    static_cast<double>(waits.size()) / seconds, waits.size(), clients, seconds,
-                    at(0.5), at(0.99));
+        std::printf("  tickets, %-14s %10.0f/s asked, %8.1f/s issued   (%zu asked by %d clients in"
+                    " %d s; p50 %.3f ms, p99 %.3f ms)\n",
+                    addressEach ? "an address each" : "one address",
+                    static_cast<double>(waits.size()) / seconds,
+                    static_cast<double>(issued) / seconds, waits.size(), clients, seconds, at(0.5),
+                    at(0.99));
     }
     std::filesystem::remove_all(folder);
 }
@@ -162,7 +191,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s [SECONDS [CLIENTS]]\n", argv[0]);
         return 2;
     }
-    benchTickets(seconds, clients);
+    benchTickets(seconds, clients, false);
+    benchTickets(seconds, clients, true);
     benchVerification();
     return 0;
 }

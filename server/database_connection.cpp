@@ -1,10 +1,13 @@
 #include "database_connection.h"
 
+#include <fcntl.h>
 #include <libpq-fe.h>
 #include <soci/postgresql/soci-postgresql.h>
 #include <soci/sqlite3/soci-sqlite3.h>
 #include <stdexcept>
 #include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vintor::server {
 
@@ -69,6 +72,22 @@ std::string postgresqlKeywords(const std::string& address) {
     return keywords;
 }
 
+/// Makes `file` empty, readable and writable by its owner alone, unless it exists: SQLite makes
+/// its log files with the database file's mode, so the results' tokens are never open to other
+/// users from the first byte on. Names SQLite does not take as a path (":memory:", "file:" URIs)
+/// are left to it.
+void createPrivately(const std::string& file) {
+    if (file.starts_with(':') || file.starts_with("file:")) {
+        return;
+    }
+    const int made =
+        ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    // Any failure but "exists" comes again, in SQLite's words, as it opens the file.
+    if (made >= 0) {
+        ::close(made);
+    }
+}
+
 } // namespace
 
 bool isPostgresql(const std::string& database) {
@@ -86,6 +105,7 @@ void connectDatabase(soci::session& session, const std::string& database) {
         session.open(soci::postgresql, postgresqlKeywords(database));
         return;
     }
+    createPrivately(database);
     session.open(soci::sqlite3, database);
     // Write-ahead log: readers never wait for the writer; FULL syncs the log at every commit,
     // so a committed result survives a power cut.

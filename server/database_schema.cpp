@@ -1,11 +1,11 @@
 #include "database_schema.h"
 
 #include "database_connection.h"
+#include "game/record_refusal.h"
 
-#include <boost/algorithm/hex.hpp>
-#include <iterator>
-#include <stdexcept>
+#include <array>
 #include <string_view>
+#include <utility>
 
 namespace vintor::server {
 
@@ -84,11 +84,64 @@ void makeReplaysTable(soci::session& session, bool postgresql) {
     const std::string resultKey = postgresql ? "BIGINT" : "INTEGER";
     const std::string bytes = postgresql ? "BYTEA" : "BLOB";
     // The record last: SQLite then reads a verdict without the pages the record overflows to.
+    // A refused record's reason is its refusal's name (see keepReasonsAsNames); a verified
+    // one's is empty.
     session << "CREATE TABLE IF NOT EXISTS replays (result_id " + resultKey +
                    " PRIMARY KEY REFERENCES results (id), verdict TEXT NOT NULL"
                    " CHECK (verdict IN ('verified', 'refused')), reason TEXT NOT NULL,"
                    " verified_at BIGINT NOT NULL, record " +
                    bytes + " NOT NULL)";
+}
+
+/// The changes made once to what a database holds, each by its name, so that no later start
+/// makes one again.
+void makeSchemaChangesTable(soci::session& session) {
+    session << "CREATE TABLE IF NOT EXISTS schema_changes (name TEXT PRIMARY KEY)";
+}
+
+/// Whether the change `name` was to be made and is marked made now; false when it was made before.
+bool markSchemaChange(soci::session& session, const std::string& name) {
+    int made = 0;
+    session << "SELECT COUNT(*) FROM schema_changes WHERE name = :name", soci::into(made),
+        soci::use(name);
+    if (made > 0) {
+        return false;
+    }
+    session << "INSERT INTO schema_changes (name) VALUES (:name)", soci::use(name);
+    return true;
+}
+
+/// The words older servers kept as a refused record's reason, as they stood when reasons came to
+/// be kept as the refusals' names. Frozen: the page's words may change, the stored ones did not.
+constexpr std::array<std::pair<std::string_view, RecordRefusal>, 10> reasonsInWords{{
+    {"игра без билета", RecordRefusal::noTicket},
+    {"билет подделан", RecordRefusal::forgedTicket},
+    {"результат пришёл раньше, чем могла закончиться игра", RecordRefusal::tooSoon},
+    {"билет просрочен", RecordRefusal::ticketExpired},
+    {"билет уже использован", RecordRefusal::ticketUsed},
+    {"запись повреждена", RecordRefusal::unreadable},
+    {"игра шла не в реальном времени", RecordRefusal::notRealTime},
+    {"реакция быстрее человеческой", RecordRefusal::inhumanReaction},
+    {"счёт или уровень не совпадают с записью", RecordRefusal::otherResult},
+    {"запись слишком долго проверять", RecordRefusal::overBudget},
+}};
+
+/// Rewrites each refused record's reason from its words to its refusal's name, once. Words that
+/// name no refusal stay as they are, and the page shows them so.
+void keepReasonsAsNames(soci::session& session) {
+    if (!markSchemaChange(session, "replays.reason as refusal names")) {
+        return;
+    }
+    std::string words;
+    std::string name;
+    soci::statement rename = (session.prepare << "UPDATE replays SET reason = :name"
+                                                 " WHERE verdict = 'refused' AND reason = :words",
+                              soci::use(name), soci::use(words));
+    for (const auto& [oldWords, refusal] : reasonsInWords) {
+        words = oldWords;
+        name = refusalName(refusal);
+        rename.execute(true);
+    }
 }
 
 /// Which result each ticket's game proved: a ticket proves one game, whichever server is handed
@@ -98,7 +151,9 @@ void makeTicketUsesTable(soci::session& session) {
                " result_id BIGINT NOT NULL REFERENCES results (id))";
 }
 
-/// The servers' keys, by what they sign.
+/// What the servers on the database agree on about their keys, by name: the tickets' key's check
+/// value (the key itself is in a file of each server's, see ticket_key.h; older servers kept it
+/// here, and the first newer one moves it out).
 void makeSecretsTable(soci::session& session) {
     session << "CREATE TABLE IF NOT EXISTS server_secrets (name TEXT PRIMARY KEY,"
                " secret TEXT NOT NULL)";
@@ -110,8 +165,6 @@ void makeWriteChecksTable(soci::session& session) {
                " written_at BIGINT NOT NULL)";
 }
 
-constexpr std::string_view ticketSecretName = "tickets";
-
 } // namespace
 
 void prepareResultsAndReplaysTables(soci::session& session, const std::string& database) {
@@ -120,8 +173,10 @@ void prepareResultsAndReplaysTables(soci::session& session, const std::string& d
     if (postgresql) {
         session << "SELECT pg_advisory_xact_lock(" + std::to_string(schemaLockKey) + ")";
     }
+    makeSchemaChangesTable(session);
     makeResultsTable(session, postgresql);
     makeReplaysTable(session, postgresql);
+    keepReasonsAsNames(session);
     makeTicketUsesTable(session);
     makeSecretsTable(session);
     makeWriteChecksTable(session);
@@ -132,27 +187,6 @@ void prepareResultsAndReplaysTables(soci::session& session, const std::string& d
         session << commitGuardTrigger("ticket_uses");
     }
     transaction.commit();
-}
-
-TicketSecret ticketSecret(soci::session& session) {
-    // The first server on the database makes the key; every other one, then and later, reads it.
-    const std::string name(ticketSecretName);
-    const TicketSecret fresh = newTicketSecret();
-    std::string hex;
-    boost::algorithm::hex_lower(fresh.begin(), fresh.end(), std::back_inserter(hex));
-    session << "INSERT INTO server_secrets (name, secret) VALUES (:name, :secret)"
-               " ON CONFLICT (name) DO NOTHING",
-        soci::use(name), soci::use(hex);
-    std::string stored;
-    session << "SELECT secret FROM server_secrets WHERE name = :name", soci::into(stored),
-        soci::use(name);
-    TicketSecret secret{};
-    if (stored.size() != 2 * secret.size()) {
-        throw std::runtime_error("the ticket key in the database is not " +
-                                 std::to_string(secret.size()) + " bytes in hex");
-    }
-    boost::algorithm::unhex(stored, secret.begin());
-    return secret;
 }
 
 void recordWriteCheck(soci::session& session, UtcMicros now) {

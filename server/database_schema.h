@@ -1,6 +1,5 @@
 #pragma once
 
-#include "game_tickets.h"
 #include "results_table.h"
 
 #include <chrono>
@@ -12,12 +11,8 @@ namespace vintor::server {
 /// Makes the results table, the replays table beside it (a game's record and its verdict for a
 /// result), the tickets' uses and the servers' keys, their indexes and their commit guards where
 /// they are missing, so that an existing database gets what a newer server needs on its first
-/// start.
+/// start; the reasons of records refused by older servers are rewritten from words to names.
 void prepareResultsAndReplaysTables(soci::session& session, const std::string& database);
-
-/// The key of the game tickets that every server on the database shares: made by the first to
-/// ask, read by the others. The tables must be prepared; throws when the stored key is damaged.
-TicketSecret ticketSecret(soci::session& session);
 
 /// Stores `now` as the time of the last write check: a write of no consequence, which fails as
 /// any write would when the database cannot be written (a read-only or full disk, a read-only

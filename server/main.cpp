@@ -24,7 +24,7 @@ int serve(const vintor::server::ServerOptions& options) {
     const ScoreCeiling ceiling;
 
     ClientLoops loops(serverThreads);
-    ScoreStore store(database);
+    ScoreStore store(database, {.ticketKeyFile = options.ticketKeyFile});
     ScoreService service(store, ceiling, options.rateLimit, {.threads = options.verifierThreads});
     const boost::asio::ip::tcp::endpoint endpoint(boost::asio::ip::make_address(options.listenHost),
                                                   options.listenPort);

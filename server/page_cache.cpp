@@ -127,7 +127,8 @@ void PageCache::read(PageQuery shown) {
             auto page = std::make_shared<Page>();
             page->readAt = Clock::now();
             page->commits = store.commits();
-            page->madeAt = utcMicrosNow();
+            // The database's time, by which the results were stamped.
+            page->madeAt = store.now();
             page->results = topResultsSince(session, periodStart(shown.period, page->madeAt),
                                             shown.verifiedOnly, pageRows);
             page->newestId = newestResultId(session);

@@ -1,5 +1,7 @@
 #include "page_language.h"
 
+#include "text/plain_text.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -24,29 +26,11 @@ constexpr std::array<LanguageTag, 2> ourLanguages{{
     {"en", PageLanguage::english},
 }};
 
-std::string_view trimmed(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && blank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && blank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-bool sameLetters(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) ==
-               std::tolower(static_cast<unsigned char>(y));
-    });
-}
-
 /// Ours of a language range such as "en-GB"; nothing for another language or "*".
 std::optional<PageLanguage> ourLanguage(std::string_view range) {
     const std::string_view primary = range.substr(0, range.find('-'));
     for (const LanguageTag& ours : ourLanguages) {
-        if (sameLetters(primary, ours.tag)) {
+        if (text::equalsIgnoringCase(primary, ours.tag)) {
             return ours.language;
         }
     }
@@ -58,9 +42,9 @@ std::optional<PageLanguage> ourLanguage(std::string_view range) {
 int weightOf(std::string_view parameters) {
     while (!parameters.empty()) {
         const std::size_t end = parameters.find(';', 1);
-        const std::string_view parameter = trimmed(parameters.substr(1, end - 1));
+        const std::string_view parameter = text::trimmed(parameters.substr(1, end - 1));
         parameters = end == std::string_view::npos ? std::string_view() : parameters.substr(end);
-        if (parameter.size() < 2 || !sameLetters(parameter.substr(0, 2), "q=")) {
+        if (parameter.size() < 2 || !text::equalsIgnoringCase(parameter.substr(0, 2), "q=")) {
             continue;
         }
         const std::string_view value = parameter.substr(2);
@@ -93,7 +77,7 @@ PageLanguage pageLanguageOf(std::string_view acceptLanguage) {
             comma == std::string_view::npos ? std::string_view() : acceptLanguage.substr(comma + 1);
         const std::size_t semicolon = item.find(';');
         const std::optional<PageLanguage> language =
-            ourLanguage(trimmed(item.substr(0, semicolon)));
+            ourLanguage(text::trimmed(item.substr(0, semicolon)));
         const int weight =
             semicolon == std::string_view::npos ? fullWeight : weightOf(item.substr(semicolon));
         if (language && weight > bestWeight) {

@@ -1,49 +1,52 @@
 #include "rate_limiter.h"
 
 #include <algorithm>
-#include <iterator>
+#include <cmath>
 
 namespace vintor::server {
 
-namespace {
+RateLimit RateLimit::perMinute(int perMinute) {
+    constexpr std::chrono::milliseconds minute{60'000};
+    return {perMinute, perMinute > 0 ? minute / perMinute : minute};
+}
 
-/// Past this many addresses the idle ones are forgotten before a new one is added.
-constexpr std::size_t addressesKept = 10'000;
-
-} // namespace
-
-bool RateLimiter::admit(const std::string& address, Clock::time_point now) {
-    if (perMinute <= 0) {
-        return true;
+RateLimiter::Admission RateLimiter::admit(const std::string& address, Clock::time_point now) {
+    if (limit.burst <= 0) {
+        return {};
     }
     const std::lock_guard guard(lock);
-    auto found = buckets.find(address);
-    if (found == buckets.end()) {
-        if (buckets.size() >= addressesKept) {
-            forgetIdle(now);
-        }
-        found = buckets.emplace(address, Bucket{static_cast<double>(perMinute), now}).first;
-    }
-    Bucket& bucket = found->second;
+    Bucket& bucket = bucketOf(address, now);
     refill(bucket, now);
-    if (bucket.tokens < 1) {
-        return false;
+    if (bucket.tokens >= 1) {
+        bucket.tokens -= 1;
+        return {};
     }
-    bucket.tokens -= 1;
-    return true;
+    const double secondsPerToken = std::chrono::duration<double>(limit.refillEvery).count();
+    const double wait = (1 - bucket.tokens) * secondsPerToken;
+    return {false, std::max(1, static_cast<int>(std::ceil(wait)))};
+}
+
+RateLimiter::Bucket& RateLimiter::bucketOf(const std::string& address, Clock::time_point now) {
+    const auto found = byAddress.find(address);
+    if (found != byAddress.end()) {
+        byAge.splice(byAge.end(), byAge, found->second);
+        return byAge.back();
+    }
+    // The address asked least lately has had the longest to refill: forgetting it costs least.
+    if (byAddress.size() >= mostAddresses) {
+        byAddress.erase(byAge.front().address);
+        byAge.pop_front();
+    }
+    byAge.push_back({address, static_cast<double>(limit.burst), now});
+    byAddress.emplace(address, std::prev(byAge.end()));
+    return byAge.back();
 }
 
 void RateLimiter::refill(Bucket& bucket, Clock::time_point now) const {
-    const std::chrono::duration<double> elapsed = now - bucket.updated;
-    bucket.tokens = std::min<double>(perMinute, bucket.tokens + elapsed.count() * perMinute / 60);
+    const double elapsed = std::chrono::duration<double>(now - bucket.updated).count();
+    const double refilled = elapsed / std::chrono::duration<double>(limit.refillEvery).count();
+    bucket.tokens = std::min<double>(limit.burst, bucket.tokens + std::max(0.0, refilled));
     bucket.updated = std::max(bucket.updated, now);
-}
-
-void RateLimiter::forgetIdle(Clock::time_point now) {
-    for (auto entry = buckets.begin(); entry != buckets.end();) {
-        refill(entry->second, now);
-        entry = entry->second.tokens >= perMinute ? buckets.erase(entry) : std::next(entry);
-    }
 }
 
 } // namespace vintor::server

@@ -1,48 +1,15 @@
 #pragma once
 
+#include "game/record_refusal.h"
 #include "game/replay_format.h"
-#include "game/replay_verifier.h"
 #include "game_tickets.h"
-#include "page_language.h"
 #include "results_table.h"
 
 #include <optional>
 #include <span>
 #include <string>
-#include <string_view>
 
 namespace vintor::server {
-
-/// Why a handed-in record does not prove its result: what its ticket says, before the game is
-/// re-played, and then what the re-play says.
-enum class RecordRefusal {
-    noTicket,
-    forgedTicket,
-    tooSoon,
-    ticketExpired,
-    /// Kept for the verdicts stored before results claimed their tickets: a verdict claimed it.
-    ticketUsed,
-    unreadable,
-    notRealTime,
-    inhumanReaction,
-    otherResult,
-    overBudget,
-    /// The record's ticket was claimed by another result, stored with it first.
-    ticketTaken,
-    /// The record goes on past the end of its game: padding that would cost a re-play for
-    /// nothing.
-    pastItsGame,
-};
-
-/// What the page says of a refusal, to the player whose record it was.
-std::string_view refusalText(RecordRefusal refusal);
-
-/// A refusal as kept with its record (its Russian text) said in `language`; a text that names
-/// no refusal stays as it is.
-std::string_view refusalTextIn(std::string_view stored, PageLanguage language);
-
-/// The re-play's refusal as the page says it; nothing for a verified game.
-std::optional<RecordRefusal> replayRefusal(Refusal refusal);
 
 /// How long after its ticket's issue a result may be stored beyond its game's own length.
 inline constexpr std::int64_t ticketLifetimeMs = 60 * 60 * 1000;

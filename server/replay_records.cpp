@@ -30,9 +30,10 @@ Reply unavailableReply(std::string_view reason) {
     return retryLaterReply(unavailable, std::string(reason), retryAfterSeconds);
 }
 
-/// "verified", or "refused: " and the reason the page gives.
-std::string verdictText(bool verified, std::string_view reason) {
-    return verified ? "verified" : "refused: " + std::string(reason);
+/// "verified", or "refused: " and the reason the page gives, in its first language.
+std::string verdictText(bool verified, const StoredRefusal& refusal) {
+    return verified ? "verified"
+                    : "refused: " + std::string(refusalWords(refusal, TextLanguage::russian));
 }
 
 /// A verdict in a plain-text body; the reason phrase stays ASCII.
@@ -115,7 +116,7 @@ void ReplayRecords::judge(soci::session& session, const std::shared_ptr<Answer>&
         return;
     }
     if (!proof->verdict.empty()) {
-        answer->give(judgedAlready(verdictText(proof->verdict == "verified", proof->reason)));
+        answer->give(judgedAlready(verdictText(proof->verdict == "verified", proof->refusal)));
         return;
     }
     const RecordOutline outline = outlineRecord(bytesOf(upload->record));
@@ -167,7 +168,7 @@ void ReplayRecords::queueReplay(const std::shared_ptr<Answer>& answer, const Upl
     const bool queued = verifiers.run(
         [this, answer, upload, score = proof.score, level = proof.level](soci::session&) {
             const ReplayVerdict verdict = verifyReplay(bytesOf(upload->record), score, level);
-            keep(answer, upload, {replayRefusal(verdict.refusal), verdict.reason, {}});
+            keep(answer, upload, {verdict.refusal, verdict.reason, {}});
         },
         [answer] { answer->give(unavailableReply("the record could not be verified")); });
     if (!queued) {
@@ -177,19 +178,19 @@ void ReplayRecords::queueReplay(const std::shared_ptr<Answer>& answer, const Upl
 
 void ReplayRecords::keep(const std::shared_ptr<Answer>& answer, const Upload& upload,
                          RecordJudgement judgement) {
-    const bool verified = !judgement.refusal;
-    const std::string reason(verified ? "" : refusalText(*judgement.refusal));
-    if (!verified) {
+    if (judgement.refusal) {
         logLine(LogArea::records, "vintor-scores: the record of result " +
-                                      std::to_string(upload->id) + " is refused (" + reason +
+                                      std::to_string(upload->id) + " is refused (" +
+                                      std::string(refusalName(*judgement.refusal)) +
                                       "): " + judgement.detail);
     }
-    RecordVerdict row{upload->id, std::move(upload->record), verified, reason};
+    RecordVerdict row{upload->id, std::move(upload->record), judgement.refusal};
     // Stored whether or not its sender still waits: each result's record is judged once, and a
     // sender told to come back later hears the verdict then. The lease goes when it is stored.
     store.submitRecord(
         std::move(row), Clock::now(),
-        [answer, upload, verdict = verdictText(verified, reason)](const WriteOutcome& outcome) {
+        [answer, upload, verdict = verdictText(!judgement.refusal, {judgement.refusal, {}})](
+            const WriteOutcome& outcome) {
             // Given back before the answer goes: its sender may send again at once.
             upload->lease = BodyLease();
             upload->place = VerifierPlace();

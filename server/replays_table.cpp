@@ -2,6 +2,7 @@
 
 #include <boost/algorithm/hex.hpp>
 #include <iterator>
+#include <utility>
 
 namespace vintor::server {
 
@@ -32,30 +33,45 @@ std::string recordParameter(const soci::session& session, const std::string& rec
     return hex;
 }
 
+/// A refusal as its reason column keeps it: a code's name, or the words of a refusal stored
+/// before codes; a name that a newer server gave shows as it is.
+StoredRefusal readRefusal(std::string reason) {
+    if (const std::optional<RecordRefusal> code = refusalNamed(reason)) {
+        return {code, {}};
+    }
+    return {std::nullopt, std::move(reason)};
+}
+
 } // namespace
+
+std::string_view refusalWords(const StoredRefusal& refusal, TextLanguage language) {
+    return refusal.code ? refusalText(*refusal.code, language) : std::string_view(refusal.words);
+}
 
 std::optional<ResultProof> resultProof(soci::session& session, long long id) {
     ResultProof proof;
     long long createdAt = 0;
     soci::indicator tokenState = soci::i_null;
     soci::indicator verdictState = soci::i_null;
+    std::string reason;
     soci::indicator reasonState = soci::i_null;
     session << "SELECT r.score, r.level, r.created_at, r.token, v.verdict, v.reason"
                " FROM results r LEFT JOIN replays v ON v.result_id = r.id WHERE r.id = :id",
         soci::into(proof.score), soci::into(proof.level), soci::into(createdAt),
         soci::into(proof.token, tokenState), soci::into(proof.verdict, verdictState),
-        soci::into(proof.reason, reasonState), soci::use(id);
+        soci::into(reason, reasonState), soci::use(id);
     if (!session.got_data()) {
         return std::nullopt;
     }
     proof.createdAt = createdAt;
     for (const auto& [state, text] :
          {std::pair{tokenState, &proof.token}, std::pair{verdictState, &proof.verdict},
-          std::pair{reasonState, &proof.reason}}) {
+          std::pair{reasonState, &reason}}) {
         if (state != soci::i_ok) {
             text->clear();
         }
     }
+    proof.refusal = readRefusal(std::move(reason));
     return proof;
 }
 
@@ -65,13 +81,14 @@ std::optional<OwnResult> ownResult(soci::session& session, long long id) {
     long long createdAt = 0;
     int verified = 0;
     soci::indicator verdictState = soci::i_null;
+    std::string reason;
     soci::indicator reasonState = soci::i_null;
     session << "SELECT r.id, r.name, r.score, r.level, r.created_at, r.verified, v.verdict,"
                " v.reason FROM results r LEFT JOIN replays v ON v.result_id = r.id"
                " WHERE r.id = :id",
         soci::into(resultId), soci::into(own.result.name), soci::into(own.result.score),
         soci::into(own.result.level), soci::into(createdAt), soci::into(verified),
-        soci::into(own.verdict, verdictState), soci::into(own.reason, reasonState), soci::use(id);
+        soci::into(own.verdict, verdictState), soci::into(reason, reasonState), soci::use(id);
     if (!session.got_data()) {
         return std::nullopt;
     }
@@ -82,8 +99,9 @@ std::optional<OwnResult> ownResult(soci::session& session, long long id) {
         own.verdict.clear();
     }
     if (reasonState != soci::i_ok) {
-        own.reason.clear();
+        reason.clear();
     }
+    own.refusal = readRefusal(std::move(reason));
     return own;
 }
 
@@ -120,13 +138,13 @@ bool VerdictInsert::insert(const RecordVerdict& verdict, UtcMicros verifiedAt) {
                               soci::use(record), soci::into(insertedId)));
     }
     resultId = verdict.resultId;
-    verdictText = verdict.verified ? "verified" : "refused";
-    reason = verdict.reason;
+    verdictText = verdict.verified() ? "verified" : "refused";
+    reason = verdict.refusal ? refusalName(*verdict.refusal) : "";
     verifiedAtBound = verifiedAt;
     record = recordParameter(session, verdict.record);
     const bool inserted = recordInsert->execute(true);
     recordInsert->fetch();
-    if (inserted && verdict.verified) {
+    if (inserted && verdict.verified()) {
         markVerified();
     }
     return inserted;

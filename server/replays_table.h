@@ -1,12 +1,26 @@
 #pragma once
 
+#include "game/record_refusal.h"
 #include "results_table.h"
 
 #include <optional>
 #include <soci/soci.h>
 #include <string>
+#include <string_view>
 
 namespace vintor::server {
+
+/// Why a stored record was refused: its code, or, for a record refused before refusals were
+/// stored by name, the words it was refused in when they name no code.
+struct StoredRefusal {
+    std::optional<RecordRefusal> code;
+    std::string words;
+
+    bool operator==(const StoredRefusal&) const = default;
+};
+
+/// What a stored refusal says in `language`: its code's words, or its own words as they are.
+std::string_view refusalWords(const StoredRefusal& refusal, TextLanguage language);
 
 /// What a record handed in for a result is held against.
 struct ResultProof {
@@ -19,7 +33,7 @@ struct ResultProof {
     /// "verified" or "refused" when the result has a record already, and why it was refused;
     /// empty when it has none.
     std::string verdict;
-    std::string reason;
+    StoredRefusal refusal;
 };
 
 /// The stored result `id` with its token and its record's verdict; nothing when there is no
@@ -34,7 +48,7 @@ struct OwnResult {
     StoredResult result;
     /// "verified", "refused" or empty when no record was handed in, and why it was refused.
     std::string verdict;
-    std::string reason;
+    StoredRefusal refusal;
 };
 
 /// The result `id` with its record's verdict; nothing when there is no such result.
@@ -56,9 +70,10 @@ struct RecordVerdict {
     long long resultId = 0;
     /// The record's bytes.
     std::string record;
-    bool verified = false;
-    /// Why it was refused, as the page says it; empty when verified.
-    std::string reason;
+    /// Why it was refused; nothing when it is verified.
+    std::optional<RecordRefusal> refusal;
+
+    bool verified() const { return !refusal; }
 };
 
 /// Stores records and their verdicts within the transaction under way, through statements
@@ -80,6 +95,7 @@ private:
     // Bound once to the statements.
     long long resultId = 0;
     std::string verdictText;
+    /// The refusal's name; empty for a verified record.
     std::string reason;
     long long verifiedAtBound = 0;
     std::string record;

@@ -1,7 +1,7 @@
 #include "score_page.h"
 
 #include "protocol/score_protocol.h"
-#include "record_judgement.h"
+#include "text/plain_text.h"
 
 #include <algorithm>
 #include <array>
@@ -153,13 +153,13 @@ void appendRow(std::string& html, const std::string& rank, const StoredResult& r
         html += " bgcolor=\"#b9f0a0\">";
     }
     html += "<td class=\"number\">" + rank + "</td>";
-    html += "<td>" + escapeHtml(result.name);
+    html += "<td>" + text::escapedHtml(result.name);
     if (marked && highlight.yours) {
         html += "<span class=\"yours\"> &mdash; " + std::string(texts.yours) + "</span>";
     }
     if (marked && own != nullptr && own->verdict == "refused") {
         html += "<br><span class=\"refused\">" + std::string(texts.refused) +
-                escapeHtml(refusalTextIn(own->reason, language)) + "</span>";
+                text::escapedHtml(refusalWords(own->refusal, language)) + "</span>";
     }
     html += "</td>";
     html += "<td class=\"number\">" + std::to_string(result.score) + "</td>";
@@ -174,33 +174,6 @@ void appendRow(std::string& html, const std::string& rank, const StoredResult& r
 }
 
 } // namespace
-
-std::string escapeHtml(std::string_view text) {
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            escaped += "&amp;";
-            break;
-        case '<':
-            escaped += "&lt;";
-            break;
-        case '>':
-            escaped += "&gt;";
-            break;
-        case '"':
-            escaped += "&quot;";
-            break;
-        case '\'':
-            escaped += "&#39;";
-            break;
-        default:
-            escaped += c;
-        }
-    }
-    return escaped;
-}
 
 std::string renderScorePage(const std::vector<StoredResult>& results, PageQuery shown,
                             Highlight highlight, UtcMicros madeAt, const OwnResult* own,

@@ -14,9 +14,6 @@ namespace vintor::server {
 /// How many results the page lists.
 constexpr int pageRows = 100;
 
-/// Escapes the five characters that mean something in HTML text and attributes.
-std::string escapeHtml(std::string_view text);
-
 /// The row the page marks: the result that arrived last, or the reader's own.
 struct Highlight {
     long long id = 0;

@@ -4,8 +4,6 @@
 #include "protocol/score_protocol.h"
 #include "result_cookie.h"
 
-#include <boost/algorithm/string/predicate.hpp>
-#include <boost/algorithm/string/trim.hpp>
 #include <chrono>
 
 namespace vintor::server {
@@ -18,6 +16,13 @@ using namespace http_status;
 constexpr int readerThreads = 2;
 /// How often overdue requests are looked for: the deadlines leave this much room.
 constexpr std::chrono::milliseconds deadlineTick{100};
+
+/// Tickets one client address is issued: a game's worth of them at once (a player who reloads
+/// the page or starts over a few times), then one every 10 s. An honest player asks once a game
+/// and once more every 30 minutes of a long one, so this serves dozens of players behind one
+/// address, while a script that mints tickets to find a lucky seed gets 360 an hour, not
+/// thousands a second.
+constexpr RateLimit ticketLimit{10, std::chrono::seconds(10)};
 
 /// How long the outcome of the last write speaks for the database's health: past it, a health
 /// check asks for a write of its own.
@@ -46,25 +51,7 @@ Reply methodRefused(std::string reason, std::string_view allowed) {
     return refused;
 }
 
-/// A record's media type, parameters aside and in any letter case.
-bool isRecordType(std::string_view contentType) {
-    std::string_view type = contentType.substr(0, contentType.find(';'));
-    return boost::algorithm::iequals(boost::algorithm::trim_copy(type),
-                                     score_protocol::replayContentType);
-}
-
 } // namespace
-
-Reply textReply(unsigned status, std::string reason) {
-    std::string body = reason + "\n";
-    return {status, std::move(reason), "text/plain; charset=utf-8", std::move(body), {}};
-}
-
-Reply retryLaterReply(unsigned status, std::string reason, int seconds) {
-    Reply reply = textReply(status, std::move(reason));
-    reply.fields.emplace_back("Retry-After", std::to_string(seconds));
-    return reply;
-}
 
 std::size_t bodyLimit(std::string_view method, std::string_view target) {
     const bool upload = method == "POST" && pathOf(target) == score_protocol::replayPath;
@@ -73,9 +60,11 @@ std::size_t bodyLimit(std::string_view method, std::string_view target) {
 
 ScoreService::ScoreService(ScoreStore& store, const ScoreCeiling& ceiling, int submissionsPerMinute,
                            VerifierLimits verifiers)
-    : store(store), ceiling(ceiling), tickets(store.ticketSecret()), limiter(submissionsPerMinute),
-      uploadLimiter(submissionsPerMinute), pages(store, readerThreads),
-      records(store, tickets, verifiers),
+    : store(store), ceiling(ceiling), tickets(store.ticketSecret()),
+      limiter(RateLimit::perMinute(submissionsPerMinute)),
+      uploadLimiter(RateLimit::perMinute(submissionsPerMinute)),
+      ticketLimiter(submissionsPerMinute > 0 ? ticketLimit : RateLimit{}),
+      pages(store, readerThreads), records(store, tickets, verifiers),
       deadlineWatch([this](const std::stop_token& stop) { watchDeadlines(stop); }) {}
 
 void ScoreService::watchDeadlines(const std::stop_token& stop) {
@@ -137,9 +126,16 @@ void ScoreService::answer(Request request, Send send) {
                  pageLanguageOf(request.acceptLanguage), std::move(send));
 }
 
-void ScoreService::answerTicket(const Request& request, const Send& send) const {
+void ScoreService::answerTicket(const Request& request, const Send& send) {
     if (request.method != "POST") {
         send(methodRefused("tickets are issued to POST", postMethods));
+        return;
+    }
+    const RateLimiter::Admission admission =
+        ticketLimiter.admit(request.clientAddress, RateLimiter::Clock::now());
+    if (!admission.admitted) {
+        send(retryLaterReply(tooManyRequests, "too many tickets for this address, try again later",
+                             admission.retryAfterSeconds));
         return;
     }
     // Issuing asks nothing of the database: a ticket is checked by its MAC alone.
@@ -164,7 +160,7 @@ void ScoreService::answerUpload(Request request, Send send) {
         send(methodRefused("records are handed in with POST", postMethods));
         return;
     }
-    if (!isRecordType(request.contentType)) {
+    if (!score_protocol::isReplayContentType(request.contentType)) {
         send(textReply(badRequest, "the content type is not " +
                                        std::string(score_protocol::replayContentType)));
         return;
@@ -174,9 +170,11 @@ void ScoreService::answerUpload(Request request, Send send) {
         send(textReply(badRequest, "no usable result cookie"));
         return;
     }
-    if (!uploadLimiter.admit(request.clientAddress, RateLimiter::Clock::now())) {
+    const RateLimiter::Admission admission =
+        uploadLimiter.admit(request.clientAddress, RateLimiter::Clock::now());
+    if (!admission.admitted) {
         send(retryLaterReply(tooManyRequests, "too many records from this address, try again later",
-                             uploadLimiter.secondsPerResult()));
+                             admission.retryAfterSeconds));
         return;
     }
     records.upload({cookie.id,
@@ -189,9 +187,11 @@ void ScoreService::answerUpload(Request request, Send send) {
 }
 
 void ScoreService::answerSubmission(std::string_view query, const Request& request, Send send) {
-    if (!limiter.admit(request.clientAddress, RateLimiter::Clock::now())) {
+    const RateLimiter::Admission admission =
+        limiter.admit(request.clientAddress, RateLimiter::Clock::now());
+    if (!admission.admitted) {
         send(retryLaterReply(tooManyRequests, "too many results from this address, try again later",
-                             limiter.secondsPerResult()));
+                             admission.retryAfterSeconds));
         return;
     }
     SubmissionCheck check = checkSubmission(query, ceiling);

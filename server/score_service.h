@@ -57,7 +57,7 @@ std::size_t bodyLimit(std::string_view method, std::string_view target);
 class ScoreService {
 public:
     /// Each client address may store `submissionsPerMinute` results, and hand in as many records,
-    /// a minute; 0 turns both limits off.
+    /// a minute, and is issued tickets at the pace of games; 0 turns all three limits off.
     ScoreService(ScoreStore& store, const ScoreCeiling& ceiling, int submissionsPerMinute,
                  VerifierLimits verifiers);
 
@@ -67,7 +67,7 @@ public:
     void answer(Request request, Send send);
 
 private:
-    void answerTicket(const Request& request, const Send& send) const;
+    void answerTicket(const Request& request, const Send& send);
     void answerHealth(Send send);
     void answerSubmission(std::string_view query, const Request& request, Send send);
     void answerUpload(Request request, Send send);
@@ -79,6 +79,7 @@ private:
     const GameTickets tickets;
     RateLimiter limiter;
     RateLimiter uploadLimiter;
+    RateLimiter ticketLimiter;
     PageCache pages;
     ReplayRecords records;
     std::mutex tickLock;

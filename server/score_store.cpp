@@ -4,9 +4,12 @@
 #include "database_schema.h"
 #include "result_cookie.h"
 #include "server_log.h"
+#include "server_options.h"
+#include "ticket_key.h"
 
 #include <algorithm>
 #include <exception>
+#include <sys/stat.h>
 
 namespace vintor::server {
 
@@ -15,6 +18,19 @@ namespace {
 /// A lot with less time than this left before its commit deadline is not tried any more.
 constexpr std::chrono::milliseconds shortestCommit{50};
 
+/// Says in the log when the SQLite `file` is open to other users: it holds the results' tokens,
+/// with which anyone who reads them hands in records for results not theirs. A file this server
+/// made is not; one made by an older server or by hand may be.
+void warnWhenOpenToOthers(const std::string& file) {
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0 || (status.st_mode & (S_IRWXG | S_IRWXO)) == 0) {
+        return;
+    }
+    logLine(LogArea::storage, "vintor-scores: the database " + file +
+                                  " is open to other users, and with it the results' tokens:"
+                                  " chmod 600 it and its -wal and -shm files");
+}
+
 } // namespace
 
 ScoreStore::Pending::Pending(Row row, std::string token, UtcMicros createdAt,
@@ -22,20 +38,27 @@ ScoreStore::Pending::Pending(Row row, std::string token, UtcMicros createdAt,
     : row(std::move(row)), token(std::move(token)), createdAt(createdAt),
       answer(std::move(done), arrived) {}
 
-ScoreStore::ScoreStore(const std::string& database, UtcClock clock)
-    : address(database), commitsGuarded(isPostgresql(database)), clock(std::move(clock)) {
+ScoreStore::ScoreStore(const std::string& database, StoreSetup setup)
+    : address(database), commitsGuarded(isPostgresql(database)), clock(std::move(setup.clock)),
+      databaseClock(setup.databaseClock ? std::move(setup.databaseClock)
+                                        : databaseClockReading(database)) {
     connectDatabase(writerConnection, database);
-    // Before the tickets' key is made: a key that was never stored has no business in the log.
+    if (!commitsGuarded) {
+        warnWhenOpenToOthers(database);
+    }
+    // Before the tickets' key is settled: a database that cannot be written says so first.
     try {
         prepareResultsAndReplaysTables(writerConnection, database);
         soci::transaction transaction(writerConnection);
-        recordWriteCheck(writerConnection, this->clock());
+        recordWriteCheck(writerConnection, now());
         transaction.commit();
     } catch (const soci::soci_error& error) {
         throw std::runtime_error("the database cannot be written: " + problemOf(error));
     }
     noteWrite(true, {});
-    secret = vintor::server::ticketSecret(writerConnection);
+    secret =
+        loadTicketKey(writerConnection, setup.ticketKeyFile.empty() ? defaultTicketKeyFile(database)
+                                                                    : setup.ticketKeyFile);
     resultInsert.emplace(writerConnection);
     writer = std::thread([this] { writeQueued(); });
 }
@@ -50,17 +73,17 @@ ScoreStore::~ScoreStore() {
 }
 
 void ScoreStore::submit(Submission submission, Committed done) {
-    enqueue(std::make_shared<Pending>(std::move(submission), newResultToken(), clock(),
-                                      Clock::now(), std::move(done)));
+    enqueue(std::make_shared<Pending>(std::move(submission), newResultToken(), now(), Clock::now(),
+                                      std::move(done)));
 }
 
 void ScoreStore::submitRecord(RecordVerdict verdict, Clock::time_point arrived, Committed done) {
-    enqueue(std::make_shared<Pending>(std::move(verdict), std::string(), clock(), arrived,
+    enqueue(std::make_shared<Pending>(std::move(verdict), std::string(), now(), arrived,
                                       std::move(done)));
 }
 
 void ScoreStore::probeWrite(Committed done) {
-    enqueue(std::make_shared<Pending>(WriteProbe{}, std::string(), clock(), Clock::now(),
+    enqueue(std::make_shared<Pending>(WriteProbe{}, std::string(), now(), Clock::now(),
                                       std::move(done)));
 }
 
@@ -191,7 +214,7 @@ void ScoreStore::answerLot(const Batch& batch, const std::vector<WriteOutcome>& 
         std::ranges::any_of(batch, [](const std::shared_ptr<Pending>& pending) {
             const auto* verdict = std::get_if<RecordVerdict>(&pending->row);
             return std::holds_alternative<Submission>(pending->row) ||
-                   (verdict != nullptr && verdict->verified);
+                   (verdict != nullptr && verdict->verified());
         });
     if (stored && pagesChanged) {
         committedBatches.fetch_add(1);
@@ -209,10 +232,11 @@ void ScoreStore::answerLot(const Batch& batch, const std::vector<WriteOutcome>& 
 
 std::vector<WriteOutcome> ScoreStore::insert(const Batch& batch, Clock::time_point commitBefore) {
     // Both taken before the database is asked anything: it may keep us waiting from here on.
+    // The deadline is read against the database's clock as it commits.
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(commitBefore - Clock::now());
-    const UtcMicros deadline =
-        utcMicrosNow() + std::chrono::duration_cast<std::chrono::microseconds>(left).count();
+    const UtcMicros deadline = utcMicrosNow() + databaseClock.offsetMicros() +
+                               std::chrono::duration_cast<std::chrono::microseconds>(left).count();
     if (!commitsGuarded) {
         // SQLite waits for another writer's lock only as long as the lot may take.
         writerConnection << "PRAGMA busy_timeout=" + std::to_string(left.count());

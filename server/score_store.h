@@ -1,6 +1,7 @@
 #pragma once
 
 #include "answer_once.h"
+#include "database_clock.h"
 #include "game_tickets.h"
 #include "replays_table.h"
 #include "reply.h"
@@ -35,6 +36,16 @@ struct WriteOutcome {
 /// The server's time, in microseconds since 1970: the system's, or a test's.
 using UtcClock = std::function<UtcMicros()>;
 
+/// What a store needs besides its database.
+struct StoreSetup {
+    /// The file of the tickets' key (see ticket_key.h); empty for the one beside the database.
+    std::string ticketKeyFile{};
+    /// This machine's time: the system's, or a test's.
+    UtcClock clock = utcMicrosNow;
+    /// How the database's clock is read; empty for the database's own way.
+    DatabaseClock::Reading databaseClock{};
+};
+
 /// Writes submissions into the table of results, and the records handed in for them into the
 /// table of replays, in SQLite (a file path) or PostgreSQL (a
 /// "postgresql://" address), through one SOCI code path. One writer thread commits everything
@@ -61,10 +72,12 @@ public:
         Clock::time_point known;
     };
 
-    /// Opens the database, prepares its tables, reads the tickets' key and proves that the
-    /// database takes writes; throws soci::soci_error, or std::runtime_error when the database
-    /// can be read but not written. Results are stamped with the time `clock` tells.
-    explicit ScoreStore(const std::string& database, UtcClock clock = utcMicrosNow);
+    /// Opens the database, prepares its tables, reads the tickets' key from its file (making it
+    /// when it is missing), measures the database's clock and proves that the database takes
+    /// writes; throws soci::soci_error, or std::runtime_error when the database can be read but
+    /// not written or the key cannot be had. Results are stamped with the time the setup's clock
+    /// tells, set by the database's.
+    explicit ScoreStore(const std::string& database, StoreSetup setup = {});
     ~ScoreStore();
     ScoreStore(const ScoreStore&) = delete;
     ScoreStore& operator=(const ScoreStore&) = delete;
@@ -72,8 +85,8 @@ public:
     const std::string& database() const { return address; }
     /// The key every server on this database signs its game tickets with.
     const TicketSecret& ticketSecret() const { return secret; }
-    /// The time results are stamped with now.
-    UtcMicros now() const { return clock(); }
+    /// The time results are stamped and tickets issued with now: the database's.
+    UtcMicros now() const { return clock() + databaseClock.offsetMicros(); }
 
     /// Queues a result; `done` runs once, on the writer thread after its commit, or on the
     /// thread of submit() or expireOverdue() when it is refused. The result gets a fresh token.
@@ -142,6 +155,7 @@ private:
     const std::string address;
     const bool commitsGuarded;
     const UtcClock clock;
+    const DatabaseClock databaseClock;
     soci::session writerConnection;
     /// Prepared once for all lots, on the writer's connection.
     std::optional<ResultInsert> resultInsert;

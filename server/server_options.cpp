@@ -1,5 +1,7 @@
 #include "server_options.h"
 
+#include "database_connection.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
@@ -45,9 +47,9 @@ bool readListen(std::string_view text, ServerOptions& options) {
 } // namespace
 
 const char* const serverUsage =
-    R"(Usage: vintor-scores [--listen ADDRESS:PORT] [--db PATH|postgresql://...] [--rate-limit N]
-                     [--verifiers N] [--trusted-proxy ADDRESS]... [--access-log on|off]
-                     [--log AREA,-AREA,...]
+    R"(Usage: vintor-scores [--listen ADDRESS:PORT] [--db PATH|postgresql://...] [--ticket-key FILE]
+                     [--rate-limit N] [--verifiers N] [--trusted-proxy ADDRESS]...
+                     [--access-log on|off] [--log AREA,-AREA,...]
 
 The score server of Vintor 3.0: stores the results the game sends and serves the high-score page.
 
@@ -55,8 +57,13 @@ The score server of Vintor 3.0: stores the results the game sends and serves the
   --db PATH              a SQLite file (default $XDG_DATA_HOME/vintor-scores/scores.db,
                          or ~/.local/share/vintor-scores/scores.db)
   --db postgresql://...  a PostgreSQL database, shared by any number of servers
+  --ticket-key FILE      the key game tickets are signed with, the same file for every server on
+                         the database; made (mode 0600) when missing, refused when others may
+                         read it (default: the SQLite file's path and .key, or for PostgreSQL
+                         tickets.key in the default database's folder)
   --rate-limit N         results a minute accepted from one client address, and as many records
-                         of games (default 30; 0: no limit)
+                         of games; tickets, 10 at once and then one every 10 s (default 30;
+                         0: no limits)
   --verifiers N          threads that re-play the records of games handed in (default: one fewer
                          than the machine's hardware threads, at least 1)
   --trusted-proxy ADDRESS  a proxy (repeat for more) whose PROXY protocol header (version 2),
@@ -81,9 +88,9 @@ std::optional<ServerOptions> parseServerOptions(const std::vector<std::string_vi
             options.help = true;
             continue;
         }
-        if (option != "--listen" && option != "--db" && option != "--rate-limit" &&
-            option != "--verifiers" && option != "--log" && option != "--trusted-proxy" &&
-            option != "--access-log") {
+        if (option != "--listen" && option != "--db" && option != "--ticket-key" &&
+            option != "--rate-limit" && option != "--verifiers" && option != "--log" &&
+            option != "--trusted-proxy" && option != "--access-log") {
             error = "unknown option " + std::string(option);
             return std::nullopt;
         }
@@ -97,6 +104,9 @@ std::optional<ServerOptions> parseServerOptions(const std::vector<std::string_vi
             valid = readListen(value, options);
         } else if (option == "--db") {
             options.database = value;
+            valid = !value.empty();
+        } else if (option == "--ticket-key") {
+            options.ticketKeyFile = value;
             valid = !value.empty();
         } else if (option == "--rate-limit") {
             const std::optional<int> limit = readCount(value, 1'000'000);
@@ -143,6 +153,14 @@ std::optional<LogAreas> chosenLogAreas(const char* environmentList, const Server
 
 int machineVerifierThreads() {
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()) - 1);
+}
+
+std::string defaultTicketKeyFile(const std::string& database) {
+    if (isPostgresql(database)) {
+        return (std::filesystem::path(defaultDatabasePath()).parent_path() / "tickets.key")
+            .string();
+    }
+    return database + ".key";
 }
 
 std::string defaultDatabasePath() {

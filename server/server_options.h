@@ -21,6 +21,8 @@ struct ServerOptions {
     unsigned short listenPort = score_protocol::defaultPort;
     /// A SQLite file path or a "postgresql://" address; empty for the default file.
     std::string database;
+    /// The file of the tickets' key; empty for defaultTicketKeyFile()'s.
+    std::string ticketKeyFile;
     /// Submissions a minute per client address; 0 turns the limit off.
     int rateLimit = 30;
     /// Threads that re-play the records handed in.
@@ -45,6 +47,11 @@ std::optional<LogAreas> chosenLogAreas(const char* environmentList, const Server
 /// The SQLite file used when --db is not given: $XDG_DATA_HOME/vintor-scores/scores.db, or
 /// ~/.local/share/vintor-scores/scores.db. Makes the folder when it is missing.
 std::string defaultDatabasePath();
+
+/// The file of the tickets' key unless --ticket-key names one: beside a SQLite file, as
+/// "<file>.key"; for PostgreSQL tickets.key in the folder of the default database (made when it
+/// is missing).
+std::string defaultTicketKeyFile(const std::string& database);
 
 extern const char* const serverUsage;
 

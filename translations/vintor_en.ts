@@ -105,31 +105,8 @@
         <translation>the server sent no game record</translation>
     </message>
     <message>
-        <source>сервер ответил не по HTTP</source>
-        <translation>the server did not answer in HTTP</translation>
-    </message>
-    <message>
         <source>ссылка ведёт не на сервер рекордов</source>
         <translation>the link does not lead to the score server</translation>
-    </message>
-</context>
-<context>
-    <name>vintor::ReplayViewing</name>
-    <message>
-        <source>запись повреждена</source>
-        <translation>the record is damaged</translation>
-    </message>
-    <message>
-        <source>игра в записи шла не в настоящем времени</source>
-        <translation>the game in the record did not run in real time</translation>
-    </message>
-    <message>
-        <source>попадания в записи быстрее реакции человека</source>
-        <translation>the hits in the record are faster than a human can react</translation>
-    </message>
-    <message>
-        <source>запись длиннее любой честной игры</source>
-        <translation>the record is longer than any fair game</translation>
     </message>
 </context>
 <context>
@@ -170,14 +147,6 @@
         <translation>the page is too complex to show</translation>
     </message>
     <message>
-        <source>слишком много переадресаций</source>
-        <translation>too many redirects</translation>
-    </message>
-    <message>
-        <source>переадресация на недопустимый адрес</source>
-        <translation>a redirect to a forbidden address</translation>
-    </message>
-    <message>
         <source>страница</source>
         <translation>the page</translation>
     </message>
@@ -200,6 +169,10 @@
 </context>
 <context>
     <name>vintor::failure_reasons</name>
+    <message>
+        <source>сервер ответил не по HTTP</source>
+        <translation>the server did not answer in HTTP</translation>
+    </message>
     <message>
         <source>соединение отвергнуто</source>
         <translation>connection refused</translation>

@@ -1,8 +1,12 @@
 #include "frame_ticker.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <optional>
 #include <utility>
 
 #ifdef Q_OS_LINUX
@@ -11,8 +15,6 @@
 #include <sys/timerfd.h>
 #include <system_error>
 #include <unistd.h>
-#else
-#include <QTimer>
 #endif
 
 #ifdef VINTOR_SHARED_WAKE_UPS
@@ -52,6 +54,12 @@ public:
         timerfd_settime(alarm, 0, &when, nullptr);
     }
 
+    /// Neither rings nor stays rung.
+    void silence() {
+        const itimerspec never{};
+        timerfd_settime(alarm, 0, &never, nullptr);
+    }
+
 private:
     static int checked(int descriptor) {
         if (descriptor < 0) {
@@ -79,6 +87,8 @@ public:
     void ringIn(FrameTime delay) {
         timer.start(std::chrono::ceil<std::chrono::milliseconds>(delay));
     }
+
+    void silence() { timer.stop(); }
 
 private:
     QTimer timer;
@@ -152,26 +162,175 @@ class SharedWakeUps {};
 
 namespace {
 
-QElapsedTimer startedTimer() {
-    QElapsedTimer timer;
-    timer.start();
-    return timer;
+/// The steady clock, counting from now.
+FrameTimeSource steadyClock() {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    return [sinceStart] {
+        return std::chrono::duration_cast<FrameTime>(
+            std::chrono::nanoseconds(sinceStart.nsecsElapsed()));
+    };
 }
+
+/// What can change the screen from outside the game: the pointer, the keys (shortcuts among
+/// them), and the window shown, exposed, resized or made full screen.
+constexpr std::array wakingEvents{
+    QEvent::MouseButtonPress,
+    QEvent::MouseButtonDblClick,
+    QEvent::MouseMove,
+    QEvent::KeyPress,
+    QEvent::ShortcutOverride,
+    QEvent::Show,
+    QEvent::Expose,
+    QEvent::Resize,
+    QEvent::WindowStateChange,
+};
 
 } // namespace
 
-FrameTicker::FrameTicker(std::function<void()> tickBody)
-    : body(std::move(tickBody)), sinceStart(startedTimer()), clock([this] {
-          return std::chrono::duration_cast<FrameTime>(
-              std::chrono::nanoseconds(sinceStart.nsecsElapsed()));
-      }),
+/// The window timers, stopped while their firings would change nothing, and started again on
+/// the beats they kept.
+class RestingTimers {
+public:
+    RestingTimers(std::vector<WindowTimer> timers, FrameTimeSource timeSource)
+        : now(std::move(timeSource)), alarm([this] { fireOnTheBeat(); }) {
+        for (WindowTimer& timer : timers) {
+            resting.push_back({std::move(timer)});
+        }
+        for (Resting& each : resting) {
+            QObject::connect(each.window.timer, &QTimer::timeout, &context, [this, &each] {
+                if (!firing) {
+                    each.beat.firedByItself();
+                    setAlarm();
+                }
+            });
+        }
+    }
+    RestingTimers(const RestingTimers&) = delete;
+    RestingTimers& operator=(const RestingTimers&) = delete;
+
+    /// Stops each running timer whose firing now would change nothing.
+    void rest() {
+        const FrameTime time = now();
+        for (Resting& each : resting) {
+            QTimer& timer = *each.window.timer;
+            // One due at every turn of the event loop has no beat to keep.
+            if (!timer.isActive() || timer.interval() <= 0 || each.window.acts()) {
+                continue;
+            }
+            each.beat.rest(time, std::chrono::milliseconds(timer.remainingTime()),
+                           std::chrono::milliseconds(timer.interval()));
+            each.stopped = true;
+            timer.stop();
+        }
+        setAlarm();
+    }
+
+    /// Starts every stopped timer again, to fire next when it would have.
+    void resume() {
+        const FrameTime time = now();
+        for (Resting& each : resting) {
+            // One started meanwhile by the window's own rules keeps that start.
+            if (each.stopped && !each.window.timer->isActive()) {
+                each.beat.resume(time);
+                each.window.timer->start();
+            }
+            each.stopped = false;
+        }
+        setAlarm();
+    }
+
+private:
+    struct Resting {
+        WindowTimer window;
+        TimerBeat beat;
+        bool stopped = false;
+    };
+
+    /// The alarm rang: each timer whose beat has come fires, started afresh.
+    void fireOnTheBeat() {
+        const FrameTime time = now();
+        for (Resting& each : resting) {
+            const std::optional<FrameTime> due = each.beat.alarmAt();
+            if (!due || *due > time) {
+                continue;
+            }
+            QTimer& timer = *each.window.timer;
+            if (std::chrono::milliseconds(timer.interval()) != each.beat.interval()) {
+                each.beat.restarted();
+                continue;
+            }
+            timer.start();
+            each.beat.firedByAlarm(time);
+            firing = true;
+            // The timer's own signal, so that whatever it drives runs as at any firing.
+            QMetaObject::invokeMethod(&timer, "timeout");
+            firing = false;
+        }
+        setAlarm();
+    }
+
+    void setAlarm() {
+        std::optional<FrameTime> next;
+        for (const Resting& each : resting) {
+            const std::optional<FrameTime> due = each.beat.alarmAt();
+            if (due && (!next || *due < *next)) {
+                next = due;
+            }
+        }
+        if (next) {
+            alarm.ringIn(*next - now());
+        } else {
+            alarm.silence();
+        }
+    }
+
+    FrameTimeSource now;
+    std::vector<Resting> resting;
+    TickAlarm alarm;
+    /// Ends the connections to the timers with this.
+    QObject context;
+    /// The alarm is firing a timer, which is no firing by its own countdown.
+    bool firing = false;
+};
+
+FrameTicker::FrameTicker(std::function<void()> tickBody, std::function<bool()> still,
+                         std::vector<WindowTimer> timers, FrameTimeSource timeSource)
+    : body(std::move(tickBody)), still(std::move(still)),
+      now(timeSource ? std::move(timeSource) : steadyClock()), clock(now),
       alarm(std::make_unique<TickAlarm>([this] { onAlarm(); })),
-      sharedWakeUps(std::make_unique<SharedWakeUps>()) {}
+      sharedWakeUps(std::make_unique<SharedWakeUps>()) {
+    // A window timer that acts wakes the ticks to show what it did.
+    for (const WindowTimer& timer : timers) {
+        connect(timer.timer, &QTimer::timeout, this, &FrameTicker::wake);
+    }
+    restingTimers = std::make_unique<RestingTimers>(std::move(timers), now);
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+        application->installEventFilter(this);
+    }
+}
 
 FrameTicker::~FrameTicker() = default;
 
 void FrameTicker::start() {
     alarm->ringIn(clock.untilNextTick());
+}
+
+void FrameTicker::wake() {
+    if (!asleep) {
+        return;
+    }
+    asleep = false;
+    restingTimers->resume();
+    alarm->ringIn(clock.untilNextTick());
+}
+
+bool FrameTicker::eventFilter(QObject* watched, QEvent* event) {
+    // Before the event is handled: a press that starts a game finds the timers running.
+    if (std::ranges::find(wakingEvents, event->type()) != wakingEvents.end()) {
+        wake();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void FrameTicker::onAlarm() {
@@ -181,8 +340,19 @@ void FrameTicker::onAlarm() {
     }
     if (clock.tryTick()) {
         body();
+        if (still && still()) {
+            sleep();
+            return;
+        }
     }
     alarm->ringIn(clock.untilNextTick());
+}
+
+void FrameTicker::sleep() {
+    alarm->silence();
+    clock.rest();
+    restingTimers->rest();
+    asleep = true;
 }
 
 } // namespace vintor

@@ -1,6 +1,6 @@
+#include "language/game_language.h"
 #include "main_window.h"
-#include "media/game_language.h"
-#include "scores/score_server_address.h"
+#include "scores/game_settings.h"
 #include "screen/game_fonts.h"
 
 #include <QApplication>
@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QIcon>
 #include <QLocale>
-#include <QSettings>
 
 namespace {
 
@@ -51,10 +50,8 @@ QIcon gameIcon() {
 
 /// Speaks the language the settings file or the system asks for, before any text is made.
 void speakChosenLanguage() {
-    const QSettings settings(QString::fromStdString(vintor::scoreSettingsFile()),
-                             QSettings::IniFormat);
-    const QString language = vintor::chooseLanguage(
-        settings.value(QStringLiteral("language")).toString(), QLocale::system().uiLanguages());
+    const QString language =
+        vintor::chooseLanguage(vintor::chosenLanguage(), QLocale::system().uiLanguages());
     if (language != vintor::gameLanguageTag()) {
         vintor::installTranslation(language);
     }
@@ -76,6 +73,6 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(gameIcon());
     vintor::registerGameFonts();
     vintor::MainWindow mainWindow;
-    mainWindow.showInChosenMode();
+    mainWindow.screenMode().showChosen();
     return QApplication::exec();
 }

@@ -4,28 +4,16 @@
 #include "error_report.h"
 #include "game/assets.h"
 #include "media/sound_switch.h"
-#include "scores/game_settings.h"
 #include "screen/game_fonts.h"
 
-#include <QFutureWatcher>
 #include <QGuiApplication>
-#include <QKeySequence>
 #include <QScreen>
-#include <QShortcut>
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
-#include <chrono>
-#include <memory>
-#include <string>
 #include <utility>
 
 namespace vintor {
 
 namespace {
-
-/// A ticket held this long is replaced: the server takes a game's result up to an hour after
-/// its ticket and the game's own length, and the player may still be typing their name.
-constexpr std::chrono::minutes ticketRenewalAge{30};
 
 /// Fewer bits a pixel than this, and Qt cannot paint the window at all.
 constexpr int leastColourDepth = 15;
@@ -35,15 +23,6 @@ constexpr Qt::WindowFlags fixedWindowFlags =
     Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
     Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
 
-/// The settings file's key for the last chosen mode.
-const QString fullScreenKeyName = QStringLiteral("fullScreen");
-
-/// A record from the table that cannot be watched is no error of the player's: a warning,
-/// and the game goes on.
-void reportUnplayable(const std::string& reason) {
-    qCWarning(lcReplay, "the game record cannot be played back: %s", reason.c_str());
-}
-
 } // namespace
 
 MainWindow::MainWindow()
@@ -51,10 +30,16 @@ MainWindow::MainWindow()
       playfield(
           new Playfield(this, [this](const FrameTarget& target) { frameComposer.paint(target); })),
       platform(waveList, *playfield, {&mainSpawner, &extraSpawner, &lateSpawner}), game(platform),
-      scores(*this), overlay(imageList), frameComposer(imageList, overlay),
-      frameTicker([this] { runHandler(this, [this] { frameTick(); }); }),
-      stopWatchingKey(new QShortcut(QKeySequence(Qt::Key_Escape), this)), replayKeys(*this),
-      fullScreenKey(new QShortcut(this)) {
+      scores(*this), ticketRenewal(platform, scores), overlay(imageList),
+      frameComposer(imageList, overlay),
+      frameTicker([this] { runHandler(this, [this] { frameTick(); }); },
+                  [this] { return !watching.showing() && game.isStill(); },
+                  {{&mainSpawner, [this] { return game.spawnerActs(SpawnTimer::main); }},
+                   {&extraSpawner, [this] { return game.spawnerActs(SpawnTimer::extra); }},
+                   {&lateSpawner, [this] { return game.spawnerActs(SpawnTimer::late); }},
+                   {&fairPlayWatchdog, [this] { return game.watchdogActs(); }}}),
+      watching(*this, *playfield, platform, waveList, frameComposer, game), fullScreen(*this),
+      fieldWidgets(*this, *playfield) {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(applicationTitle);
     setFont(windowFont());
@@ -64,49 +49,19 @@ MainWindow::MainWindow()
         move(placeInside(desktop->availableGeometry(), size()));
     }
 
-    // While a record plays, a press on its line jumps, a press anywhere else ends it, neither
-    // does anything else, and the pointer lights up nothing of the game underneath.
-    connect(playfield, &Playfield::pressed, this, [this](QPoint at) {
-        if (watching && ReplayProgress::lineBox.contains(at.x(), at.y())) {
-            ReplayControls& controls = watching->controls();
-            controls.seek(ReplayProgress::momentAt(at.x(), controls.durationMs()));
-            silenceWatchedGame();
-            return;
-        }
-        if (watching) {
-            stopWatching();
-            return;
-        }
-        runHandler(this, [&] { pointerPressed(game, *this, at.x(), at.y(), overlay.hotBoxes()); });
-    });
-    connect(playfield, &Playfield::moved, this, [this](QPoint at) {
-        if (!watching) {
-            runHandler(this, [&] { pointerMoved(game.vars, at.x(), at.y(), overlay.hotBoxes()); });
-        }
-    });
-    stopWatchingKey->setEnabled(false);
-    connect(stopWatchingKey, &QShortcut::activated, this, [this] { stopWatching(); });
-    connect(&replayKeys, &ReplayKeys::jumped, this, [this] { silenceWatchedGame(); });
-    fullScreenKey->setKeys({Qt::Key_F11, Qt::AltModifier | Qt::Key_Return,
-                            Qt::AltModifier | Qt::KeypadModifier | Qt::Key_Enter});
-    connect(fullScreenKey, &QShortcut::activated, this, [this] { setFullScreen(!isFullScreen()); });
+    connect(playfield, &Playfield::pressed, this, [this](QPoint at) { shown().onPress(at); });
+    connect(playfield, &Playfield::moved, this, [this](QPoint at) { shown().onPointerMove(at); });
     connect(&scores, &ScoreBoard::sendRequested, this,
             [this] { runHandler(this, [this] { scores.sendResult(); }); });
-    connect(&scores, &ScoreBoard::resultSent, this, [this] { game.vars.resultSent = true; });
+    connect(&scores, &ScoreBoard::resultSent, this, [this] {
+        game.vars.resultSent = true;
+        frameTicker.wake();
+    });
     connect(&scores, &ScoreBoard::sendFailed, this,
             [this](const QString& text) { showErrorReport(this, text); });
     connect(&scores, &ScoreBoard::replayChosen, this, &MainWindow::watchReplay);
-    connect(&scores.ticketExchange(), &TicketExchange::issued, this, &MainWindow::holdTicket);
-    ticketRenewal.setSingleShot(true);
-    ticketRenewal.setInterval(ticketRenewalAge);
-    // Let go even when no new ticket comes: a game started from a ticket the server no longer
-    // takes would only look verifiable.
-    connect(&ticketRenewal, &QTimer::timeout, this, [this] {
-        if (platform.holdsTicket()) {
-            platform.dropTicket();
-            scores.fetchTicket();
-        }
-    });
+    connect(&watching, &RecordWatching::refused, &scores, &ScoreBoard::showUnplayedRecord);
+    connect(&watching, &RecordWatching::started, this, [this] { frameTicker.wake(); });
     setUpTimer(mainSpawner, mainSpawnerStartMs, &Game::onMainSpawner);
     setUpTimer(extraSpawner, extraSpawnerStartMs, &Game::onExtraSpawner);
     setUpTimer(lateSpawner, lateSpawnerStartMs, &Game::onLateSpawner);
@@ -120,11 +75,6 @@ MainWindow::MainWindow()
     // No sound device leaves the output closed and the game silent, never an error.
     soundOutput.open();
     waveList.bind(soundOutput);
-    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (child != playfield) {
-            fieldWidgets.push_back({child, child->geometry(), child->font()});
-        }
-    }
     startUp();
 }
 
@@ -138,12 +88,26 @@ void MainWindow::setUpTimer(QTimer& timer, int milliseconds, void (Game::*handle
     // quicken the spawns.
     timer.setTimerType(Qt::PreciseTimer);
     timer.setInterval(milliseconds);
-    // The window's own game stands still while a record plays: nothing of it spawns or turns.
-    connect(&timer, &QTimer::timeout, this, [this, handler] {
-        if (!watching) {
-            runHandler(this, [&] { (game.*handler)(); });
-        }
-    });
+    connect(&timer, &QTimer::timeout, this, [this, handler] { shown().onGameTimer(handler); });
+}
+
+ShownGame& MainWindow::shown() {
+    if (watching.showing()) {
+        return watching;
+    }
+    return *this;
+}
+
+void MainWindow::onPress(QPoint at) {
+    runHandler(this, [&] { pointerPressed(game, *this, at.x(), at.y(), overlay.hotBoxes()); });
+}
+
+void MainWindow::onPointerMove(QPoint at) {
+    runHandler(this, [&] { pointerMoved(game.vars, at.x(), at.y(), overlay.hotBoxes()); });
+}
+
+void MainWindow::onGameTimer(void (Game::*handler)()) {
+    runHandler(this, [&] { (game.*handler)(); });
 }
 
 void MainWindow::startUp() {
@@ -168,48 +132,10 @@ void MainWindow::showEvent(QShowEvent* event) {
     }
 }
 
-void MainWindow::showInChosenMode() {
-    if (openGameSettings()->value(fullScreenKeyName, false).toBool()) {
-        setFullScreen(true);
-    } else {
-        show();
-    }
-}
-
-void MainWindow::setFullScreen(bool on) {
-    if (on) {
-        setMinimumSize(0, 0);
-        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        showFullScreen();
-        // Without a window manager nobody else sizes a full-screen window.
-        if (const QScreen* shownOn = screen()) {
-            setGeometry(shownOn->geometry());
-        }
-    } else {
-        showNormal();
-        setFixedSize(Playfield::surfaceWidth, Playfield::surfaceHeight);
-    }
-    openGameSettings()->setValue(fullScreenKeyName, on);
-}
-
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     playfield->setFixedSize(size());
-    placeFieldWidgets(FieldScaling::fit(size()));
-}
-
-void MainWindow::placeFieldWidgets(const FieldScaling& scaling) {
-    const double scale = static_cast<double>(scaling.shown().width()) / Playfield::surfaceWidth;
-    for (const FieldWidget& placed : fieldWidgets) {
-        placed.widget->setGeometry(scaling.toArea(placed.area));
-        QFont font = placed.font;
-        if (font.pixelSize() > 0) {
-            font.setPixelSize(qRound(font.pixelSize() * scale));
-        } else {
-            font.setPointSizeF(font.pointSizeF() * scale);
-        }
-        placed.widget->setFont(font);
-    }
+    fieldWidgets.place(FieldScaling::fit(size()));
 }
 
 void MainWindow::muteUnlessActive(Qt::ApplicationState state) {
@@ -232,100 +158,25 @@ void MainWindow::startDisplay() {
     frameTicker.start();
 }
 
+void MainWindow::watchReplay(std::vector<std::uint8_t> record, const QString& playerName) {
+    watching.watch(std::move(record), overlay.replayCaption(playerName));
+}
+
 void MainWindow::frameTick() {
     if (!playfield->canDraw()) {
         return;
     }
-    if (watching) {
-        showReplayFrame();
-        return;
-    }
+    playfield->present(shown().nextFrame(frameTicker.frameRate()));
+}
+
+QRegion MainWindow::nextFrame(int frameRate) {
     const bool playing = game.vars.gameMode == GameMode::playing;
     game.moveSprites();
     // The next game's ticket is fetched while the player reads their result.
     if (playing && game.vars.gameMode != GameMode::playing) {
         scores.fetchTicket();
     }
-    playfield->present(frameComposer.update(game, frameTicker.frameRate()));
-}
-
-void MainWindow::watchReplay(std::vector<std::uint8_t> record, QString playerName) {
-    stopWatching();
-    const std::uint64_t check = ++replayChecks;
-    auto checked = std::make_shared<const std::vector<std::uint8_t>>(std::move(record));
-    auto* checking = new QFutureWatcher<QString>(this);
-    connect(checking, &QFutureWatcherBase::finished, this,
-            [this, check, checked, checking, playerName] {
-                checking->deleteLater();
-                // A later record was chosen meanwhile.
-                if (check != replayChecks) {
-                    return;
-                }
-                if (const QString refusal = checking->result(); !refusal.isEmpty()) {
-                    reportUnplayable(refusal.toStdString());
-                    scores.showUnplayedRecord(refusal);
-                    return;
-                }
-                startWatching(*checked, playerName);
-            });
-    checking->setFuture(QtConcurrent::run([checked] { return refusalToPlay(*checked); }));
-}
-
-void MainWindow::startWatching(std::vector<std::uint8_t> record, const QString& playerName) {
-    // Taken before the re-played game starts and sets a pointer shape of its own.
-    const QCursor cursorBefore = playfield->cursor();
-    auto viewing = std::make_unique<ReplayViewing>(std::move(record), platform,
-                                                   overlay.replayCaption(playerName));
-    // A record unreadable from its start starts no game: nothing was heard or changed.
-    if (!viewing->failure().empty()) {
-        reportUnplayable(viewing->failure());
-        return;
-    }
-    cursorBeforeWatching = cursorBefore;
-    watching = std::move(viewing);
-    stopWatchingKey->setEnabled(true);
-    replayKeys.attach(&watching->controls());
-}
-
-void MainWindow::showReplayFrame() {
-    if (!watching->advance()) {
-        stopWatching();
-        return;
-    }
-    const GameVariables shown = watchedVariables(watching->game().vars, game.vars.soundOn);
-    playfield->present(frameComposer.update(watching->game(), shown, frameTicker.frameRate(),
-                                            watching->caption(),
-                                            ReplayProgress::of(watching->controls())));
-}
-
-void MainWindow::stopWatching() {
-    if (!watching) {
-        return;
-    }
-    if (!watching->failure().empty()) {
-        reportUnplayable(watching->failure());
-    }
-    replayKeys.attach(nullptr);
-    watching.reset();
-    stopWatchingKey->setEnabled(false);
-    playfield->setCursor(cursorBeforeWatching);
-    // The re-played game's sounds end with it. Its start silenced the title music, which the
-    // title and about screens play.
-    silenceWatchedGame();
-    if (game.vars.gameMode >= GameMode::title) {
-        platform.startPlayback(Sound::titleMusic);
-    }
-}
-
-void MainWindow::silenceWatchedGame() {
-    for (int i = 0; i < waveList.count(); ++i) {
-        waveList.stopPlayback(waveList.entryAt(i));
-    }
-}
-
-void MainWindow::holdTicket(GameTicket ticket) {
-    platform.holdTicket(std::move(ticket));
-    ticketRenewal.start();
+    return frameComposer.update(game, frameRate);
 }
 
 void MainWindow::closeMainWindow() {

@@ -1,30 +1,21 @@
 #include "replay_viewing.h"
 
 #include "game/replay_verifier.h"
+#include "language/game_language.h"
 
-#include <QCoreApplication>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 namespace vintor {
 
 QString refusalToPlay(std::span<const std::uint8_t> record) {
-    switch (checkReplay(record).refusal) {
-    case Refusal::none:
+    const std::optional<RecordRefusal> refusal = checkReplay(record).refusal;
+    if (!refusal) {
         return {};
-    case Refusal::unreadable:
-    case Refusal::otherResult:
-        return QCoreApplication::translate("vintor::ReplayViewing", "запись повреждена");
-    case Refusal::notRealTime:
-        return QCoreApplication::translate("vintor::ReplayViewing",
-                                           "игра в записи шла не в настоящем времени");
-    case Refusal::inhumanReaction:
-        return QCoreApplication::translate("vintor::ReplayViewing",
-                                           "попадания в записи быстрее реакции человека");
-    case Refusal::overBudget:
-        return QCoreApplication::translate("vintor::ReplayViewing",
-                                           "запись длиннее любой честной игры");
     }
-    return {};
+    const std::string_view text = refusalText(*refusal, gameTextLanguage());
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 ReplayViewing::ReplayViewing(std::vector<std::uint8_t> record, Platform& audience, QString caption)

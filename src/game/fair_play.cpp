@@ -1,6 +1,6 @@
 #include "fair_play.h"
 
-#include "game.h"
+#include "game_constants.h"
 #include "replay_format.h"
 #include "spawn_countdowns.h"
 

@@ -233,6 +233,33 @@ void Game::moveSprites() {
     }
 }
 
+bool Game::inPlay() const {
+    return vars.gameMode == GameMode::playing || recorder.recording();
+}
+
+bool Game::isStill() const {
+    return !inPlay() && sprites.allStill();
+}
+
+bool Game::spawnerActs(SpawnTimer timer) const {
+    switch (timer) {
+    case SpawnTimer::main:
+        // Outside play it only sets the arrow pointer, which every way out of play has set.
+        return inPlay();
+    case SpawnTimer::extra:
+        // It turns the about pages, and after a long game it sets its own interval in any mode.
+        return inPlay() || vars.gameMode == GameMode::about || vars.level > extraSpawnerQuickAbove;
+    case SpawnTimer::late:
+        return inPlay();
+    }
+    return true;
+}
+
+bool Game::watchdogActs() const {
+    // A breach found by the last tick of a game shows on the result panel at the next look.
+    return inPlay() || (fairPlay.breach() && !vars.unfairPlay);
+}
+
 void Game::spawnerFired(SpawnTimer timer, ReplayEventKind kind) {
     record(kind);
     if (vars.gameMode == GameMode::playing) {

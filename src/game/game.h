@@ -2,6 +2,7 @@
 
 #include "assets.h"
 #include "fair_play.h"
+#include "game_constants.h"
 #include "game_recorder.h"
 #include "game_variables.h"
 #include "platform.h"
@@ -13,19 +14,6 @@
 #include <vector>
 
 namespace vintor {
-
-/// The spawn timers' intervals when the program starts; every game start sets the main and extra
-/// spawners' again, the late spawner keeps its own until the level calls for it.
-inline constexpr int mainSpawnerStartMs = 1000;
-inline constexpr int extraSpawnerStartMs = 2000;
-inline constexpr int lateSpawnerStartMs = 1000;
-/// The version of the rules, written into every record: raise it with any change to what the
-/// core does with what enters it (a number, a step, an order, a draw), so that no record of
-/// other rules is re-played by these.
-inline constexpr std::uint32_t rulesVersion = 1;
-
-/// How often the fair-play watchdog looks.
-inline constexpr int fairPlayWatchdogMs = 100;
 
 /// The pictures the sprites are made of, from the core's picture table: the window draws them
 /// by the same frames the rules collide them by.
@@ -87,11 +75,21 @@ public:
     /// The sprite stage after clearing: every sprite on the playfield, bottom layer first.
     void drawSprites(SpriteCanvas& canvas) const;
 
+    /// Whether the next frame tick would change nothing: no game is played or recorded, and no
+    /// sprite would move or animate. Until something else changes the game, none would.
+    bool isStill() const;
+    /// Whether a firing of the spawn timer now could change anything.
+    bool spawnerActs(SpawnTimer timer) const;
+    /// Whether the fair-play watchdog's next look could change anything.
+    bool watchdogActs() const;
+
     /// The record of the last game lost, from its start to its last tick; empty while a game
     /// runs, before the first and after one too long to record.
     const std::vector<std::uint8_t>& lastRecord() const { return recorder.finished(); }
 
 private:
+    /// Whether a game runs, or its record is still open: every tick and firing counts then.
+    bool inPlay() const;
     /// Notes what enters the core while a game is being recorded.
     void record(ReplayEventKind kind, int x = 0, int y = 0);
     /// A spawn timer fired: recorded, and held against its schedule while a game runs.

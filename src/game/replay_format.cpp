@@ -1,6 +1,6 @@
 #include "replay_format.h"
 
-#include "game.h"
+#include "game_constants.h"
 #include "sprite_engine.h"
 
 #include <algorithm>

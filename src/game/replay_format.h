@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game_constants.h"
 #include "platform.h"
 
 #include <cstddef>
@@ -17,12 +18,8 @@ inline constexpr std::uint8_t replayFormatVersion = 2;
 inline constexpr std::size_t maxRecordBytes = std::size_t{1} << 20U;
 /// A game longer than this is neither recorded nor re-played: two hours.
 inline constexpr std::int64_t maxGameMs = std::int64_t{2} * 60 * 60 * 1000;
-/// The frame ticker never ticks faster than this.
-inline constexpr std::int64_t framePeriodMs = 10;
 /// Presses that fit between two frame ticks; no hand clicks faster.
 inline constexpr int maxPressesBetweenTicks = 8;
-/// No spawn timer is ever set to fire more often than this.
-inline constexpr std::int64_t shortestSpawnIntervalMs = 400;
 /// Spawner firings a record may hold by a time: the three timers at their quickest, and a few
 /// more for firings held up and then bunched by a busy machine. More would be a record made to
 /// fill the field with balls faster than any game, and stall whoever plays it back.

@@ -21,13 +21,13 @@ std::string afterTheEnd(const ReplayEvent& event, std::int64_t lostMs) {
     return "the record goes on after " + lost;
 }
 
-ReplayVerdict refused(Refusal refusal, std::string reason) {
+ReplayVerdict refused(RecordRefusal refusal, std::string reason) {
     return {false, refusal, std::move(reason)};
 }
 
-Refusal refusalFor(Unfairness unfairness) {
-    return unfairness == Unfairness::inhumanReaction ? Refusal::inhumanReaction
-                                                     : Refusal::notRealTime;
+RecordRefusal refusalFor(Unfairness unfairness) {
+    return unfairness == Unfairness::inhumanReaction ? RecordRefusal::inhumanReaction
+                                                     : RecordRefusal::notRealTime;
 }
 
 /// Plays the record through by every rule but the result, leaving the game as it ended.
@@ -38,18 +38,19 @@ ReplayVerdict playThrough(ReplayPlayer& player) {
     std::int64_t spriteSteps = 0;
     while (const auto event = player.next()) {
         if (game.vars.gameMode != GameMode::playing) {
-            return refused(Refusal::unreadable, afterTheEnd(*event, lastPlayedMs));
+            return refused(RecordRefusal::unreadable, afterTheEnd(*event, lastPlayedMs));
         }
         if (event->kind == ReplayEventKind::soundIcon && !pressOnSoundIcon(previous, *event)) {
-            return refused(Refusal::unreadable, "sound icon at " + std::to_string(event->timeMs) +
-                                                    " ms without a press on it");
+            return refused(RecordRefusal::unreadable, "sound icon at " +
+                                                          std::to_string(event->timeMs) +
+                                                          " ms without a press on it");
         }
         if (event->kind == ReplayEventKind::tick) {
             spriteSteps += static_cast<std::int64_t>(game.sprites.count());
             if (spriteSteps > mostSpriteSteps) {
-                return refused(Refusal::overBudget, "more than " + std::to_string(mostSpriteSteps) +
-                                                        " sprite steps by " +
-                                                        std::to_string(event->timeMs) + " ms");
+                return refused(RecordRefusal::overBudget,
+                               "more than " + std::to_string(mostSpriteSteps) +
+                                   " sprite steps by " + std::to_string(event->timeMs) + " ms");
             }
         }
         player.apply(*event);
@@ -60,14 +61,14 @@ ReplayVerdict playThrough(ReplayPlayer& player) {
         lastPlayedMs = event->timeMs;
     }
     if (!player.failure().empty()) {
-        return refused(Refusal::unreadable, player.failure());
+        return refused(RecordRefusal::unreadable, player.failure());
     }
     if (game.vars.gameMode == GameMode::playing) {
-        return refused(Refusal::unreadable, "the record ends at " +
-                                                std::to_string(player.durationMs()) +
-                                                " ms with the game still running");
+        return refused(RecordRefusal::unreadable, "the record ends at " +
+                                                      std::to_string(player.durationMs()) +
+                                                      " ms with the game still running");
     }
-    return {true, Refusal::none, {}};
+    return {true, std::nullopt, {}};
 }
 
 } // namespace
@@ -84,14 +85,16 @@ ReplayVerdict verifyReplay(std::span<const std::uint8_t> record, int sentScore, 
     }
     const Game& game = player.game();
     if (game.vars.score != sentScore) {
-        return refused(Refusal::otherResult, "score " + std::to_string(sentScore) + " sent, " +
-                                                 std::to_string(game.vars.score) + " re-played");
+        return refused(RecordRefusal::otherResult, "score " + std::to_string(sentScore) +
+                                                       " sent, " + std::to_string(game.vars.score) +
+                                                       " re-played");
     }
     if (game.vars.level != sentLevel) {
-        return refused(Refusal::otherResult, "level " + std::to_string(sentLevel) + " sent, " +
-                                                 std::to_string(game.vars.level) + " re-played");
+        return refused(RecordRefusal::otherResult, "level " + std::to_string(sentLevel) +
+                                                       " sent, " + std::to_string(game.vars.level) +
+                                                       " re-played");
     }
-    return {true, Refusal::none, {}};
+    return {true, std::nullopt, {}};
 }
 
 } // namespace vintor

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "game/record_refusal.h"
+
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -10,25 +13,11 @@ namespace vintor {
 /// length steps a few million; a record that asks for more is refused, whatever it holds.
 inline constexpr std::int64_t mostSpriteSteps = 40'000'000;
 
-/// Why a record does not prove its result.
-enum class Refusal {
-    none,
-    /// The record cannot be read, or goes on after the game was lost.
-    unreadable,
-    /// The game stood still, ran slow, or its spawn timers fired off their schedule.
-    notRealTime,
-    /// Too many hits came sooner than a person can react.
-    inhumanReaction,
-    /// The re-played game ended with another score or level than the one sent.
-    otherResult,
-    /// Re-playing it would take more work than any honest game.
-    overBudget,
-};
-
 /// Whether a record proves the result sent with it, and if not, the first reason why not.
 struct ReplayVerdict {
     bool verified = false;
-    Refusal refusal = Refusal::none;
+    /// Set when the record is refused.
+    std::optional<RecordRefusal> refusal;
     /// What failed, for the log; empty when verified.
     std::string reason;
 };

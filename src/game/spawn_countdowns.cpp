@@ -1,6 +1,6 @@
 #include "spawn_countdowns.h"
 
-#include "game.h"
+#include "game_constants.h"
 
 #include <algorithm>
 

@@ -113,6 +113,11 @@ void SpriteEngine::drawAll(SpriteCanvas& canvas) const {
     }
 }
 
+bool SpriteEngine::allStill() const {
+    return deadCount == 0 &&
+           std::ranges::all_of(spriteList, [](const auto& sprite) { return sprite->still(); });
+}
+
 void SpriteEngine::insertInDrawOrder(Sprite& sprite) {
     const auto place = std::ranges::find_if(
         drawList, [&sprite](const Sprite* placed) { return placed->depth() >= sprite.depth(); });

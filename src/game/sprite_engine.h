@@ -51,6 +51,9 @@ public:
     /// One step of `count` move units.
     virtual void advance(int count) = 0;
     virtual void drawFrame(SpriteCanvas& canvas) const = 0;
+    /// Whether its next step would leave it, and the game, exactly as they are; a kind that
+    /// cannot tell says no.
+    virtual bool still() const { return false; }
 
     /// Inline: every collision pass asks it of every sprite.
     SpriteRect bounds() const {
@@ -133,6 +136,8 @@ public:
     void purgeDead();
     /// Draws the sprites that overlap the playfield, bottom layer first.
     void drawAll(SpriteCanvas& canvas) const;
+    /// Whether the next moveAll and purgeDead would change nothing.
+    bool allStill() const;
 
     /// The sprite list, in creation order.
     std::size_t count() const { return spriteList.size(); }

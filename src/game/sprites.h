@@ -23,7 +23,11 @@ protected:
 };
 
 /// The full-screen background, under everything; it never ends.
-class Background final : public ImageSprite {};
+class Background final : public ImageSprite {
+public:
+    /// It has no frames to step through and never moves.
+    bool still() const override { return true; }
+};
 
 /// A ball: worth more the earlier it is hit, costs a life when it runs out.
 class Ball final : public GameSprite {

@@ -1,7 +1,7 @@
 #include "image_list.h"
 
 #include "game/assets.h"
-#include "game_language.h"
+#include "language/game_language.h"
 
 #include <QFile>
 #include <algorithm>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/replay_format.h"
+#include "text/plain_text.h"
 
 #include <charconv>
 #include <cstddef>
@@ -27,6 +28,10 @@ inline constexpr std::string_view replayPath = "/vintor3/replay";
 inline constexpr std::string_view ticketPath = "/vintor3/ticket";
 /// The media type of a game's record, on its way up and down.
 inline constexpr std::string_view replayContentType = "application/vnd.vintor.replay";
+/// Whether a Content-Type value names a game's record.
+inline bool isReplayContentType(std::string_view contentType) {
+    return text::namesMediaType(contentType, replayContentType);
+}
 /// A record's bytes; longer ones are refused unread, as the record format says.
 inline constexpr std::size_t largestReplay = maxRecordBytes;
 /// The request header field that carries a result's game ticket, as the server issued it: the

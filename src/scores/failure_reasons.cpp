@@ -1,6 +1,7 @@
 #include "failure_reasons.h"
 
 #include <QCoreApplication>
+#include <cerrno>
 
 namespace vintor::failure_reasons {
 
@@ -34,6 +35,40 @@ QString tooLarge(const QString& what, qint64 bytes) {
     return QCoreApplication::translate("vintor::failure_reasons", "%1 больше %2 МБ")
         .arg(what)
         .arg(bytes / megabyte);
+}
+
+QString ofExchange(const ExchangeOutcome& outcome, const ExchangeLimits& limits,
+                   const QString& what, qint64 largest) {
+    using End = ExchangeOutcome::End;
+    switch (outcome.end) {
+    case End::success:
+    case End::failureReply:
+    case End::failureBodyTimedOut: {
+        // "HTTP/1.1 404 Not Found": the phrase after the version and the code.
+        const QString line = QString::fromStdString(outcome.statusLine).simplified();
+        return httpStatus(static_cast<int>(outcome.status), line.section(QLatin1Char(' '), 2));
+    }
+    case End::closedBeforeStatus:
+        return closed();
+    case End::replyTimedOut:
+        return tooSlow(limits.whole);
+    case End::notHttp:
+        return QCoreApplication::translate("vintor::failure_reasons", "сервер ответил не по HTTP");
+    case End::bodyTooLarge:
+        return tooLarge(what, largest);
+    case End::socketFailure:
+        if (outcome.hostNotFound) {
+            return hostNotFound();
+        }
+        if (outcome.socketError == ECONNREFUSED) {
+            return refused();
+        }
+        if (outcome.socketError == ETIMEDOUT) {
+            return tooSlow(limits.connect);
+        }
+        return networkError(outcome.socketError);
+    }
+    return {};
 }
 
 QString shortened(const QString& reason) {

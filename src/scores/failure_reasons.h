@@ -1,5 +1,7 @@
 #pragma once
 
+#include "http_transport.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <chrono>
@@ -17,6 +19,11 @@ QString tooSlow(std::chrono::milliseconds limit);
 QString networkError(int code);
 /// `what` ("страница", "запись игры") brought more than `bytes`.
 QString tooLarge(const QString& what, qint64 bytes);
+/// Why an exchange within `limits` that did not succeed brought nothing: the status line of a
+/// failure reply as sent, else what went wrong on the way; `what` ("страница", "запись игры")
+/// is what a body over `largest` bytes was.
+QString ofExchange(const ExchangeOutcome& outcome, const ExchangeLimits& limits,
+                   const QString& what, qint64 largest);
 /// `reason` cut to what the player reads at a glance, with "…" where it was cut: a server's
 /// reason phrase can be as long as its header.
 QString shortened(const QString& reason);

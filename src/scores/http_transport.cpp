@@ -5,6 +5,7 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
@@ -54,24 +55,6 @@ struct DiscardedBody {
     };
 };
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) ==
-               std::tolower(static_cast<unsigned char>(y));
-    });
-}
-
-std::string_view trimmed(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && blank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && blank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 /// Control bytes turned into spaces, so that a NUL or a stray CR neither cuts a line nor makes
 /// a parser refuse it.
 std::string printable(std::string_view text) {
@@ -81,53 +64,42 @@ std::string printable(std::string_view text) {
     return result;
 }
 
-/// One header field line as received.
-struct Field {
-    std::string_view name;
-    std::string_view value;
-};
+/// Whether `error` is Beast's verdict on the bytes of a reply rather than the socket's.
+bool isHttpError(const beast::error_code& error) {
+    return error.category() == beast::error_code(http::error::need_more).category();
+}
 
-/// The lines of a reply header as far as they were received whole: a status line and fields,
-/// with CR LF or bare LF line ends.
-struct ReplyHead {
-    std::string_view statusLine;
-    std::vector<Field> fields;
-    /// Bytes of the received data that the head takes up, its empty line included.
-    std::size_t size = 0;
-    /// Whether the empty line that ends the header has arrived.
-    bool complete = false;
-};
+/// Reads a reply's head and nothing more; its body is read by a parser made from this one once
+/// the status says which body is wanted.
+using HeadParser = http::response_parser<http::empty_body>;
 
-/// Splits what has arrived into the head's lines, up to the empty line or the header limit.
-ReplyHead splitHead(std::string_view received) {
-    ReplyHead head;
-    const std::string_view bounded = received.substr(0, headerLimit);
-    std::size_t start = 0;
-    for (std::size_t end; (end = bounded.find('\n', start)) != std::string_view::npos;
-         start = end + 1) {
-        std::string_view line = bounded.substr(start, end - start);
-        if (line.ends_with('\r')) {
-            line.remove_suffix(1);
-        }
-        head.size = end + 1;
-        if (start == 0) {
-            head.statusLine = line;
-        } else if (line.empty()) {
-            head.complete = true;
-            return head;
-        } else if (const std::size_t colon = line.find(':'); colon != std::string_view::npos) {
-            head.fields.push_back(
-                {trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1))});
-        }
+/// Bounds the head that `parser` reads to `limit` bytes.
+void limitHead(HeadParser& parser, std::size_t limit) {
+    parser.header_limit(static_cast<std::uint32_t>(limit));
+    // The body's own parser bounds the body. Not boost::none: Beast 1.74 compares a length with
+    // the empty optional and finds every body too long.
+    parser.body_limit(std::numeric_limits<std::uint64_t>::max());
+}
+
+/// The first line of what has arrived, without its line end; none until its LF has come within
+/// the header limit.
+std::optional<std::string_view> firstLine(std::string_view received) {
+    const std::size_t end = received.substr(0, headerLimit).find('\n');
+    if (end == std::string_view::npos) {
+        return std::nullopt;
     }
-    return head;
+    std::string_view line = received.substr(0, end);
+    if (line.ends_with('\r')) {
+        line.remove_suffix(1);
+    }
+    return line;
 }
 
 /// The status code of a status line as Beast reads it, once its control bytes are spaces.
 std::optional<unsigned> statusOf(std::string_view statusLine, beast::error_code& error) {
-    http::response_parser<http::empty_body> parser;
-    const std::string text = printable(statusLine) + "\r\n\r\n";
-    parser.put(net::buffer(text), error);
+    HeadParser parser;
+    limitHead(parser, headerLimit);
+    parser.put(net::buffer(printable(statusLine) + "\r\n\r\n"), error);
     if (!parser.is_header_done()) {
         return std::nullopt;
     }
@@ -135,35 +107,39 @@ std::optional<unsigned> statusOf(std::string_view statusLine, beast::error_code&
     return parser.get().result_int();
 }
 
-bool isToken(std::string_view name) {
-    constexpr std::string_view tokenSymbols = "!#$%&'*+-.^_`|~";
-    return !name.empty() && std::ranges::all_of(name, [&](unsigned char c) {
-        return std::isalnum(c) || tokenSymbols.find(static_cast<char>(c)) != std::string_view::npos;
-    });
+/// The header fields of a head that Beast refused as it came, or that never ended: the whole
+/// lines that arrived within the header limit, their line ends made CR LF and their control
+/// bytes spaces, read by Beast as far as it can.
+http::fields fieldsOfBrokenHead(std::string_view received) {
+    std::string repaired;
+    std::string_view rest = received.substr(0, headerLimit);
+    for (std::size_t end; (end = rest.find('\n')) != std::string_view::npos;
+         rest.remove_prefix(end + 1)) {
+        std::string_view line = rest.substr(0, end);
+        if (line.ends_with('\r')) {
+            line.remove_suffix(1);
+        }
+        if (line.empty()) {
+            break;
+        }
+        repaired += printable(line) + "\r\n";
+    }
+    HeadParser parser;
+    limitHead(parser, repaired.size() + 2);
+    beast::error_code ignored;
+    parser.put(net::buffer(repaired + "\r\n"), ignored);
+    return std::move(parser.get().base());
 }
 
-/// Gets `parser` ready for a reply's body after `head`, by giving it the head written the way
-/// Beast reads it, and takes at most `bodyLimit` bytes of body; an error when even that head
-/// cannot be read, or it announces a longer body.
-template <class Parser>
-beast::error_code readyForBody(Parser& parser, const ReplyHead& head, unsigned status,
-                               std::uint64_t bodyLimit) {
-    std::string normalized = "HTTP/1.1 " + std::to_string(status) + " -\r\n";
-    for (const Field& field : head.fields) {
-        if (isToken(field.name)) {
-            normalized += std::string(field.name) + ": " + printable(field.value) + "\r\n";
-        }
-    }
-    normalized += "\r\n";
-    parser.header_limit(std::numeric_limits<std::uint32_t>::max());
-    parser.body_limit(bodyLimit);
+/// Bounds the body that `parser` reads next to `largest` bytes; an error when the reply already
+/// announces more.
+template <class Parser> beast::error_code limitBody(Parser& parser, std::uint64_t largest) {
+    parser.body_limit(largest);
     parser.eager(true);
-    beast::error_code error;
-    parser.put(net::buffer(normalized), error);
-    if (!error && !parser.is_header_done()) {
-        error = http::error::need_more;
+    if (parser.content_length().value_or(0) > largest) {
+        return http::error::body_limit;
     }
-    return error;
+    return {};
 }
 
 /// One exchange: connect, send, read the reply, report. Lives until its coroutine ends.
@@ -172,8 +148,7 @@ public:
     Exchange(net::io_context& io, HttpRequest request, ExchangeLimits limits, BodyLimit bodyLimit,
              HttpTransport::Done done)
         : resolver(io), stream(io), request(std::move(request)), limits(limits),
-          bodyLimit(bodyLimit), done(std::move(done)),
-          wholeDeadline(Clock::now() + limits.whole) {}
+          bodyLimit(bodyLimit), done(std::move(done)), wholeDeadline(Clock::now() + limits.whole) {}
 
     net::awaitable<void> run(std::string host, std::uint16_t port) {
         // One await a statement: GCC 12 miscompiles an await inside a && condition.
@@ -185,7 +160,16 @@ public:
             co_await readReplies();
         }
         stream.socket().close(ignored);
-        done(std::move(outcome));
+        if (!abandoned) {
+            done(std::move(outcome));
+        }
+    }
+
+    /// Ends the exchange at once: what it awaits fails, and nothing is reported.
+    void abandon() {
+        abandoned = true;
+        resolver.cancel();
+        stream.close();
     }
 
 private:
@@ -205,6 +189,8 @@ private:
         resolveLimit.cancel();
         if (error == net::error::operation_aborted) {
             error = timedOut();
+        } else if (error) {
+            outcome.hostNotFound = true;
         }
         if (!error) {
             stream.expires_at(connectDeadline);
@@ -224,63 +210,90 @@ private:
     /// Interim replies first, then the final one.
     net::awaitable<void> readReplies() {
         for (;;) {
-            const beast::error_code error = co_await receiveHead();
-            const ReplyHead head = splitHead(received);
-            keepCookies(head);
-            if (head.size == 0) {
+            HeadParser parser;
+            limitHead(parser, headerLimit);
+            const beast::error_code error = co_await receiveHead(parser);
+            const std::optional<std::string_view> statusLine = firstLine(received);
+            if (!statusLine) {
                 outcome.end = noStatusLine(error);
                 co_return;
             }
-            outcome.statusLine = head.statusLine;
-            beast::error_code parseError;
-            const std::optional<unsigned> status = statusOf(head.statusLine, parseError);
-            if (!status) {
-                outcome.end = End::notHttp;
-                outcome.parseError = parseError.message();
+            outcome.statusLine = *statusLine;
+            if (error) {
+                judgeBrokenHead(error);
                 co_return;
             }
-            if (*status == 100 && head.complete) {
-                received.erase(0, head.size);
+            const http::response_header<>& head = parser.get();
+            outcome.status = head.result_int();
+            keepCookies(head);
+            received.erase(0, headSize);
+            if (outcome.status == 100) {
                 continue;
             }
-            if (*status / 100 == 2 && !pointsElsewhere(head)) {
+            if (outcome.status / 100 == 2 && !pointsElsewhere(head)) {
                 outcome.end = End::success;
                 if (bodyLimit) {
                     keepFields(head);
-                    co_await readSuccessBody(head, *status, *bodyLimit);
+                    co_await readSuccessBody(parser, *bodyLimit);
                 }
                 co_return;
             }
             outcome.end = End::failureReply;
             keepFields(head);
-            if (head.complete) {
-                co_await drainFailureBody(head, *status);
-            }
+            co_await drainFailureBody(parser);
             co_return;
         }
     }
 
-    /// Reads until a whole head has arrived, the header limit is reached, or the reply ends.
-    net::awaitable<beast::error_code> receiveHead() {
+    /// Reads until Beast has the whole head of the next reply, or says why it has not: the head
+    /// is no HTTP, it passes the header limit, the reply ended or the time ran out. `headSize`
+    /// is then the bytes of `received` that the head takes up.
+    net::awaitable<beast::error_code> receiveHead(HeadParser& parser) {
         for (;;) {
-            const ReplyHead head = splitHead(received);
-            if (head.complete || received.size() >= headerLimit) {
-                co_return beast::error_code{};
+            beast::error_code error;
+            // Beast takes nothing of a head until all of it has come.
+            headSize = parser.put(net::buffer(received), error);
+            if (error != http::error::need_more) {
+                co_return error;
             }
-            if (const beast::error_code error = co_await receive(wholeDeadline)) {
+            if (error = co_await receive(wholeDeadline); error) {
                 co_return error;
             }
         }
     }
 
+    /// A head that Beast refused as it came, or that did not end: it is judged by its status
+    /// line alone, since the server stored the result once it wrote that line, and keeps the
+    /// cookies of its lines as far as they can be read. No body follows such a head.
+    void judgeBrokenHead(const beast::error_code& error) {
+        beast::error_code statusError;
+        const std::optional<unsigned> status = statusOf(outcome.statusLine, statusError);
+        if (!status) {
+            outcome.end = End::notHttp;
+            outcome.parseError = statusError.message();
+            return;
+        }
+        outcome.status = *status;
+        const http::fields head = fieldsOfBrokenHead(received);
+        keepCookies(head);
+        keepFields(head);
+        if (outcome.status / 100 != 2 || pointsElsewhere(head)) {
+            outcome.end = End::failureReply;
+        } else if (bodyLimit) {
+            outcome.end = End::notHttp;
+            outcome.parseError = isHttpError(error) ? error.message() : "the header did not end";
+        } else {
+            outcome.end = End::success;
+        }
+    }
+
     /// A failure only delays its report until its body is read, up to a small bound; a slow
     /// body is a timeout.
-    net::awaitable<void> drainFailureBody(const ReplyHead& head, unsigned status) {
-        http::response_parser<DiscardedBody> parser;
-        if (readyForBody(parser, head, status, failureBodyLimit)) {
+    net::awaitable<void> drainFailureBody(HeadParser& head) {
+        http::response_parser<DiscardedBody> parser(std::move(head));
+        if (limitBody(parser, failureBodyLimit)) {
             co_return;
         }
-        received.erase(0, head.size);
         const beast::error_code error = co_await readBody(parser, limits.failureBodyPiece);
         if (error == beast::error::timeout) {
             outcome.end = End::failureBodyTimedOut;
@@ -288,28 +301,22 @@ private:
     }
 
     /// A success is one once its whole body has come, within the limits of size and time.
-    net::awaitable<void> readSuccessBody(const ReplyHead& head, unsigned status,
-                                         std::size_t largest) {
-        if (!head.complete) {
-            outcome.end = End::notHttp;
-            outcome.parseError = "the header does not end within 64 KiB";
-            co_return;
-        }
-        http::response_parser<http::string_body> parser;
-        beast::error_code error = readyForBody(parser, head, status, largest);
+    net::awaitable<void> readSuccessBody(HeadParser& head, std::size_t largest) {
+        http::response_parser<http::string_body> parser(std::move(head));
+        beast::error_code error = limitBody(parser, largest);
         if (!error) {
-            received.erase(0, head.size);
             error = co_await readBody(parser, limits.whole);
         }
         if (!error) {
             outcome.body = std::move(parser.get().body());
         } else if (error == http::error::body_limit) {
             outcome.end = End::bodyTooLarge;
-        } else if (error.category() == beast::error_code(http::error::need_more).category()) {
+        } else if (isHttpError(error)) {
             outcome.end = End::notHttp;
             outcome.parseError = error.message();
         } else {
-            outcome.end = error == beast::error::timeout ? End::replyTimedOut : socketFailure(error);
+            outcome.end =
+                error == beast::error::timeout ? End::replyTimedOut : socketFailure(error);
         }
     }
 
@@ -359,31 +366,30 @@ private:
         co_return error;
     }
 
-    void keepCookies(const ReplyHead& head) {
-        for (const Field& field : head.fields) {
-            if (equalsIgnoringCase(field.name, "Set-Cookie") ||
-                equalsIgnoringCase(field.name, "Set-Cookie2")) {
-                outcome.cookieLines.emplace_back(field.value);
+    void keepCookies(const http::fields& head) {
+        for (const auto& field : head) {
+            if (field.name() == http::field::set_cookie ||
+                field.name() == http::field::set_cookie2) {
+                outcome.cookieLines.emplace_back(field.value());
             }
         }
     }
 
-    void keepFields(const ReplyHead& head) {
-        for (const Field& field : head.fields) {
-            outcome.fields.emplace_back(field.name, field.value);
+    void keepFields(const http::fields& head) {
+        for (const auto& field : head) {
+            outcome.fields.emplace_back(field.name_string(), field.value());
         }
     }
 
     /// A redirect is never followed; a Location header marks one whatever the status.
-    static bool pointsElsewhere(const ReplyHead& head) {
-        return std::ranges::any_of(head.fields, [](const Field& field) {
-            return equalsIgnoringCase(field.name, "Location") && !field.value.empty();
-        });
+    static bool pointsElsewhere(const http::fields& head) {
+        const auto location = head.find(http::field::location);
+        return location != head.end() && !location->value().empty();
     }
 
     /// How a reply ended that never brought a whole status line.
     End noStatusLine(const beast::error_code& error) {
-        if (!error) {
+        if (isHttpError(error)) {
             outcome.parseError = "no status line in the first 64 KiB";
             return End::notHttp;
         }
@@ -422,8 +428,11 @@ private:
     Clock::time_point wholeDeadline;
     /// Bytes received and not yet taken by a reply.
     std::string received;
+    /// The bytes of `received` that the head of the reply being read takes up.
+    std::size_t headSize = 0;
     ExchangeOutcome outcome;
     beast::error_code ignored;
+    bool abandoned = false;
 };
 
 } // namespace
@@ -436,13 +445,23 @@ HttpTransport::~HttpTransport() {
     worker.join();
 }
 
-void HttpTransport::exchange(std::string host, std::uint16_t port, HttpRequest request,
-                             ExchangeLimits limits, BodyLimit body, Done done) {
+ExchangeToken HttpTransport::exchange(std::string host, std::uint16_t port, HttpRequest request,
+                                      ExchangeLimits limits, BodyLimit body, Done done) {
     auto exchange =
         std::make_shared<Exchange>(io, std::move(request), limits, body, std::move(done));
     net::co_spawn(
         io, [exchange, host = std::move(host), port]() { return exchange->run(host, port); },
         net::detached);
+    return exchange;
+}
+
+void HttpTransport::abandon(ExchangeToken token) {
+    // Only the transport's thread touches an exchange, and it may have ended meanwhile.
+    net::post(io, [token = std::move(token)] {
+        if (const std::shared_ptr<void> exchange = token.lock()) {
+            static_cast<Exchange*>(exchange.get())->abandon();
+        }
+    });
 }
 
 } // namespace vintor

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -29,6 +30,9 @@ struct ExchangeLimits {
 /// The most bytes of a success reply's body that are read; none when the body is not waited
 /// for, the status line being all that matters.
 using BodyLimit = std::optional<std::size_t>;
+
+/// Names an exchange under way, so that it can be abandoned; it holds nothing alive.
+using ExchangeToken = std::weak_ptr<void>;
 
 /// A request exactly as it goes on the wire: only the header lines it holds, in its order, and
 /// its body when it has one.
@@ -57,9 +61,13 @@ struct ExchangeOutcome {
     End end = End::success;
     /// The reply's first line as it came, without its line end; empty when none arrived.
     std::string statusLine;
+    /// The status code of that line; 0 when it has none.
+    unsigned status = 0;
     /// The system's error when `end` is socketFailure (a connect timeout is ETIMEDOUT).
     int socketError = 0;
     std::string socketErrorText;
+    /// Whether the socket failure is that the host's name could not be resolved.
+    bool hostNotFound = false;
     /// What is wrong with the first line when `end` is notHttp.
     std::string parseError;
     /// Every Set-Cookie and Set-Cookie2 value of every reply header, interim ones included, as
@@ -72,10 +80,12 @@ struct ExchangeOutcome {
 };
 
 /// The exchanges of one client with score servers, each on a fresh connection, driven by Beast
-/// on a thread of its own so that the caller never waits on a peer. A reply is read leniently:
-/// a 2xx status line is a success whatever follows it (headers cut at 64 KiB, bare LF line ends,
-/// control bytes), because the server stored the result once it wrote that line; only when the
-/// body is asked for is the whole reply read.
+/// on a thread of its own so that the caller never waits on a peer. Beast's parser reads each
+/// reply's head, within 64 KiB, and its body. A head it refuses is still judged by its status
+/// line: a 2xx status line is a success whatever follows it (headers cut at 64 KiB, bare LF line
+/// ends, control bytes), because the server stored the result once it wrote that line, and the
+/// cookies of its lines are kept as far as Beast can read them once line ends and control bytes
+/// are mended; only a head Beast takes as it came is followed by a body.
 class HttpTransport {
 public:
     using Done = std::function<void(ExchangeOutcome)>;
@@ -89,8 +99,11 @@ public:
     /// Sends `request` to `host`:`port` and calls `done` on the transport's thread once the
     /// exchange has ended, at the latest when `limits.whole` has passed; a success reply's body
     /// is read when `body` has a limit.
-    void exchange(std::string host, std::uint16_t port, HttpRequest request, ExchangeLimits limits,
-                  BodyLimit body, Done done);
+    ExchangeToken exchange(std::string host, std::uint16_t port, HttpRequest request,
+                           ExchangeLimits limits, BodyLimit body, Done done);
+    /// Ends the exchange `token` names, if it is still under way; its `done` is never called.
+    /// Returns at once.
+    void abandon(ExchangeToken token);
 
 private:
     boost::asio::io_context io;

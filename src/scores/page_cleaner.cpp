@@ -2,6 +2,7 @@
 
 #include "html_nesting_guard.h"
 #include "style_cleaner.h"
+#include "text/plain_text.h"
 
 #include <QCoreApplication>
 #include <QList>
@@ -190,27 +191,6 @@ bool keepsAttribute(GumboTag tag, std::string_view name) {
     }
 }
 
-void appendEscaped(std::string& out, std::string_view text) {
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-}
-
 /// The text an element such as <style> holds.
 std::string textOf(const GumboNode& element) {
     std::string text;
@@ -341,7 +321,7 @@ private:
             out += ' ';
             out += attribute->name;
             out += "=\"";
-            appendEscaped(out, value);
+            text::appendEscapedHtml(out, value);
             out += '"';
         }
     }
@@ -358,7 +338,7 @@ private:
             elementsLeftOut = true;
         }
         textCharacters += static_cast<int>(text.size());
-        appendEscaped(out, text);
+        text::appendEscapedHtml(out, text);
     }
 
     std::string leftOutLine() const {

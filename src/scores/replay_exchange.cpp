@@ -9,7 +9,6 @@
 #include <QByteArray>
 #include <QUrl>
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -48,66 +47,13 @@ struct FetchedRecord {
     QString failure;
 };
 
-/// The value of the reply's first header field called `name`; empty when it has none.
-QByteArray field(const ExchangeOutcome& outcome, std::string_view name) {
-    const QByteArray wanted(name.data(), static_cast<qsizetype>(name.size()));
-    for (const auto& [fieldName, value] : outcome.fields) {
-        if (wanted.compare(QByteArray::fromStdString(fieldName), Qt::CaseInsensitive) == 0) {
-            return QByteArray::fromStdString(value);
-        }
-    }
-    return {};
-}
-
-/// Whether the reply's Content-Type names a game record, whatever parameters follow it.
-bool isRecordType(const ExchangeOutcome& outcome) {
-    const std::string_view recordType = score_protocol::replayContentType;
-    return field(outcome, "Content-Type")
-               .split(';')
-               .front()
-               .trimmed()
-               .compare(QByteArray(recordType.data(), static_cast<qsizetype>(recordType.size())),
-                        Qt::CaseInsensitive) == 0;
-}
-
-/// The status code of a reply's status line "HTTP/1.1 503 Service Unavailable"; 0 for none.
-int statusOf(const ExchangeOutcome& outcome) {
-    return QString::fromStdString(outcome.statusLine)
-        .simplified()
-        .section(QLatin1Char(' '), 1, 1)
-        .toInt();
-}
-
 /// Why the exchange brought no record, in the words of the table's notice.
 QString failureReason(const ExchangeOutcome& outcome, const ExchangeLimits& limits) {
-    switch (outcome.end) {
-    case End::success:
+    if (outcome.end == End::success) {
         return ReplayExchange::tr("сервер прислал не запись игры");
-    case End::failureReply:
-    case End::failureBodyTimedOut:
-        // "HTTP/1.1 404 Not Found": the code and the phrase after the version.
-        return failure_reasons::httpStatus(
-            statusOf(outcome),
-            QString::fromStdString(outcome.statusLine).simplified().section(QLatin1Char(' '), 2));
-    case End::closedBeforeStatus:
-        return failure_reasons::closed();
-    case End::replyTimedOut:
-        return failure_reasons::tooSlow(limits.whole);
-    case End::notHttp:
-        return ReplayExchange::tr("сервер ответил не по HTTP");
-    case End::bodyTooLarge:
-        return failure_reasons::tooLarge(ReplayExchange::tr(recordWord),
-                                         score_protocol::largestReplay);
-    case End::socketFailure:
-        if (outcome.socketError == ECONNREFUSED) {
-            return failure_reasons::refused();
-        }
-        if (outcome.socketError == ETIMEDOUT) {
-            return failure_reasons::tooSlow(limits.connect);
-        }
-        return failure_reasons::networkError(outcome.socketError);
     }
-    return {};
+    return failure_reasons::ofExchange(outcome, limits, ReplayExchange::tr(recordWord),
+                                       score_protocol::largestReplay);
 }
 
 /// What became of a hand-in, and the wait a 503 or 429 asks for in delta-seconds; run on the
@@ -119,13 +65,13 @@ HandInAnswer readHandIn(const ExchangeOutcome& outcome) {
     HandInAnswer answer{
         exchangeFailureText(outcome).replace(QLatin1Char('\n'), QStringLiteral(": ")),
         std::nullopt};
-    const int status = statusOf(outcome);
-    const QByteArray wait = field(outcome, "Retry-After").trimmed();
+    const QByteArray wait = replyField(outcome, "Retry-After").trimmed();
     bool digits = !wait.isEmpty() && wait.size() <= retryAfterDigits;
     for (const char c : wait) {
         digits = digits && c >= '0' && c <= '9';
     }
-    if (outcome.end == End::failureReply && (status == 503 || status == 429) && digits) {
+    if (outcome.end == End::failureReply && (outcome.status == 503 || outcome.status == 429) &&
+        digits) {
         answer.retryAfterSeconds = std::min(wait.toInt(), longestRetryAfterSeconds);
     }
     return answer;
@@ -133,11 +79,12 @@ HandInAnswer readHandIn(const ExchangeOutcome& outcome) {
 
 /// The record in `outcome`, or why there is none; run on the transport's thread.
 FetchedRecord readRecord(ExchangeOutcome outcome, const ExchangeLimits& limits) {
-    if (outcome.end != End::success || !isRecordType(outcome)) {
+    if (outcome.end != End::success ||
+        !score_protocol::isReplayContentType(replyField(outcome, "Content-Type").toStdString())) {
         return {{}, {}, failureReason(outcome, limits)};
     }
     return {std::vector<std::uint8_t>(outcome.body.begin(), outcome.body.end()),
-            playerNameFromField(field(outcome, score_protocol::replayPlayerField)), QString()};
+            playerNameFromField(replyField(outcome, score_protocol::replayPlayerField)), QString()};
 }
 
 } // namespace
@@ -170,21 +117,21 @@ void ReplayExchange::handIn(const ScoreServerAddress& server,
 
 void ReplayExchange::sendHandIn() {
     ++handing->sent;
-    client.exchange(handing->server, handing->request, std::nullopt, *this, readHandIn,
-                    [this, asked = handInCount](const HandInAnswer& answer,
-                                                const QList<QNetworkCookie>& /*set*/) {
-                        if (asked != handInCount) {
-                            return;
-                        }
-                        if (answer.failure.isEmpty()) {
-                            handing.reset();
-                            emit handedIn();
-                        } else if (!answer.retryAfterSeconds ||
-                                   !retryHandIn(*answer.retryAfterSeconds)) {
-                            handing.reset();
-                            emit handInFailed(answer.failure);
-                        }
-                    });
+    client.exchange(
+        handing->server, handing->request, client.exchangeLimits(), std::nullopt, *this, readHandIn,
+        [this, asked = handInCount](const HandInAnswer& answer,
+                                    const QList<QNetworkCookie>& /*set*/) {
+            if (asked != handInCount) {
+                return;
+            }
+            if (answer.failure.isEmpty()) {
+                handing.reset();
+                emit handedIn();
+            } else if (!answer.retryAfterSeconds || !retryHandIn(*answer.retryAfterSeconds)) {
+                handing.reset();
+                emit handInFailed(answer.failure);
+            }
+        });
 }
 
 bool ReplayExchange::retryHandIn(int seconds) {
@@ -202,14 +149,11 @@ void ReplayExchange::fetch(const ScoreServerAddress& server, const QUrl& link) {
         emit fetchFailed(tr("ссылка ведёт не на сервер рекордов"));
         return;
     }
-    HttpRequest request = client.request(http::verb::get, server,
-                                         link.toString(QUrl::FullyEncoded | QUrl::RemoveScheme |
-                                                       QUrl::RemoveAuthority | QUrl::RemoveFragment)
-                                             .toStdString());
+    HttpRequest request = client.request(http::verb::get, server, requestTarget(link));
     request.set(http::field::accept, std::string(score_protocol::replayContentType));
     const ExchangeLimits limits = client.exchangeLimits();
     client.exchange(
-        server, std::move(request), score_protocol::largestReplay, *this,
+        server, std::move(request), limits, score_protocol::largestReplay, *this,
         [limits](ExchangeOutcome outcome) { return readRecord(std::move(outcome), limits); },
         [this, asked](const FetchedRecord& arrived, const QList<QNetworkCookie>& /*set*/) {
             if (asked != fetchCount) {

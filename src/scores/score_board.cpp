@@ -1,7 +1,7 @@
 #include "score_board.h"
 
-#include "bounded_cookie_jar.h"
 #include "game/replay_format.h"
+#include "game_settings.h"
 #include "name_encoding.h"
 #include "name_field.h"
 #include "protocol/score_protocol.h"
@@ -45,10 +45,10 @@ QPushButton* makeButton(QWidget& window, const QString& caption, const QString& 
 } // namespace
 
 ScoreBoard::ScoreBoard(QWidget& window, ExchangeLimits limits)
-    : page(new ScorePageView(&window)), name(new NameField(&window)),
+    : client(limits), page(new ScorePageView(client, &window)), name(new NameField(&window)),
       send(makeButton(window, tr("Отправить"), QStringLiteral("sendButton"), sendArea)),
-      ok(makeButton(window, tr("ОК"), QStringLiteral("okButton"), okArea)),
-      scoreClient(page->cookieJar(), limits), replays(scoreClient), tickets(scoreClient) {
+      ok(makeButton(window, tr("ОК"), QStringLiteral("okButton"), okArea)), replays(client),
+      tickets(client) {
     page->setObjectName(QStringLiteral("scorePage"));
     page->setGeometry(pageArea);
     page->hide();
@@ -68,8 +68,8 @@ ScoreBoard::ScoreBoard(QWidget& window, ExchangeLimits limits)
     connect(send, &QPushButton::clicked, this, &ScoreBoard::sendRequested);
     connect(name, &QLineEdit::returnPressed, this, &ScoreBoard::sendRequested);
     connect(ok, &QPushButton::clicked, this, &ScoreBoard::closePanel);
-    connect(&scoreClient, &ScoreClient::succeeded, this, &ScoreBoard::sendSucceeded);
-    connect(&scoreClient, &ScoreClient::failed, this, &ScoreBoard::sendFailedWith);
+    connect(&client, &ScoreClient::succeeded, this, &ScoreBoard::sendSucceeded);
+    connect(&client, &ScoreClient::failed, this, &ScoreBoard::sendFailedWith);
     // A game watched from the send form would end on the game-over screen with the form gone:
     // until the result is sent, records on the table are not played.
     connect(page, &ScorePageView::replayLinkClicked, this, &ScoreBoard::fetchChosenReplay);
@@ -146,7 +146,7 @@ void ScoreBoard::sendResult() {
     setSending(true);
     // The record's header names the ticket its game started from; the game wrote it, so it is
     // read here, a few bytes, and the server binds the ticket to this result.
-    scoreClient.get(server, resultTarget(text, score, level), ReplayReader(record).header().ticket);
+    client.get(server, resultTarget(text, score, level), ReplayReader(record).header().ticket);
 }
 
 void ScoreBoard::fetchTicket() {

@@ -57,6 +57,7 @@ public:
     void fetchTicket();
 
     ScorePageView& scorePage() { return *page; }
+    ScoreClient& scoreClient() { return client; }
     NameField& nameField() { return *name; }
     QPushButton& sendButton() { return *send; }
     QPushButton& okButton() { return *ok; }
@@ -82,11 +83,12 @@ private:
     void fetchChosenReplay(const QUrl& link);
     void watchChosenReplay(std::vector<std::uint8_t> record, const QString& playerName);
 
+    /// Every exchange of the board goes through it, the page's too: made first.
+    ScoreClient client;
     ScorePageView* page;
     NameField* name;
     QPushButton* send;
     QPushButton* ok;
-    ScoreClient scoreClient;
     ReplayExchange replays;
     TicketExchange tickets;
     std::int32_t score = 0;

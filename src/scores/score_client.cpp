@@ -5,7 +5,6 @@
 
 #include <QByteArray>
 #include <QNetworkCookie>
-#include <QNetworkCookieJar>
 #include <QStringDecoder>
 #include <QUrl>
 #include <algorithm>
@@ -55,7 +54,7 @@ QString readable(const std::string& line) {
 }
 
 /// "a=1; b=2" for the unexpired cookies whose domain and path fit `url`; empty when none.
-std::string cookieLine(const QNetworkCookieJar& cookies, const QUrl& url) {
+std::string cookieLine(const BoundedCookieJar& cookies, const QUrl& url) {
     QList<QByteArray> pairs;
     for (const QNetworkCookie& cookie : cookies.cookiesForUrl(url)) {
         pairs.append(cookie.toRawForm(QNetworkCookie::NameAndValueOnly));
@@ -90,8 +89,18 @@ QString exchangeFailureText(const ExchangeOutcome& outcome) {
     return {};
 }
 
-ScoreClient::ScoreClient(QNetworkCookieJar& cookies, ExchangeLimits limits, QObject* parent)
-    : QObject(parent), cookies(cookies), limits(limits) {}
+QByteArray replyField(const ExchangeOutcome& outcome, std::string_view name) {
+    const QByteArray wanted(name.data(), static_cast<qsizetype>(name.size()));
+    for (const auto& [fieldName, value] : outcome.fields) {
+        if (wanted.compare(QByteArray::fromStdString(fieldName), Qt::CaseInsensitive) == 0) {
+            return QByteArray::fromStdString(value);
+        }
+    }
+    return {};
+}
+
+ScoreClient::ScoreClient(ExchangeLimits limits, QObject* parent)
+    : QObject(parent), limits(limits) {}
 
 void ScoreClient::get(const ScoreServerAddress& server, const std::string& target,
                       const std::string& ticket) {
@@ -101,7 +110,7 @@ void ScoreClient::get(const ScoreServerAddress& server, const std::string& targe
         result.set(std::string(score_protocol::ticketField), ticket);
     }
     exchange(
-        server, std::move(result), std::nullopt, *this,
+        server, std::move(result), limits, std::nullopt, *this,
         [](ExchangeOutcome outcome) { return outcome; },
         [this](const ExchangeOutcome& outcome, const QList<QNetworkCookie>& set) {
             resultAnswered(outcome, set);

@@ -1,25 +1,25 @@
 #include "score_page_view.h"
 
-#include "bounded_cookie_jar.h"
 #include "failure_reasons.h"
-#include "media/game_language.h"
+#include "game_settings.h"
+#include "language/game_language.h"
 #include "page_cleaner.h"
 #include "replay_exchange.h"
+#include "score_client.h"
 #include "score_server_address.h"
 
+#include <QFuture>
 #include <QFutureWatcher>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 #include <utility>
 
 namespace vintor {
 
 namespace {
 
-/// What Qt keeps of a page between our reads; it stops reading the socket beyond that.
-constexpr qint64 readPiece = 64 * 1024;
+namespace http = boost::beast::http;
+using End = ExchangeOutcome::End;
 
 /// The look of our own pages: the playfield's orange, the game's face, black text.
 const QString noticeStart =
@@ -44,7 +44,7 @@ QString unavailableNotice(const QString& reason, const QUrl& address) {
     const QString tried = address.isEmpty() ? QString()
                                             : ScorePageView::tr("<p align=\"center\">Адрес: %1</p>")
                                                   .arg(address.toString().toHtmlEscaped());
-    const QString settingsFile = QString::fromStdString(scoreSettingsFile()).toHtmlEscaped();
+    const QString settingsFile = QString::fromStdString(gameSettingsFile()).toHtmlEscaped();
     return noticeStart + noticeSpace +
            noticeHeading(ScorePageView::tr("Таблица рекордов недоступна"),
                          QLatin1String("#ff0000")) +
@@ -63,52 +63,74 @@ const char* const tooComplex =
 const char* const compressedUnasked = QT_TRANSLATE_NOOP(
     "vintor::ScorePageView", "сервер прислал страницу сжатой, хотя сжатие не запрашивалось");
 
-bool isRedirect(int status) {
-    return status / 100 == 3;
+/// The request for the page at `address`: the game's own lines, then the table's language, no
+/// compression and no copy kept on the way.
+HttpRequest pageRequest(const ScoreClient& client, const QUrl& address) {
+    HttpRequest request =
+        client.request(http::verb::get, serverOf(address), requestTarget(address));
+    // The server writes its page in the game's language.
+    request.set(http::field::accept_language, gameLanguageTag().toStdString());
+    // Asking for no compression leaves the page's size bounded by the bytes that come.
+    request.set(http::field::accept_encoding, "identity");
+    // Every reload shows the table as it is now, whatever a cache on the way holds.
+    request.set(http::field::cache_control, "no-cache");
+    return request;
 }
 
-/// Whether the reply's header already tells that it brings no page: a redirect, which is not
-/// followed, or a failure, whose body is not read.
-bool bringsNoPage(const QNetworkReply& reply) {
-    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    return isRedirect(status) || status >= 400;
+/// The client's limits, with the page's own time for the whole load.
+ExchangeLimits pageExchangeLimits(ExchangeLimits limits, std::chrono::milliseconds whole) {
+    limits.whole = whole;
+    limits.connect = std::min(limits.connect, whole);
+    return limits;
 }
 
-bool isCompressed(const QNetworkReply& reply) {
-    const QByteArray coding = reply.rawHeader("Content-Encoding").trimmed().toLower();
+bool isCompressed(const ExchangeOutcome& outcome) {
+    const QByteArray coding = replyField(outcome, "Content-Encoding").trimmed().toLower();
     return !coding.isEmpty() && coding != "identity";
 }
 
-/// What went wrong, for the player: the status line of an HTTP error as sent, else the
-/// network's failure in the game's language.
-QString failureReason(const QNetworkReply& reply, const PageLoadLimits& limits) {
-    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (isRedirect(status)) {
+/// Whether the reply sends the view elsewhere, which it does not follow: a 3xx status, or a 2xx
+/// one that names another place.
+bool isRedirect(const ExchangeOutcome& outcome) {
+    const bool failed = outcome.end == End::failureReply || outcome.end == End::failureBodyTimedOut;
+    return failed && (outcome.status / 100 == 3 || outcome.status / 100 == 2);
+}
+
+/// Why the page the reply brings is not shown; none when it can be.
+std::optional<QString> refusal(const ExchangeOutcome& outcome, const ExchangeLimits& limits,
+                               qint64 largest) {
+    if (outcome.end == End::success) {
+        return isCompressed(outcome) ? std::optional(ScorePageView::tr(compressedUnasked))
+                                     : std::nullopt;
+    }
+    if (isRedirect(outcome)) {
         return ScorePageView::tr(
             "сервер переадресовал на другой адрес; переадресации не выполняются");
     }
-    if (status >= 400) {
-        const QString phrase =
-            reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-        return failure_reasons::httpStatus(status, phrase);
+    return failure_reasons::ofExchange(outcome, limits, ScorePageView::tr("страница"), largest);
+}
+
+} // namespace
+
+/// What a reply to the page's request became on the transport's thread: the page being cleaned
+/// on a worker, or why it is not shown.
+struct ArrivedPage {
+    QFuture<std::optional<QString>> cleaned;
+    std::optional<QString> refused;
+};
+
+namespace {
+
+ArrivedPage arrivedPage(ExchangeOutcome outcome, const ExchangeLimits& limits, qint64 largest) {
+    if (std::optional<QString> reason = refusal(outcome, limits, largest)) {
+        return {{}, std::move(reason)};
     }
-    switch (reply.error()) {
-    case QNetworkReply::ConnectionRefusedError:
-        return failure_reasons::refused();
-    case QNetworkReply::RemoteHostClosedError:
-        return failure_reasons::closed();
-    case QNetworkReply::HostNotFoundError:
-        return failure_reasons::hostNotFound();
-    case QNetworkReply::TimeoutError:
-        return failure_reasons::tooSlow(limits.whole);
-    case QNetworkReply::TooManyRedirectsError:
-        return ScorePageView::tr("слишком много переадресаций");
-    case QNetworkReply::InsecureRedirectError:
-    case QNetworkReply::ProtocolUnknownError:
-        return ScorePageView::tr("переадресация на недопустимый адрес");
-    default:
-        return failure_reasons::networkError(static_cast<int>(reply.error()));
-    }
+    // A worker of its own: the transport's thread goes on with the game's other exchanges.
+    return {QtConcurrent::run([page = QByteArray::fromStdString(outcome.body),
+                               contentType = replyField(outcome, "Content-Type")] {
+                return cleanPage(page, contentType);
+            }),
+            std::nullopt};
 }
 
 /// The scheme, host and port of `address`.
@@ -119,27 +141,18 @@ QUrl originOf(const QUrl& address) {
 
 } // namespace
 
-ScorePageView::ScorePageView(QWidget* parent, PageLoadLimits limits)
-    : QTextBrowser(parent), limits(limits),
-      tooLarge(failure_reasons::tooLarge(tr("страница"), limits.bytes)),
-      network(new QNetworkAccessManager(this)), cookies(new BoundedCookieJar) {
-    network->setAutoDeleteReplies(true);
-    // The network access manager owns the jar from here on.
-    network->setCookieJar(cookies);
+ScorePageView::ScorePageView(ScoreClient& client, QWidget* parent, PageLoadLimits limits)
+    : QTextBrowser(parent), client(client), limits(limits) {
     setOpenLinks(false);
     // A score table is taller than the view: with the bar always there a page is laid out once,
     // not again at the narrower width when the bar appears (half the time a reload takes).
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     connect(this, &QTextBrowser::anchorClicked, this, &ScorePageView::follow);
-    loadTimeLimit.setSingleShot(true);
-    loadTimeLimit.setInterval(limits.whole);
-    connect(&loadTimeLimit, &QTimer::timeout, this,
-            [this] { abandon(failure_reasons::tooSlow(this->limits.whole)); });
 }
 
 void ScorePageView::navigate(const QUrl& address) {
     home = originOf(address);
-    cookies->setServer(home);
+    client.cookieJar().setServer(home);
     open(address);
 }
 
@@ -156,125 +169,42 @@ QUrl ScorePageView::address() const {
     return pageAddress;
 }
 
-BoundedCookieJar& ScorePageView::cookieJar() const {
-    return *cookies;
-}
-
 QVariant ScorePageView::loadResource(int /*type*/, const QUrl& /*name*/) {
     // A null variant would let QTextDocument fall back to reading the name as a local file.
     return QByteArray("");
 }
 
 void ScorePageView::fetch(const QUrl& address) {
-    ++load;
-    // Cleared first: aborting finishes the earlier reply at once, and it must not be shown.
-    if (const QPointer<QNetworkReply> earlier = std::exchange(pending, nullptr)) {
-        earlier->abort();
-    }
-    body = QByteArray();
+    const std::uint64_t thisLoad = ++load;
+    client.abandon(std::exchange(pending, {}));
     setHtml(loadingNotice());
-    QNetworkRequest request(address);
-    // The server writes its page in the game's language.
-    request.setRawHeader("Accept-Language", gameLanguageTag().toLatin1());
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                         QNetworkRequest::AlwaysNetwork);
-    // The table's server stays the configured one: a redirect is shown as a failure.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
-    // Asking for no compression leaves the page's size bounded by the bytes that come.
-    request.setRawHeader("Accept-Encoding", "identity");
-    QNetworkReply* reply = network->get(request);
-    reply->setReadBufferSize(readPiece);
-    pending = reply;
-    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
-        if (reply == pending) {
-            judgeHeader(reply);
-        }
-    });
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
-        if (reply == pending) {
-            take(reply);
-        }
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        if (reply == pending) {
-            finish(reply);
-        }
-    });
-    loadTimeLimit.start();
-}
-
-std::optional<QString> ScorePageView::refusal(const QNetworkReply& reply) const {
-    if (bringsNoPage(reply)) {
-        return failureReason(reply, limits);
-    }
-    if (isCompressed(reply)) {
-        return tr(compressedUnasked);
-    }
-    if (reply.header(QNetworkRequest::ContentLengthHeader).toLongLong() > limits.bytes) {
-        return tooLarge;
-    }
-    return std::nullopt;
-}
-
-void ScorePageView::judgeHeader(QNetworkReply* reply) {
-    const std::optional<QString> reason = refusal(*reply);
-    if (!reason) {
-        return;
-    }
-    // Aborted from inside its own signal, a reply reports its end twice.
-    QMetaObject::invokeMethod(
-        this,
-        [this, reply = QPointer<QNetworkReply>(reply), reason = *reason] {
-            if (reply && reply == pending) {
-                abandon(reason);
-            }
+    const ExchangeLimits within = pageExchangeLimits(client.exchangeLimits(), limits.whole);
+    pending = client.exchange(
+        serverOf(address), pageRequest(client, address), within,
+        static_cast<std::size_t>(limits.bytes), *this,
+        [within, largest = limits.bytes](ExchangeOutcome outcome) {
+            return arrivedPage(std::move(outcome), within, largest);
         },
-        Qt::QueuedConnection);
+        [this, thisLoad](const ArrivedPage& page, const QList<QNetworkCookie>& /*set*/) {
+            take(thisLoad, page);
+        });
 }
 
-void ScorePageView::take(QNetworkReply* reply) {
-    body += reply->read(limits.bytes + 1 - body.size());
-    if (body.size() > limits.bytes) {
-        abandon(tooLarge);
-    }
-}
-
-void ScorePageView::finish(QNetworkReply* reply) {
-    // What the header said comes first: it is why the rest of the reply does not matter.
-    if (const std::optional<QString> reason = refusal(*reply)) {
-        abandon(*reason);
+void ScorePageView::take(std::uint64_t arrivedLoad, const ArrivedPage& page) {
+    if (arrivedLoad != load) {
         return;
     }
-    if (reply->error() != QNetworkReply::NoError) {
-        abandon(failureReason(*reply, limits));
+    pending = {};
+    if (page.refused) {
+        showUnavailable(*page.refused);
         return;
     }
-    take(reply);
-    if (reply != pending) {
-        return;
-    }
-    pending = nullptr;
-    loadTimeLimit.stop();
     auto* cleaning = new QFutureWatcher<std::optional<QString>>(this);
-    connect(cleaning, &QFutureWatcherBase::finished, this, [this, cleaning, load = load] {
-        showCleaned(load, cleaning->result());
+    connect(cleaning, &QFutureWatcherBase::finished, this, [this, cleaning, arrivedLoad] {
+        showCleaned(arrivedLoad, cleaning->result());
         cleaning->deleteLater();
     });
-    cleaning->setFuture(QtConcurrent::run(
-        [page = std::exchange(body, QByteArray()), contentType = reply->rawHeader("Content-Type")] {
-            return cleanPage(page, contentType);
-        }));
-}
-
-void ScorePageView::abandon(const QString& reason) {
-    ++load;
-    if (const QPointer<QNetworkReply> reply = std::exchange(pending, nullptr)) {
-        reply->abort();
-    }
-    loadTimeLimit.stop();
-    body = QByteArray();
-    showUnavailable(reason);
+    cleaning->setFuture(page.cleaned);
 }
 
 void ScorePageView::showCleaned(std::uint64_t cleanedLoad, const std::optional<QString>& page) {

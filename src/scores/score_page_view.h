@@ -1,20 +1,18 @@
 #pragma once
 
-#include <QByteArray>
-#include <QPointer>
+#include "http_transport.h"
+
+#include <QString>
 #include <QTextBrowser>
-#include <QTimer>
 #include <QUrl>
 #include <chrono>
 #include <cstdint>
 #include <optional>
 
-class QNetworkAccessManager;
-class QNetworkReply;
-
 namespace vintor {
 
-class BoundedCookieJar;
+class ScoreClient;
+struct ArrivedPage;
 
 /// How much of a page is read and how long its load may take, from connecting to the last byte.
 struct PageLoadLimits {
@@ -30,25 +28,25 @@ struct PageLoadLimits {
 /// The page is bounded in bytes and in time, and what reaches the text view in depth and size, so
 /// no server can freeze or exhaust the game.
 ///
-/// The page comes through Qt's network access manager: a browser-like fetch with caches
-/// bypassed, of which the exact bytes on the wire do not matter. Redirects are not followed and
-/// compression is not asked for; a failure reply is judged by its status, its body never read.
+/// The page comes through the score client, over the transport and with the cookie jar of the
+/// game's every other exchange, with its request lines and caches on the way bypassed.
+/// Redirects are not followed and compression is not asked for; a failure reply is judged by
+/// its status.
 class ScorePageView : public QTextBrowser {
     Q_OBJECT
 public:
-    explicit ScorePageView(QWidget* parent = nullptr, PageLoadLimits limits = {});
+    /// Fetches through `client`, which must outlive the view's fetches.
+    explicit ScorePageView(ScoreClient& client, QWidget* parent = nullptr,
+                           PageLoadLimits limits = {});
 
-    /// Fetches `address` in the background and shows it once it has arrived; its server becomes
-    /// the table's server, the only one whose pages, records and cookies the view takes.
+    /// Fetches the http:// `address` in the background and shows it once it has arrived; its
+    /// server becomes the table's server, the only one whose pages, records and cookies the view
+    /// and the client take.
     void navigate(const QUrl& address);
     /// Fetches the page on show (or being fetched) again, bypassing any cache.
     void reload() override;
     /// The address of the page on show, or of the one being fetched.
     QUrl address() const;
-
-    /// The cookies of the page's requests; the send of a result keeps its cookies here too.
-    /// Only the server of the address last navigated to keeps cookies.
-    BoundedCookieJar& cookieJar() const;
 
     /// Pictures and style sheets of a page are never loaded: an empty resource for every name,
     /// so that nothing a remote page names is read from the local disk either.
@@ -67,27 +65,16 @@ private:
     /// Shows the page at `address`, on the table's server.
     void open(const QUrl& address);
     void fetch(const QUrl& address);
-    /// Why the page the reply brings is not shown, as far as its header tells.
-    std::optional<QString> refusal(const QNetworkReply& reply) const;
-    /// Ends the load when the reply's header already tells it brings no page that can be shown.
-    void judgeHeader(QNetworkReply* reply);
-    void take(QNetworkReply* reply);
-    void finish(QNetworkReply* reply);
-    /// Ends the load under way with the notice and `reason`.
-    void abandon(const QString& reason);
+    /// Shows why the page of load `arrivedLoad` is not shown, or has it cleaned and then shown,
+    /// unless a later load has begun.
+    void take(std::uint64_t arrivedLoad, const ArrivedPage& page);
     void showCleaned(std::uint64_t load, const std::optional<QString>& page);
     void follow(const QUrl& link);
+    ScoreClient& client;
     PageLoadLimits limits;
-    /// Why a page that brings more than the limit allows is abandoned.
-    QString tooLarge;
-    QNetworkAccessManager* network;
-    BoundedCookieJar* cookies;
-    /// The fetch still under way, if any; replies of earlier fetches are ignored.
-    QPointer<QNetworkReply> pending;
-    /// What the pending fetch has brought so far.
-    QByteArray body;
-    QTimer loadTimeLimit;
-    /// Counts loads, so that a page cleaned for an earlier load is not shown.
+    /// The exchange of the load under way; an earlier one is abandoned when a load begins.
+    ExchangeToken pending;
+    /// Counts loads, so that a page that arrives or is cleaned for an earlier load is not shown.
     std::uint64_t load = 0;
     QUrl pageAddress;
     /// The table's server: scheme, host and port.

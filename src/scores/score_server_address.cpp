@@ -1,9 +1,7 @@
 #include "score_server_address.h"
 
-#include "game_settings.h"
 #include "protocol/score_protocol.h"
 
-#include <QSettings>
 #include <QUrl>
 #include <stdexcept>
 
@@ -33,22 +31,16 @@ std::string ScoreServerAddress::base() const {
     return text;
 }
 
-std::string scoreSettingsFile() {
-    return openGameSettings()->fileName().toStdString();
+ScoreServerAddress serverOf(const QUrl& address) {
+    // The resolver takes a name as ASCII.
+    return {address.host(QUrl::FullyEncoded).toStdString(),
+            static_cast<std::uint16_t>(address.port(defaultHttpPort))};
 }
 
-std::string configuredScoreServerBase() {
-    if (const QByteArray fromEnvironment = qgetenv("VINTOR_SCORE_SERVER");
-        !fromEnvironment.isNull()) {
-        return fromEnvironment.toStdString();
-    }
-    const QVariant fromSettings = openGameSettings()->value(QStringLiteral("scoreServerBase"));
-    if (fromSettings.isValid()) {
-        return fromSettings.toString().toStdString();
-    }
-    // Where the project's own score server listens unless told otherwise.
-    return ScoreServerAddress{std::string(score_protocol::defaultHost), score_protocol::defaultPort}
-        .base();
+std::string requestTarget(const QUrl& address) {
+    const QString target = address.toString(QUrl::FullyEncoded | QUrl::RemoveScheme |
+                                            QUrl::RemoveAuthority | QUrl::RemoveFragment);
+    return target.isEmpty() ? std::string("/") : target.toStdString();
 }
 
 bool sameServer(const QUrl& a, const QUrl& b) {

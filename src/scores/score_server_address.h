@@ -17,17 +17,15 @@ struct ScoreServerAddress {
     bool operator==(const ScoreServerAddress&) const = default;
 };
 
-/// The score server's base address as configured: the environment variable VINTOR_SCORE_SERVER
-/// when set, else the key scoreServerBase of the game's settings file, else the default.
-/// Not yet checked: parse it with parseScoreServerBase before use.
-std::string configuredScoreServerBase();
-
-/// The game's settings file, where the key scoreServerBase names the score server.
-std::string scoreSettingsFile();
-
 /// Reads "http://host" or "http://host:port" with no path, query or trailing slash; throws
 /// std::invalid_argument saying what is wrong with anything else.
 ScoreServerAddress parseScoreServerBase(std::string_view text);
+
+/// The server of an http:// address: its host, and its port or HTTP's own.
+ScoreServerAddress serverOf(const QUrl& address);
+/// What a request for `address` asks its server for: the path and query, encoded as they go on
+/// the wire.
+std::string requestTarget(const QUrl& address);
 
 /// Whether two addresses are on one server: the same scheme, host and port, a port left out
 /// being HTTP's own.

@@ -42,7 +42,8 @@ void TicketExchange::fetch(const ScoreServerAddress& server) {
     HttpRequest request =
         client.request(http::verb::post, server, std::string(score_protocol::ticketPath));
     request.content_length(0);
-    client.exchange(server, std::move(request), largestTicketReply, *this, readTicket,
+    client.exchange(server, std::move(request), client.exchangeLimits(), largestTicketReply, *this,
+                    readTicket,
                     [this](const ArrivedTicket& arrived, const QList<QNetworkCookie>& /*set*/) {
                         if (!arrived.ticket) {
                             noTicket(arrived.failure);

@@ -79,6 +79,86 @@ TEST_F(FrameClockTest, EachWindowCountsItsOwnTicksOverItsOwnLength) {
     EXPECT_EQ(clock.frameRate(), 2);
 }
 
+// Catches a rate that counts a still screen's sleep as time without ticks (a rate near zero once
+// it wakes), or forgets the ticks that ran before it slept.
+TEST_F(FrameClockTest, ASleepCountsNeitherAsTimeNorAsTicks) {
+    std::vector<std::int64_t> beforeTheSleep;
+    std::vector<std::int64_t> afterIt;
+    for (std::int64_t at = 10; at <= 500; at += 10) {
+        beforeTheSleep.push_back(at);
+        afterIt.push_back(60'000 + at);
+    }
+    tryTicksAt(beforeTheSleep);
+    clock.rest();
+    time = 60'000;
+    EXPECT_EQ(clock.untilNextTick(), FrameTime::zero()) << "the tick after a sleep is late";
+    EXPECT_EQ(tryTicksAt({60'000}), 1);
+    afterIt.pop_back();
+    tryTicksAt(afterIt);
+    EXPECT_EQ(clock.frameRate(), 0) << "a second of ticking has not yet passed";
+    tryTicksAt({60'500});
+    EXPECT_EQ(clock.frameRate(), 100);
+}
+
+/// Milliseconds as the beat counts them.
+constexpr FrameTime ms(std::int64_t count) {
+    return std::chrono::milliseconds(count);
+}
+
+// Catches a timer started again with its whole interval to go, as if a game had found it just
+// started, or one that fires on its beat but then counts on from when that firing came late.
+TEST(TimerBeat, AStartedTimerFiresOnTheBeatItKeptUntilOneFiringComesOnTime) {
+    TimerBeat beat;
+    // Stopped at 1000 ms with 300 of 1000 left: its beat is at 1300, 2300, ...
+    beat.rest(ms(1000), ms(300), ms(1000));
+    beat.resume(ms(5000));
+    EXPECT_EQ(beat.alarmAt(), ms(5300));
+    // Held up 5 ms: the next beat is still at 6300.
+    beat.firedByAlarm(ms(5305));
+    EXPECT_EQ(beat.alarmAt(), ms(6300));
+    beat.firedByAlarm(ms(6300));
+    EXPECT_EQ(beat.alarmAt(), std::nullopt) << "on time, its own countdown keeps the beat";
+}
+
+// Catches a timer fired twice for one beat: by its own countdown, held up, and by the alarm.
+TEST(TimerBeat, AFiringByItsOwnCountdownStandsForTheOneDue) {
+    TimerBeat beat;
+    beat.rest(ms(0), ms(40), ms(100));
+    beat.resume(ms(1010));
+    EXPECT_EQ(beat.alarmAt(), ms(1040));
+    beat.firedByItself();
+    EXPECT_EQ(beat.alarmAt(), ms(1140));
+}
+
+struct RestCase {
+    const char* what;
+    /// The timer's second rest, after the first at 0 ms with 250 of 1000 left, a start at
+    /// 2000 ms and an on-time firing on its beat at 2250 ms.
+    std::int64_t restAt;
+    std::int64_t remaining;
+    std::int64_t interval;
+    /// Its first firing after a start at 10 000 ms.
+    std::int64_t firesAt;
+};
+
+// Catches a beat that drifts by the millisecond the timer cuts off its countdown at each rest,
+// and one kept after the window's rule restarted the timer.
+TEST(TimerBeat, ARestKeepsTheBeatUnlessANewIntervalRestartedTheTimer) {
+    const RestCase cases[] = {
+        {"read a little short", 2400, 849, 1000, 10'250},
+        {"restarted meanwhile", 2400, 500, 1000, 10'900},
+    };
+    for (const RestCase& c : cases) {
+        TimerBeat beat;
+        beat.rest(ms(0), ms(250), ms(1000));
+        beat.resume(ms(2000));
+        beat.firedByAlarm(ms(2250));
+        beat.rest(ms(c.restAt), ms(c.remaining), ms(c.interval));
+        beat.resume(ms(10'000));
+        EXPECT_EQ(beat.alarmAt(), ms(c.firesAt)) << c.what;
+    }
+}
+
 struct RateCase {
     std::int64_t ticks;
     std::int64_t elapsedMs;

@@ -6,9 +6,11 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QMouseEvent>
 #include <QTimer>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace vintor {
 namespace {
@@ -87,14 +89,84 @@ TEST(FrameTicker, TheEventLoopsTimersRingAtTheTicksWakeUps) {
 #endif
 }
 
-// Catches a frame rate that counts the frames shown instead of the ticks: on the still title
-// screen only the first frame is shown, while the rules step about a hundred times a second.
-TEST(FrameTicker, TheRateCountsTicksWhileTheScreenStandsStill) {
-    MainWindow form;
-    form.show();
-    ASSERT_TRUE(processEventsUntil([&] { return form.frameRate() > 0; }, generousMs));
+// Catches a frame rate that counts the frames shown instead of the ticks: a screen that is not
+// still ticks about a hundred times a second even when no frame changes.
+TEST(FrameTicker, TheRateCountsTicksWhereNoFrameChanges) {
+    FrameTicker ticker([] {});
+    ticker.start();
+    ASSERT_TRUE(processEventsUntil([&] { return ticker.frameRate() > 0; }, generousMs));
     // Far above the one frame a second that counting shown frames would give.
-    EXPECT_GT(form.frameRate(), 10);
+    EXPECT_GT(ticker.frameRate(), 10);
+}
+
+/// A ticker on a clock the test moves by hand, with a screen the test calls still or not.
+class StillScreen : public testing::Test {
+protected:
+    StillScreen() {
+        // The first tick is due at once.
+        time = FrameClock::tickSpacing;
+        ticker.start();
+    }
+
+    FrameTime time{0};
+    bool still = true;
+    std::vector<FrameTime> ticks;
+    FrameTicker ticker{
+        [this] { ticks.push_back(time); }, [this] { return still; }, {}, [this] { return time; }};
+};
+
+/// Ticks that would come over this long at full rate show that the ticker did not sleep.
+constexpr int tenTicksMs = 100;
+
+// Catches a still screen that goes on ticking, each tick a wake-up of the window for nothing.
+TEST_F(StillScreen, SchedulesNoTickAfterTheFirst) {
+    ASSERT_TRUE(processEventsUntil([&] { return !ticks.empty(); }, generousMs));
+    EXPECT_TRUE(ticker.sleeping());
+    // Any tick asked for would now be due at once.
+    time = std::chrono::seconds(10);
+    processEventsUntil([] { return false; }, tenTicksMs);
+    EXPECT_EQ(ticks.size(), 1u);
+}
+
+// Catches a press that finds the ticks asleep, or wakes them late: the first tick after a wake
+// comes at once, and the ticks go on from it a spacing apart.
+TEST_F(StillScreen, APressWakesTheTicksAndTheFirstComesAtOnce) {
+    ASSERT_TRUE(processEventsUntil([&] { return ticker.sleeping(); }, generousMs));
+    const FrameTime pressedAt = std::chrono::milliseconds(5003);
+    time = pressedAt;
+    still = false;
+    QWidget pressed;
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&pressed, &press);
+    EXPECT_FALSE(ticker.sleeping());
+    ASSERT_TRUE(processEventsUntil([&] { return ticks.size() == 2; }, generousMs));
+    EXPECT_EQ(ticks.back(), pressedAt);
+    processEventsUntil([] { return false; }, tenTicksMs);
+    EXPECT_EQ(ticks.size(), 2u) << "a tick sooner than a spacing after the last";
+    time += FrameClock::tickSpacing;
+    ASSERT_TRUE(processEventsUntil([&] { return ticks.size() == 3; }, generousMs));
+    EXPECT_EQ(ticks.back(), pressedAt + FrameClock::tickSpacing);
+}
+
+// Catches a window timer that goes on waking a still screen although its firing would change
+// nothing, one that stops although it acts, and a stopped one that a wake leaves stopped.
+TEST(FrameTicker, AStillScreenStopsTheTimersThatWouldNotActUntilItWakes) {
+    QTimer idle;
+    QTimer acting;
+    for (QTimer* timer : {&idle, &acting}) {
+        timer->start(std::chrono::seconds(1));
+    }
+    FrameTicker ticker([] {}, [] { return true; },
+                       {{&idle, [] { return false; }}, {&acting, [] { return true; }}});
+    ticker.start();
+    ASSERT_TRUE(processEventsUntil([&] { return ticker.sleeping(); }, generousMs));
+    EXPECT_FALSE(idle.isActive());
+    EXPECT_TRUE(acting.isActive());
+
+    ticker.wake();
+    EXPECT_TRUE(idle.isActive());
+    EXPECT_EQ(idle.interval(), 1000) << "the window's rules read the interval it runs at";
 }
 
 } // namespace

@@ -18,7 +18,7 @@ protected:
 
     /// The window in full screen, its title screen drawn.
     static void enter(MainWindow& form) {
-        form.setFullScreen(true);
+        form.screenMode().set(true);
         form.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
         ASSERT_TRUE(QTest::qWaitFor([&] { return form.size() == QSize(1920, 1200); }));
@@ -28,9 +28,7 @@ protected:
     /// The middle of a field pixel's square on the screen.
     static QPoint onScreen(QPoint field) { return {160 + 2 * field.x() + 1, 2 * field.y() + 1}; }
 
-    static bool remembered() {
-        return openGameSettings()->value(QStringLiteral("fullScreen")).toBool();
-    }
+    static bool remembered() { return fullScreenChosen(); }
 };
 
 struct MenuCase {
@@ -131,7 +129,7 @@ TEST_F(FullScreen, F11AndAltEnterSwitchAndTheChoiceIsRemembered) {
     QTest::keyClick(&form, Qt::Key_Return, Qt::AltModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return form.size() == QSize(1920, 1200); }));
     EXPECT_TRUE(remembered());
-    form.setFullScreen(false);
+    form.screenMode().set(false);
 }
 
 } // namespace

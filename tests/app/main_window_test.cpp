@@ -4,6 +4,8 @@
 #include "support/game_mode_printing.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
@@ -128,6 +130,47 @@ TEST(MainWindowPlacement, CentresButKeepsTheTopLeftCornerOnTheAvailableArea) {
     for (const PlacementCase& c : cases) {
         EXPECT_EQ(placeInside(c.available, QSize(800, 600)), c.topLeft) << c.name;
     }
+}
+
+/// Runs the event loop until `done` holds, for at most `limitMs`; whether it came to hold.
+template <class Condition> bool processEventsUntil(Condition done, int limitMs) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < limitMs) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    }
+    return done();
+}
+
+/// Some ball on the field has stepped through its frames.
+bool aBallHasAnimated(const Game& game) {
+    for (std::size_t i = 0; i < game.sprites.count(); ++i) {
+        if (const auto* ball = dynamic_cast<const Ball*>(&game.sprites.at(i))) {
+            return ball->framePos > 0;
+        }
+    }
+    return false;
+}
+
+// Catches a title screen that keeps the window ticking though nothing on it can change, a press
+// on Start that finds the ticks or the spawn timers asleep, and a game that sleeps in play.
+TEST(MainWindow, TheStillTitleSleepsAndAGameStartedFromItNever) {
+    constexpr int generousMs = 5000;
+    MainWindow form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(processEventsUntil([&] { return form.ticker().sleeping(); }, generousMs));
+
+    QTest::mouseClick(&form.playfieldWidget(), Qt::LeftButton, {}, QPoint(400, 307));
+    ASSERT_EQ(form.runningGame().vars.gameMode, GameMode::playing);
+    bool slept = false;
+    const auto playedASecond = [&] {
+        slept = slept || form.ticker().sleeping();
+        return form.frameRate() > 0 && aBallHasAnimated(form.runningGame());
+    };
+    EXPECT_TRUE(processEventsUntil(playedASecond, generousMs)) << "the spawners or the ticks stand";
+    EXPECT_FALSE(slept);
+    EXPECT_GT(form.frameRate(), 10);
 }
 
 // Catches an open table that lets presses through to the drawn menu underneath, or one that

@@ -50,7 +50,8 @@ protected:
     /// Hands the played record to the window and waits until its check has passed and it plays.
     static bool watchPlayed(MainWindow& form) {
         form.watchReplay(played.record, QStringLiteral("Тестер"));
-        return QTest::qWaitFor([&] { return form.replayViewing() != nullptr; }, longestWatchMs);
+        return QTest::qWaitFor([&] { return form.recordWatching().viewing() != nullptr; },
+                               longestWatchMs);
     }
 
     /// What the window shows after its last frame tick.
@@ -86,7 +87,7 @@ TEST_F(ReplayWatching, ShowsTheReplayedGameWithItsHudTheNameAndTheLine) {
     ASSERT_TRUE(watchPlayed(form));
     QTest::qWait(intoTheGameMs);
 
-    const ReplayViewing* viewing = form.replayViewing();
+    const ReplayViewing* viewing = form.recordWatching().viewing();
     ASSERT_NE(viewing, nullptr);
     EXPECT_EQ(viewing->game().vars.gameMode, GameMode::playing);
     EXPECT_GT(viewing->game().sprites.count(), 1u);
@@ -171,13 +172,13 @@ TEST_F(ReplayWatching, KeysAndTheLinePauseSpeedUpAndJump) {
         form.watchReplay(played.record, QStringLiteral("Тестер"));
         QTest::qWait(aMomentMs);
         QTest::keyClick(&form, Qt::Key_Space);
-        ASSERT_NE(form.replayViewing(), nullptr) << c.name;
-        const std::int64_t pausedMs = form.replayViewing()->controls().positionMs();
+        ASSERT_NE(form.recordWatching().viewing(), nullptr) << c.name;
+        const std::int64_t pausedMs = form.recordWatching().viewing()->controls().positionMs();
         c.act(form);
         QTest::qWait(aMomentMs);
 
-        ASSERT_NE(form.replayViewing(), nullptr) << c.name;
-        const ReplayControls& controls = form.replayViewing()->controls();
+        ASSERT_NE(form.recordWatching().viewing(), nullptr) << c.name;
+        const ReplayControls& controls = form.recordWatching().viewing()->controls();
         EXPECT_TRUE(controls.paused()) << c.name;
         EXPECT_EQ(controls.positionMs(), c.positionMs(pausedMs, played.durationMs)) << c.name;
         EXPECT_EQ(controls.speed(), c.speed) << c.name;
@@ -208,10 +209,10 @@ TEST_F(ReplayWatching, AClickOrEscReturnsToTheOwnGameAsItWas) {
         ASSERT_TRUE(watchPlayed(form)) << c.name;
         QTest::mouseMove(&form.playfieldWidget(), QPoint(400, 307));
         QTest::qWait(aMomentMs);
-        ASSERT_NE(form.replayViewing(), nullptr) << c.name;
+        ASSERT_NE(form.recordWatching().viewing(), nullptr) << c.name;
 
         c.end(form);
-        EXPECT_EQ(form.replayViewing(), nullptr) << c.name;
+        EXPECT_EQ(form.recordWatching().viewing(), nullptr) << c.name;
         EXPECT_EQ(form.runningGame().vars, before) << c.name;
         EXPECT_EQ(form.runningGame().sprites.count(), spritesBefore) << c.name;
         QTest::qWait(50);
@@ -230,7 +231,8 @@ TEST_F(ReplayWatching, EndsAfterHoldingTheLastFrameWithTheOwnGameUntouched) {
     QElapsedTimer watched;
     watched.start();
     ASSERT_TRUE(watchPlayed(form));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.replayViewing() == nullptr; }, longestWatchMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.recordWatching().viewing() == nullptr; },
+                                longestWatchMs));
     EXPECT_GE(watched.elapsed(), played.durationMs + ReplayControls::lastFrameHoldMs);
     EXPECT_EQ(form.runningGame().vars, before);
 }
@@ -256,8 +258,9 @@ TEST_F(ReplayWatching, ARecordChosenOnTheTableIsPlayedWithItsPlayersName) {
 
     emit page.anchorClicked(QUrl(QStringLiteral("/vintor3/replay/17")));
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.replayViewing() != nullptr; }, 10'000));
-    EXPECT_EQ(form.replayViewing()->caption(), QStringLiteral("Повтор: Тестер"));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return form.recordWatching().viewing() != nullptr; }, 10'000));
+    EXPECT_EQ(form.recordWatching().viewing()->caption(), QStringLiteral("Повтор: Тестер"));
     EXPECT_TRUE(page.isHidden());
     EXPECT_TRUE(form.scoreBoard().okButton().isHidden());
     EXPECT_EQ(form.runningGame().vars, before);
@@ -300,10 +303,10 @@ TEST_F(ReplayWatching, ARefusedRecordPlaysNothingAndTheTableSaysWhy) {
         form.scoreBoard().closePanel();
         ::testing::internal::CaptureStderr();
         form.watchReplay(c.garble(played.record), QStringLiteral("Тестер"));
-        EXPECT_EQ(form.replayViewing(), nullptr) << c.name;
+        EXPECT_EQ(form.recordWatching().viewing(), nullptr) << c.name;
         EXPECT_TRUE(QTest::qWaitFor([&] { return page.isVisible(); }, longestWatchMs)) << c.name;
         const std::string said = ::testing::internal::GetCapturedStderr();
-        EXPECT_EQ(form.replayViewing(), nullptr) << c.name;
+        EXPECT_EQ(form.recordWatching().viewing(), nullptr) << c.name;
         EXPECT_NE(said.find("cannot be played back"), std::string::npos) << c.name << ": " << said;
         EXPECT_TRUE(
             page.toPlainText().contains(QStringLiteral("запись игры не показана: ") + c.reason))

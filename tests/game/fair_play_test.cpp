@@ -3,7 +3,6 @@
 #include "support/played_game.h"
 
 #include <gtest/gtest.h>
-
 #include <optional>
 #include <ostream>
 #include <string>
@@ -27,7 +26,7 @@ struct FairnessCase {
     const char* name;
     PlayStyle style;
     /// How the game's record is refused; nothing when it is verified.
-    std::optional<Refusal> refusal;
+    std::optional<RecordRefusal> refusal;
 };
 
 void PrintTo(const FairnessCase& fairness, std::ostream* out) {
@@ -49,7 +48,7 @@ TEST_P(FairnessOfPlay, TheWatchdogAndTheRecordsCheckAgree) {
     const ReplayVerdict verdict = verifyReplay(played.record, played.score, played.level);
     const bool fair = !GetParam().refusal.has_value();
     EXPECT_EQ(verdict.verified, fair) << verdict.reason;
-    EXPECT_EQ(verdict.refusal, GetParam().refusal.value_or(Refusal::none)) << verdict.reason;
+    EXPECT_EQ(verdict.refusal, GetParam().refusal) << verdict.reason;
     EXPECT_EQ(played.unfairPlay, !fair);
     EXPECT_GT(played.score, fair ? 100 : 0);
 }
@@ -78,13 +77,13 @@ INSTANTIATE_TEST_SUITE_P(
                               style.holdAtMs = 4000;
                               style.holdForMs = 3000;
                           }),
-                     Refusal::notRealTime},
+                     RecordRefusal::notRealTime},
         FairnessCase{"GameSlowedToHalfItsFrameRate",
                      with(human(25), [](PlayStyle& style) { style.tickEveryMs = 20; }),
-                     Refusal::notRealTime},
+                     RecordRefusal::notRealTime},
         FairnessCase{"SpawnTimersHeldBack",
                      with(human(26), [](PlayStyle& style) { style.timersLateMs = 300; }),
-                     Refusal::notRealTime},
+                     RecordRefusal::notRealTime},
         FairnessCase{"PressesAtEachBallsBirth",
                      with(human(27),
                           [](PlayStyle& style) {
@@ -93,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                               style.reactionToMs = 1;
                               style.aimErrorPx = 0;
                           }),
-                     Refusal::inhumanReaction}),
+                     RecordRefusal::inhumanReaction}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct TickCase {

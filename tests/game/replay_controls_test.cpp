@@ -5,6 +5,7 @@
 #include "game/sprites.h"
 #include "support/played_game.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <tuple>
@@ -135,6 +136,41 @@ TEST(ReplayControls, ALongJumpLandsOverFramesEachWithinItsBound) {
     }
     EXPECT_EQ(frames, tenMinutesMs / frameMs / ReplayControls::mostEventsPerJumpFrame + 1);
     EXPECT_EQ(controls.ticksPlayed(), tenMinutesMs / frameMs);
+}
+
+struct StallCase {
+    const char* name;
+    /// How many of the record's ticks fell due while the window stood still.
+    std::int64_t ticksDue;
+};
+
+// Catches a frame after a stall that plays every event due at once (holding the window as long
+// again), or one that plays fewer than its bound and lags on for nothing.
+TEST(ReplayControls, AFrameAfterAStallPlaysAtMostItsBoundAndTheNextOnesCatchUp) {
+    constexpr auto bound = static_cast<std::int64_t>(ReplayControls::mostEventsPerFrame);
+    const StallCase cases[] = {
+        {"one under the bound", bound - 1},
+        {"the bound", bound},
+        {"one over the bound", bound + 1},
+        {"many frames' bounds", 10 * bound + 3},
+    };
+    const std::vector<std::uint8_t> record = evenTicks(60'000);
+    for (const StallCase& c : cases) {
+        FakePlatform audience;
+        ReplayControls controls(record, audience);
+        std::int64_t ticksDue = c.ticksDue;
+        ASSERT_TRUE(controls.advance(ticksDue * frameMs));
+        EXPECT_EQ(controls.ticksPlayed(), std::min(ticksDue, bound)) << c.name;
+        // Each frame after adds a tick due and plays within the bound, until caught up.
+        for (int frame = 1; frame <= 20; ++frame) {
+            const std::int64_t before = controls.ticksPlayed();
+            ASSERT_TRUE(controls.advance(frameMs));
+            ++ticksDue;
+            EXPECT_EQ(controls.ticksPlayed(), std::min(ticksDue, before + bound))
+                << c.name << ", frame " << frame;
+        }
+        EXPECT_EQ(controls.ticksPlayed(), ticksDue) << c.name;
+    }
 }
 
 // Catches a pause that lets the game tick on, or loses the time it stood.

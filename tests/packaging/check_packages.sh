@@ -40,7 +40,7 @@ install_into() {
 # The unit starts the server where its install put it: PREFIX/bin.
 expect_exec_start() {
     local unit=$1 prefix=$2
-    grep -qx "ExecStart=$prefix/bin/vintor-scores --listen 127.0.0.1:8077 --db /var/lib/vintor-scores/scores.db" "$unit" ||
+    grep -qx "ExecStart=$prefix/bin/vintor-scores --listen 127.0.0.1:8077 --db /var/lib/vintor-scores/scores.db --ticket-key /var/lib/vintor-scores/tickets.key" "$unit" ||
         fail "$unit does not start $prefix/bin/vintor-scores: $(grep ExecStart= "$unit")"
 }
 

@@ -1,6 +1,7 @@
 // The table's view in the English game: its translation installed for the whole run.
 
-#include "media/game_language.h"
+#include "language/game_language.h"
+#include "scores/score_client.h"
 #include "scores/score_page_view.h"
 #include "support/loopback_http_server.h"
 
@@ -25,7 +26,8 @@ TEST(EnglishPageView, AsksForTheTableInEnglishAndSaysWhyItFailedInEnglish) {
     server.queue(Server::answer("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n"
                                 "Content-Length: 7\r\n\r\nscores!"));
     server.queue(Server::answer(""));
-    ScorePageView view;
+    ScoreClient client;
+    ScorePageView view(client);
     view.resize(801, 473);
     view.show();
     const QUrl page(QString::fromStdString(server.base() + "/vintor3/index.php"));
@@ -38,8 +40,8 @@ TEST(EnglishPageView, AsksForTheTableInEnglishAndSaysWhyItFailedInEnglish) {
     }
     EXPECT_TRUE(view.toPlainText().contains(QStringLiteral("connection closed")));
     const std::vector<std::string> requests = server.requests();
-    // Qt asks once more after a connection closed without an answer.
-    ASSERT_GE(requests.size(), 2u);
+    // One request a load: a connection closed without an answer is not asked again.
+    ASSERT_EQ(requests.size(), 2u);
     for (const std::string& request : requests) {
         EXPECT_NE(request.find("\r\nAccept-Language: en\r\n"), std::string::npos) << request;
     }

@@ -3,7 +3,6 @@
 #include "support/loopback_http_server.h"
 
 #include <QNetworkCookie>
-#include <QNetworkCookieJar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
@@ -34,8 +33,7 @@ protected:
     }
 
     Server server;
-    QNetworkCookieJar cookies;
-    ScoreClient client{cookies, ExchangeLimits{1000ms, 2000ms, 200ms}};
+    ScoreClient client{ExchangeLimits{1000ms, 2000ms, 200ms}};
     ReplayExchange replays{client};
     QSignalSpy fetched{&replays, &ReplayExchange::fetched};
     QSignalSpy failed{&replays, &ReplayExchange::fetchFailed};
@@ -186,8 +184,8 @@ std::vector<std::uint8_t> handedInRecord() {
 TEST_F(RecordExchange, HandInAnsweredLaterIsSentAgainAndJudged) {
     QSignalSpy handedIn{&replays, &ReplayExchange::handedIn};
     QSignalSpy handInFailed{&replays, &ReplayExchange::handInFailed};
-    cookies.setCookiesFromUrl(QNetworkCookie::parseCookies("vintor_result=7.ab; Path=/vintor3"),
-                              link("/vintor3/"));
+    client.cookieJar().setCookiesFromUrl(
+        QNetworkCookie::parseCookies("vintor_result=7.ab; Path=/vintor3"), link("/vintor3/"));
     server.queue(Server::answer("HTTP/1.1 503 Service Unavailable\r\nRetry-After: 1\r\n"
                                 "Content-Length: 0\r\n\r\n"));
     server.queue(Server::page("verified\n", "text/plain; charset=utf-8"));

@@ -8,7 +8,6 @@
 
 #include <QLoggingCategory>
 #include <QNetworkCookie>
-#include <QNetworkCookieJar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -232,6 +231,25 @@ TEST_F(ScoreBoardTest, TableReloadCarriesTheCookieTheSendReceived) {
         << requests[2];
 }
 
+// Catches a send with a cookie jar of its own: the result must carry the cookie that the
+// table's page was given, as the page carries the one the send was given.
+TEST_F(ScoreBoardTest, SendCarriesTheCookieTheTablePageReceived) {
+    server.queue(LoopbackHttpServer::page("<p>Таблица</p>", "text/html; charset=utf-8",
+                                          "Set-Cookie: table_session=7; Path=/\r\n"));
+    board.openScorePage();
+    ASSERT_TRUE(pageShown.wait(5000));
+    board.closePanel();
+    server.queue(LoopbackHttpServer::answer("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"));
+    sendAs(QStringLiteral("Player"), {});
+    ASSERT_TRUE(sendEnded());
+    ASSERT_EQ(sent.count(), 1);
+    const std::vector<std::string> requests = server.requests();
+    ASSERT_GE(requests.size(), 3u);
+    EXPECT_TRUE(requests[2].starts_with("GET /vintor3/vintorik3.php?")) << requests[2];
+    EXPECT_NE(requests[2].find("\r\nCookie: table_session=7\r\n"), std::string::npos)
+        << requests[2];
+}
+
 // Catches a record sent with other bytes, without the cookie naming the result or with another
 // type, and a table that is not fetched again once the server has the record.
 TEST_F(ScoreBoardTest, RecordFollowsAResultTheServerNamedAndTheTableIsFetchedAgain) {
@@ -278,7 +296,7 @@ class NoUpload : public ScoreBoardTest, public ::testing::WithParamInterface<NoU
 // Catches a record sent after a reply that named no result (the jar still names one from an
 // earlier game), and an empty or oversized record sent at all.
 TEST_P(NoUpload, NoRecordFollowsTheSend) {
-    board.scorePage().cookieJar().setCookiesFromUrl(
+    board.scoreClient().cookieJar().setCookiesFromUrl(
         QNetworkCookie::parseCookies("vintor_result=7; Path=/vintor3"),
         QUrl(QString::fromStdString(server.base() + "/vintor3/vintorik3.php")));
     server.queue(LoopbackHttpServer::answer(GetParam().reply));

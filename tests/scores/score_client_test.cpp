@@ -2,7 +2,6 @@
 #include "support/case_names.h"
 #include "support/loopback_http_server.h"
 
-#include <QNetworkCookieJar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -52,6 +51,11 @@ std::optional<std::string> failureOf(ScoreClient& client, const ScoreServerAddre
 
 std::optional<std::string> failureOf(ScoreClient& client, std::uint16_t port) {
     return failureOf(client, {"127.0.0.1", port});
+}
+
+/// Makes `server` the one whose cookies `client` keeps, as loading its table does.
+void keepCookiesOf(ScoreClient& client, const LoopbackHttpServer& server) {
+    client.cookieJar().setServer(QUrl(QString::fromStdString(server.base())));
 }
 
 /// An IPv4 socket on a free loopback port, closed with the object.
@@ -256,8 +260,7 @@ class ReplyHandling : public ::testing::TestWithParam<ReplyCase> {};
 TEST_P(ReplyHandling, EndsWithTheExpectedOutcome) {
     LoopbackHttpServer server;
     server.queue(GetParam().reply);
-    QNetworkCookieJar cookies;
-    ScoreClient client(cookies, testLimits);
+    ScoreClient client(testLimits);
     EXPECT_EQ(failureOf(client, server.port()), GetParam().failure);
     EXPECT_EQ(server.requests().size(), 1u);
 }
@@ -270,8 +273,7 @@ INSTANTIATE_TEST_SUITE_P(Replies, ReplyHandling, ::testing::ValuesIn(replyCases)
 TEST(ScoreRequest, FirstRequestHasExactlyTheFourLinesAndTheEmptyLine) {
     LoopbackHttpServer server;
     server.queue(LoopbackHttpServer::page("thanks"));
-    QNetworkCookieJar cookies;
-    ScoreClient client(cookies, testLimits);
+    ScoreClient client(testLimits);
     ASSERT_EQ(failureOf(client, server.port()), std::nullopt);
     ASSERT_EQ(server.requests().size(), 1u);
     EXPECT_EQ(server.requests()[0],
@@ -290,8 +292,7 @@ TEST(ScoreRequest, ResultCarriesItsTicketInALineAfterTheOthers) {
     LoopbackHttpServer server;
     server.queue(LoopbackHttpServer::answer(
         okHead + "Set-Cookie: session=abc; Path=/\r\nContent-Length: 0\r\n\r\n"));
-    QNetworkCookieJar cookies;
-    ScoreClient client(cookies, testLimits);
+    ScoreClient client(testLimits);
     const std::string ticket =
         "1.00000000000000a1.00000000000000b2.1700000000000." + std::string(64, 'c');
     ASSERT_EQ(failureOf(client, {"127.0.0.1", server.port()}, ticket), std::nullopt);
@@ -315,8 +316,7 @@ TEST(ScoreRequest, HostLineLeavesOutTheStandardPort) {
         GTEST_SKIP() << "port 80 of 127.0.0.1 cannot be listened on here";
     }
     server->queue(LoopbackHttpServer::page("thanks"));
-    QNetworkCookieJar cookies;
-    ScoreClient client(cookies, testLimits);
+    ScoreClient client(testLimits);
     ASSERT_EQ(failureOf(client, 80), std::nullopt);
     ASSERT_EQ(server->requests().size(), 1u);
     EXPECT_NE(server->requests()[0].find("\r\nHost: 127.0.0.1\r\n"), std::string::npos)
@@ -338,14 +338,14 @@ TEST(ScoreRequest, SendsBackTheCookiesThatApply) {
     server.queue(LoopbackHttpServer::answer(
         okHead + "Set-Cookie: fromFailure=gone; Expires=Thu, 01 Jan 1970 00:00:00 GMT\r\n"
                  "Content-Length: 0\r\n\r\n"));
-    QNetworkCookieJar cookies;
-    ScoreClient client(cookies, testLimits);
+    ScoreClient client(testLimits);
+    keepCookiesOf(client, server);
     EXPECT_EQ(failureOf(client, server.port()), "HTTP/1.1 404 Not Found");
     EXPECT_EQ(failureOf(client, server.port()), std::nullopt);
     EXPECT_EQ(failureOf(client, server.port()), std::nullopt);
     EXPECT_EQ(failureOf(client, server.port()), std::nullopt);
-    QNetworkCookieJar nextRunCookies;
-    ScoreClient nextRun(nextRunCookies, testLimits);
+    ScoreClient nextRun(testLimits);
+    keepCookiesOf(nextRun, server);
     EXPECT_EQ(failureOf(nextRun, server.port()), std::nullopt);
 
     const std::vector<std::string> requests = server.requests();
@@ -362,8 +362,7 @@ TEST(ScoreRequest, SendsBackTheCookiesThatApply) {
 // Catches a refused connection reported without the system's error number and description.
 TEST(ScoreRequest, RefusedPortIsASocketError) {
     const LoopbackSocket boundButNotListening;
-    QNetworkCookieJar cookies;
-    ScoreClient client(cookies, testLimits);
+    ScoreClient client(testLimits);
     EXPECT_EQ(failureOf(client, boundButNotListening.port),
               "Socket Error # 111\nConnection refused");
 }
@@ -371,15 +370,13 @@ TEST(ScoreRequest, RefusedPortIsASocketError) {
 // Catches a connect that waits for as long as the system tries instead of the client's limit.
 TEST(ScoreRequest, ConnectThatHangsTimesOut) {
     const FullListener listener;
-    QNetworkCookieJar cookies;
-    ScoreClient client(cookies, testLimits);
+    ScoreClient client(testLimits);
     EXPECT_EQ(failureOf(client, listener.port()), "Socket Error # 110\nConnection timed out");
 }
 
 // Catches a host name that cannot be resolved escaping as some other kind of error.
 TEST(ScoreRequest, UnknownHostIsASocketError) {
-    QNetworkCookieJar cookies;
-    ScoreClient client(cookies, testLimits);
+    ScoreClient client(testLimits);
     const std::optional<std::string> text = failureOf(client, {"no-such-host.invalid", 80});
     ASSERT_TRUE(text.has_value());
     EXPECT_TRUE(text->starts_with("Socket Error # ")) << *text;
@@ -395,18 +392,20 @@ struct CookieCase {
     std::string cookies;
 };
 
-/// "c0=v; c1=v; …" for `count` cookies, and the Set-Cookie lines that set them.
-std::string manyCookies(int count, bool asHeaderLines) {
+/// "c<first>=v; …; c<last>=v", or the Set-Cookie lines that set those cookies.
+std::string manyCookies(int first, int last, bool asHeaderLines) {
     std::string text;
-    for (int i = 0; i < count; ++i) {
+    for (int i = first; i <= last; ++i) {
         const std::string pair = "c" + std::to_string(i) + "=v";
-        text += asHeaderLines ? "Set-Cookie: " + pair + "\r\n" : (i > 0 ? "; " : "") + pair;
+        text += asHeaderLines ? "Set-Cookie: " + pair + "\r\n" : (i > first ? "; " : "") + pair;
     }
     return text;
 }
 
 const CookieCase cookieCases[] = {
-    {"1000 Set-Cookie lines", okHead + manyCookies(1000, true) + "\r\n", manyCookies(1000, false)},
+    // The jar keeps the newest 50: the last lines of the header were read.
+    {"1000 Set-Cookie lines", okHead + manyCookies(0, 999, true) + "\r\n",
+     manyCookies(950, 999, false)},
     {"a 1 MB cookie after a small one",
      okHead + "Set-Cookie: first=1\r\nSet-Cookie: huge=" + std::string(1 << 20, 'x') + "\r\n\r\n",
      "first=1"},
@@ -431,8 +430,8 @@ TEST_P(CookieKeeping, TwoHundredKeepsTheCookiesItsHeaderCouldBeReadFor) {
     LoopbackHttpServer server;
     server.queue({Send{GetParam().reply}});
     server.queue(LoopbackHttpServer::page("thanks"));
-    QNetworkCookieJar cookies;
-    ScoreClient client(cookies, testLimits);
+    ScoreClient client(testLimits);
+    keepCookiesOf(client, server);
     ASSERT_EQ(failureOf(client, server.port()), std::nullopt);
     ASSERT_EQ(failureOf(client, server.port()), std::nullopt);
     ASSERT_EQ(server.requests().size(), 2u);
@@ -447,8 +446,7 @@ INSTANTIATE_TEST_SUITE_P(Replies, CookieKeeping, ::testing::ValuesIn(cookieCases
 TEST(ScoreRequest, TrickledReplyLeavesTheEventLoopTurning) {
     LoopbackHttpServer server;
     server.queue({Trickle{okHead, 20ms}, Repeat{"X-Drip: a\r\n", 50ms}});
-    QNetworkCookieJar cookies;
-    ScoreClient client(cookies, testLimits);
+    ScoreClient client(testLimits);
     int ticks = 0;
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });

@@ -1,3 +1,5 @@
+#include "scores/bounded_cookie_jar.h"
+#include "scores/score_client.h"
 #include "scores/score_page_view.h"
 #include "support/hostile_pages.h"
 #include "support/loopback_http_server.h"
@@ -70,7 +72,8 @@ protected:
     }
 
     Server server;
-    ScorePageView view;
+    ScoreClient client;
+    ScorePageView view{client};
 };
 
 struct DecodingCase {
@@ -372,6 +375,30 @@ TEST_F(PageView, RedirectIsNotFollowedAndTheReloadAsksTheTableAgain) {
     EXPECT_FALSE(elsewhere.waitForRequests(1, strayRequestWait));
 }
 
+// Catches cookies of the table's page kept without bound or kept when malformed: every later
+// request would carry more Cookie than a server takes in its header.
+TEST_F(PageView, CookiesOfThePageStayWithinTheJarsBounds) {
+    std::string setCookies =
+        "Set-Cookie: big=" + std::string(10'000, 'x') + "\r\nSet-Cookie: bin=\xff\xfe\r\n";
+    std::string newest;
+    for (int i = 0; i < 300; ++i) {
+        const std::string pair = "c" + std::to_string(i) + "=" + std::string(20, 'v');
+        setCookies += "Set-Cookie: " + pair + "\r\n";
+        if (i >= 300 - BoundedCookieJar::mostCookies) {
+            newest += (newest.empty() ? "" : "; ") + pair;
+        }
+    }
+    server.queue(Server::page("<p>" + tableLineUtf8, "text/html; charset=utf-8", setCookies));
+    ASSERT_TRUE(open("/vintor3/index.php"));
+    EXPECT_EQ(view.toPlainText().trimmed(), tableLine);
+
+    ASSERT_TRUE(shown([&] { view.reload(); }));
+
+    ASSERT_EQ(server.requests().size(), 2u);
+    EXPECT_NE(server.requests()[1].find("\r\nCookie: " + newest + "\r\n"), std::string::npos)
+        << server.requests()[1].substr(0, 400);
+}
+
 // Catches a page asked for compressed, whose inflated size no byte limit bounds.
 TEST_F(PageView, AsksForThePageUncompressed) {
     server.queue(Server::page("<p>" + tableLineUtf8));
@@ -449,7 +476,8 @@ constexpr int hostilePageWaitMs = 60'000;
 class HostilePageView : public ::testing::TestWithParam<testing::HostilePage> {
 protected:
     Server server;
-    ScorePageView view{nullptr, quickLimits};
+    ScoreClient client;
+    ScorePageView view{client, nullptr, quickLimits};
 };
 
 // Catches a page that the view reads without bound (memory), waits for without end (a blank
@@ -475,7 +503,8 @@ TEST(PageViewLoading, ShowsTheLoadingNoticeUntilThePageCanBeShown) {
     Server server;
     server.queue({Server::Send{"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n"},
                   Server::Trickle{"0123456789", std::chrono::milliseconds(400)}});
-    ScorePageView view(nullptr, quickLimits);
+    ScoreClient client;
+    ScorePageView view(client, nullptr, quickLimits);
     QSignalSpy shown(&view, &ScorePageView::pageShown);
     view.navigate(QUrl(QString::fromStdString(server.base() + "/vintor3/index.php")));
     EXPECT_EQ(view.toPlainText().trimmed(), QStringLiteral("Загрузка…"));

@@ -1,3 +1,4 @@
+#include "scores/game_settings.h"
 #include "scores/score_server_address.h"
 
 #include <QSettings>

@@ -3,7 +3,6 @@
 #include "support/loopback_http_server.h"
 
 #include <QNetworkCookie>
-#include <QNetworkCookieJar>
 #include <QSignalSpy>
 #include <QStringList>
 #include <QTest>
@@ -45,8 +44,7 @@ protected:
     }
 
     Server server;
-    QNetworkCookieJar cookies;
-    ScoreClient client{cookies, ExchangeLimits{1000ms, 2000ms, 200ms}};
+    ScoreClient client{ExchangeLimits{1000ms, 2000ms, 200ms}};
     TicketExchange tickets{client};
     QSignalSpy issued{&tickets, &TicketExchange::issued};
     QSignalSpy notIssued{&tickets, &TicketExchange::notIssued};
@@ -57,7 +55,9 @@ protected:
 TEST_F(TicketFetch, PostsTheGamesRequestLinesAndReadsTheSeedOfTheToken) {
     QNetworkCookie result("vintor_result", "42");
     result.setPath(QStringLiteral("/vintor3"));
-    cookies.setCookiesFromUrl({result}, QUrl(QString::fromStdString(server.base() + "/vintor3/")));
+    client.cookieJar().setServer(QUrl(QString::fromStdString(server.base())));
+    client.cookieJar().setCookiesFromUrl({result},
+                                         QUrl(QString::fromStdString(server.base() + "/vintor3/")));
 
     ASSERT_NO_FATAL_FAILURE(fetchAnswered(textReply("200 OK", token)));
 

@@ -4,7 +4,7 @@
 #include "fake_platform.h"
 #include "game/game.h"
 #include "game/game_variables.h"
-#include "media/game_language.h"
+#include "language/game_language.h"
 #include "media/image_list.h"
 #include "screen/game_fonts.h"
 #include "screen/overlay.h"

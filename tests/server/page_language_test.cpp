@@ -54,7 +54,7 @@ TEST(PageLanguage, PicksTheMostWantedOfOursAndRussianOtherwise) {
 // said in English.
 TEST(PageLanguage, WritesTheWholePageInEnglish) {
     const StoredResult result{7, "Ann", 120, 3, 1'800'000'000'000'000};
-    const OwnResult own{result, "refused", "билет просрочен"};
+    const OwnResult own{result, "refused", {RecordRefusal::ticketExpired, {}}};
     for (const std::string& page : {renderScorePage({result}, {Period::week, false}, {7, true},
                                                     result.createdAt, &own, PageLanguage::english),
                                     renderScorePage({}, {Period::day, true}, {}, result.createdAt,

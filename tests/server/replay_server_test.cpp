@@ -1,4 +1,5 @@
 #include "database_connection.h"
+#include "database_schema.h"
 #include "game/replay_format.h"
 #include "game_tickets.h"
 #include "http_exchange.h"
@@ -10,6 +11,7 @@
 #include <boost/asio/write.hpp>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -119,7 +121,7 @@ protected:
     /// The server on a database whose tickets' key is the tests'.
     RunningServer& start(int rateLimit = 0, ConnectionLimits limits = {},
                          VerifierLimits verifiers = {}) {
-        plantTicketSecret(database, testSecret);
+        plantTicketKey(keyFile(), testSecret);
         return ScoreServerTest::start(rateLimit, limits, verifiers);
     }
 
@@ -181,6 +183,24 @@ TEST_P(ReplayServerTest, HandedInRecordIsVerifiedMarkedAndServedByteForByte) {
     EXPECT_TRUE(head.body.empty());
 }
 
+// Catches a database of an older server whose key is not moved into the key file, so that the
+// tickets it issued before no longer verify, or that is left in the database for any local user
+// to read.
+TEST_P(ReplayServerTest, KeyOfAnOlderDatabaseMovesToItsFileAndItsTicketsStillVerify) {
+    plantKeyInDatabase(database, testSecret);
+    ScoreServerTest::start();
+    EXPECT_FALSE(databaseHoldsAKey(database));
+    std::ifstream file(keyFile());
+    std::string hex;
+    file >> hex;
+    std::string planted;
+    for (std::size_t byte = 0; byte < testSecret.size(); ++byte) {
+        planted += "5a";
+    }
+    EXPECT_EQ(hex, planted);
+    EXPECT_EQ(upload(storeResult("moved", playedGame().score), recordBytes()).body, "verified\n");
+}
+
 struct BadUpload {
     const char* name;
     std::string request;
@@ -234,7 +254,7 @@ TEST_P(ReplayServerTest, RefusesEachBadUploadWithItsStatus) {
     EXPECT_EQ(exchange(server->port(), gameRequest("/vintor3/replay")).headers["allow"], "POST");
     const std::vector<StoredVerdict> verdicts{
         {std::stoll(id), "verified", ""},
-        {std::stoll(idOf(edited)), "refused", editedRefusal},
+        {std::stoll(idOf(edited)), "refused", "other-result"},
     };
     EXPECT_EQ(storedVerdicts(database), verdicts);
     EXPECT_EQ(rowOf(get(everyResult).body, "edited").find("✓"), std::string::npos);
@@ -425,7 +445,9 @@ struct TicketCase {
     std::uint64_t seed = 0;
     /// When the result is stored, from the played game's ticket; now when it is absent.
     std::optional<std::int64_t> storedSinceTicketMs;
+    /// What the sender is told, and the refusal's name as it is stored.
     std::string refusal;
+    std::string stored;
 };
 
 // Catches a record without a ticket, with a malformed or forged one or one of another server,
@@ -442,18 +464,29 @@ TEST_P(ReplayServerTest, RecordIsRefusedForItsTicketAndItsCookieIsSpent) {
     const std::int64_t duration = playedGame().durationMs;
     ASSERT_EQ(upload(storeResult("first", playedGame().score), recordBytes()).body, "verified\n");
     const std::vector<TicketCase> cases{
-        {"no ticket", "", 5, {}, "игра без билета"},
-        {"malformed", "1.xyz", 5, {}, "билет подделан"},
-        {"forged", forged, 0, {}, "билет подделан"},
+        {"no ticket", "", 5, {}, "игра без билета", "no-ticket"},
+        {"malformed", "1.xyz", 5, {}, "билет подделан", "forged-ticket"},
+        {"forged", forged, 0, {}, "билет подделан", "forged-ticket"},
         {"another server's",
          GameTickets(otherSecret).issue(ticketIssuedMs),
          0,
          {},
-         "билет подделан"},
-        {"another seed", good, score_protocol::ticketSeed(good).value() + 1, {}, "билет подделан"},
-        {"too soon", {}, 0, duration - 6000, "результат пришёл раньше, чем могла закончиться игра"},
-        {"expired", {}, 0, duration + 61 * 60 * 1000, "билет просрочен"},
-        {"claimed by another result", {}, 0, {}, "билет занят другим результатом"},
+         "билет подделан",
+         "forged-ticket"},
+        {"another seed",
+         good,
+         score_protocol::ticketSeed(good).value() + 1,
+         {},
+         "билет подделан",
+         "forged-ticket"},
+        {"too soon",
+         {},
+         0,
+         duration - 6000,
+         "результат пришёл раньше, чем могла закончиться игра",
+         "too-soon"},
+        {"expired", {}, 0, duration + 61 * 60 * 1000, "билет просрочен", "ticket-expired"},
+        {"claimed by another result", {}, 0, {}, "билет занят другим результатом", "ticket-taken"},
     };
     std::vector<vintor::test::PlayStyle> shortGames;
     for (const TicketCase& c : cases) {
@@ -477,7 +510,7 @@ TEST_P(ReplayServerTest, RecordIsRefusedForItsTicketAndItsCookieIsSpent) {
         const HttpAnswer again = upload(cookie, bytesOf(game.record));
         EXPECT_EQ(again.status, 409u) << c.name;
         EXPECT_EQ(again.body, "judged already: " + refused + "\n") << c.name;
-        refusals.push_back({std::stoll(idOf(cookie)), "refused", c.refusal});
+        refusals.push_back({std::stoll(idOf(cookie)), "refused", c.stored});
     }
     const std::vector<StoredVerdict> stored = storedVerdicts(database);
     EXPECT_EQ(std::vector(stored.begin() + 1, stored.end()), refusals);
@@ -487,7 +520,7 @@ TEST_P(ReplayServerTest, RecordIsRefusedForItsTicketAndItsCookieIsSpent) {
 // database at once: the database lets one result claim it, and the other's record is refused.
 TEST_P(ReplayServerTest, TwoServersOnOneDatabaseTakeATicketOnce) {
     start();
-    RunningServer other(database, 0);
+    RunningServer other(database, 0, {}, {}, {.ticketKeyFile = keyFile()});
     const std::vector<unsigned short> ports{server->port(), other.port()};
     std::vector<HttpAnswer> results(ports.size());
     std::vector<std::thread> storers;
@@ -599,6 +632,82 @@ TEST_P(ReplayServerTest, BodiesWaitingForTheirVerdictCountInTheBudget) {
         verified = upload(cookie, recordBytes());
     } while (verified.status == 503u && std::chrono::steady_clock::now() < by);
     EXPECT_EQ(verified.body, "verified\n");
+}
+
+struct OldRefusal {
+    /// The reason a server kept before reasons were kept by name: the words its page gave.
+    std::string words;
+    /// What the English page says of it.
+    std::string english;
+    /// The reason as it is kept once a server has started on the database.
+    std::string stored;
+};
+
+/// Keeps a refused record for the result `id` as servers did before reasons were kept by name.
+void insertOldRefusal(const std::string& database, long long id, const std::string& words) {
+    soci::session session;
+    connectDatabase(session, database);
+    const std::string noRecord = isPostgresql(database) ? "decode('', 'hex')" : "X''";
+    session << "INSERT INTO replays (result_id, verdict, reason, verified_at, record)"
+               " VALUES (:id, 'refused', :words, 0, " +
+                   noRecord + ")",
+        soci::use(id), soci::use(words);
+}
+
+// Catches a refusal kept in words before the server kept refusals by name that reads otherwise
+// once the server has started on its database: each reason the page gave says the same in
+// Russian and is said in English, and words that name no refusal are kept and shown as they are.
+TEST_P(ReplayServerTest, RefusalsKeptInWordsReadTheSameOnceKeptByName) {
+    const std::vector<OldRefusal> cases{
+        {"игра без билета", "a game without a ticket", "no-ticket"},
+        {"билет подделан", "a forged ticket", "forged-ticket"},
+        {"результат пришёл раньше, чем могла закончиться игра",
+         "the result came before the game could have ended", "too-soon"},
+        {"билет просрочен", "the ticket has expired", "ticket-expired"},
+        {"билет уже использован", "the ticket was used already", "ticket-used"},
+        {"запись повреждена", "the record is damaged", "unreadable"},
+        {"игра шла не в реальном времени", "the game did not run in real time", "not-real-time"},
+        {"реакция быстрее человеческой", "reactions faster than human", "inhuman-reaction"},
+        {"счёт или уровень не совпадают с записью", "the score or level differ from the record",
+         "other-result"},
+        {"запись слишком долго проверять", "the record takes too long to check", "over-budget"},
+        {"запись не по правилам", "запись не по правилам", "запись не по правилам"},
+    };
+    // The tables as a server left them before: the same, with no change to them made yet.
+    {
+        soci::session session;
+        connectDatabase(session, database);
+        prepareResultsAndReplaysTables(session, database);
+        session << "DROP TABLE schema_changes";
+    }
+    for (std::size_t index = 0; index < cases.size(); ++index) {
+        insertResult(database, "old" + std::to_string(index), 10, 1, utcMicrosNow());
+    }
+    std::vector<std::string> ids(cases.size());
+    std::vector<StoredVerdict> expected;
+    for (const StoredResult& result : storedResults(database)) {
+        const std::size_t index = std::stoul(result.name.substr(3));
+        ids[index] = std::to_string(result.id);
+        insertOldRefusal(database, result.id, cases[index].words);
+        expected.push_back({result.id, "refused", cases[index].stored});
+    }
+    start();
+    for (std::size_t index = 0; index < cases.size(); ++index) {
+        const std::string request = gameRequest(everyResult, "vintor_result=" + ids[index]);
+        std::string inEnglish = request;
+        inEnglish.insert(inEnglish.size() - 2, "Accept-Language: en\r\n");
+        const std::string name = "old" + std::to_string(index);
+        EXPECT_NE(rowOf(exchange(server->port(), request).body, name)
+                      .find("запись игры не принята: " + cases[index].words + "</span>"),
+                  std::string::npos)
+            << name;
+        EXPECT_NE(rowOf(exchange(server->port(), inEnglish).body, name)
+                      .find("game record not accepted: " + cases[index].english + "</span>"),
+                  std::string::npos)
+            << name;
+    }
+    std::ranges::sort(expected, {}, &StoredVerdict::resultId);
+    EXPECT_EQ(storedVerdicts(database), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(SQLite, ReplayServerTest, testing::Values(Backend::sqlite));

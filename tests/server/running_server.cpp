@@ -51,19 +51,44 @@ std::string freshDatabase(Backend backend, const std::filesystem::path& folder) 
         soci::session session;
         connectDatabase(session, address);
         session
-            << "DROP TABLE IF EXISTS ticket_uses, replays, results, server_secrets, write_checks";
+            << "DROP TABLE IF EXISTS ticket_uses, replays, results, server_secrets, write_checks,"
+               " schema_changes";
     }
     return address;
 }
 
-void plantTicketSecret(const std::string& database, const TicketSecret& secret) {
+namespace {
+
+std::string hexOf(const TicketSecret& secret) {
+    std::string hex;
+    boost::algorithm::hex_lower(secret.begin(), secret.end(), std::back_inserter(hex));
+    return hex;
+}
+
+} // namespace
+
+void plantTicketKey(const std::filesystem::path& file, const TicketSecret& secret) {
+    std::filesystem::remove(file);
+    std::ofstream(file) << hexOf(secret) << "\n";
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::owner_write);
+}
+
+void plantKeyInDatabase(const std::string& database, const TicketSecret& secret) {
     soci::session session;
     connectDatabase(session, database);
     prepareResultsAndReplaysTables(session, database);
-    std::string hex;
-    boost::algorithm::hex_lower(secret.begin(), secret.end(), std::back_inserter(hex));
+    const std::string hex = hexOf(secret);
     session << "INSERT INTO server_secrets (name, secret) VALUES ('tickets', :secret)",
         soci::use(hex);
+}
+
+bool databaseHoldsAKey(const std::string& database) {
+    soci::session session;
+    connectDatabase(session, database);
+    int keys = 0;
+    session << "SELECT COUNT(*) FROM server_secrets WHERE name = 'tickets'", soci::into(keys);
+    return keys > 0;
 }
 
 void signalPostgresql(const std::string& signal) {
@@ -111,8 +136,8 @@ long long storedCount(const std::string& database) {
 }
 
 RunningServer::RunningServer(const std::string& database, int rateLimit, ConnectionLimits limits,
-                             VerifierLimits verifiers, UtcClock clock)
-    : store(database, std::move(clock)), service(store, sharedCeiling(), rateLimit, verifiers),
+                             VerifierLimits verifiers, StoreSetup setup)
+    : store(database, std::move(setup)), service(store, sharedCeiling(), rateLimit, verifiers),
       server(loops, service, {boost::asio::ip::make_address("127.0.0.1"), 0}, limits) {
     server.start();
 }

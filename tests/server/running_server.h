@@ -22,9 +22,16 @@ enum class Backend { sqlite, postgresql };
 /// PostgreSQL is not there.
 std::string freshDatabase(Backend backend, const std::filesystem::path& folder);
 
-/// Gives `database` the tables and, before any server makes its own, the tickets' key `secret`,
-/// so that a test can sign tickets as the servers on it do.
-void plantTicketSecret(const std::string& database, const TicketSecret& secret);
+/// Writes the tickets' key `secret` to `file`, mode 0600, so that a test can sign tickets as the
+/// servers that read it do.
+void plantTicketKey(const std::filesystem::path& file, const TicketSecret& secret);
+
+/// Gives `database` the tables and the tickets' key `secret` where servers before the key file
+/// kept it: in the database itself.
+void plantKeyInDatabase(const std::string& database, const TicketSecret& secret);
+
+/// Whether `database` still holds a tickets' key itself.
+bool databaseHoldsAKey(const std::string& database);
 
 /// Sends `signal` ("STOP" or "CONT") to every process of the PostgreSQL that the test fixture
 /// started.
@@ -50,12 +57,12 @@ std::vector<StoredVerdict> storedVerdicts(const std::string& database);
 std::vector<StoredResult> storedResults(const std::string& database);
 long long storedCount(const std::string& database);
 
-/// The real server on a free loopback port, on its two threads, on the system's clock or a
-/// test's.
+/// The real server on a free loopback port, on its two threads, with a test's key file and
+/// clocks or the defaults.
 class RunningServer {
 public:
     RunningServer(const std::string& database, int rateLimit, ConnectionLimits limits = {},
-                  VerifierLimits verifiers = {}, UtcClock clock = utcMicrosNow);
+                  VerifierLimits verifiers = {}, StoreSetup setup = {});
 
     unsigned short port() const { return server.endpoint().port(); }
     ScoreStore& scores() { return store; }

@@ -52,9 +52,15 @@ protected:
     RunningServer& start(int rateLimit = 0, ConnectionLimits limits = {},
                          VerifierLimits verifiers = {}) {
         server =
-            std::make_unique<RunningServer>(database, rateLimit, limits, verifiers, serverClock());
+            std::make_unique<RunningServer>(database, rateLimit, limits, verifiers, storeSetup());
         return *server;
     }
+
+    /// The tickets' key of every server a test starts on its database.
+    std::string keyFile() const { return (folder / "tickets.key").string(); }
+
+    /// The test's key file and clocks.
+    StoreSetup storeSetup() { return {keyFile(), serverClock(), databaseClock}; }
 
     /// The system's clock moved by `clockShiftMs`, which a test may change while it runs.
     UtcClock serverClock() {
@@ -70,6 +76,8 @@ protected:
     }
 
     std::atomic<std::int64_t> clockShiftMs{0};
+    /// The database's clock as the servers read it; empty for the database's own.
+    DatabaseClock::Reading databaseClock;
     std::filesystem::path folder;
     std::string database;
     std::unique_ptr<RunningServer> server;

@@ -16,7 +16,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <optional>
 #include <soci/soci.h>
+#include <sys/stat.h>
 #include <thread>
 
 namespace vintor::server::test {
@@ -406,7 +408,7 @@ TEST_P(ScoreServerTest, CountsTheClientATrustedProxyNamesAndNoOtherPeers) {
 // leaves that result out or marks someone else's.
 TEST_P(ScoreServerTest, ShowsTheSendersResultFromAnotherServer) {
     start();
-    RunningServer other(database, 0);
+    RunningServer other(database, 0, {}, {}, {.ticketKeyFile = keyFile()});
     const auto otherPage = [&](const std::string& cookies) {
         return exchange(other.port(), gameRequest("/vintor3/index.php", cookies)).body;
     };
@@ -641,6 +643,137 @@ TEST(ScoreServerProgram, StopsCleanlyOnHangup) {
     EXPECT_FALSE(std::filesystem::exists(database + "-wal"));
     EXPECT_EQ(storedCount(database), 1);
     std::filesystem::remove_all(folder);
+}
+
+/// The permission bits of `file`.
+std::filesystem::perms permissionsOf(const std::string& file) {
+    return std::filesystem::status(file).permissions() & std::filesystem::perms::mask;
+}
+
+/// Read and write for the owner, nothing for anyone else.
+constexpr auto ownerOnly = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+
+// Catches a key file or a SQLite database (or its log) that other local users can read: with
+// the key they mint tickets, with the database the results' tokens. The umask of a shell is the
+// usual 022, which leaves new files readable by all.
+TEST_P(ScoreServerTest, KeepsTheTicketKeyAndTheSQLiteFilesToTheirOwner) {
+    const mode_t umask = ::umask(022);
+    start();
+    ::umask(umask);
+    ASSERT_EQ(get(submission("private", 10, 2)).status, 200u);
+    std::vector<std::string> files{keyFile()};
+    if (GetParam() == Backend::sqlite) {
+        files.insert(files.end(), {database, database + "-wal", database + "-shm"});
+    }
+    for (const std::string& file : files) {
+        EXPECT_EQ(permissionsOf(file), ownerOnly) << file;
+    }
+    EXPECT_FALSE(databaseHoldsAKey(database));
+}
+
+struct KeyFileCase {
+    const char* name;
+    /// What the file holds; none for no file.
+    std::optional<std::string> text;
+    std::filesystem::perms mode;
+    std::string problem;
+};
+
+// Catches a server that signs with a key others may have read, that reads a damaged key file as
+// a key, or that signs with a key of its own while the other servers on its database sign with
+// another, whose tickets they would all refuse.
+TEST_P(ScoreServerTest, RefusesToStartOnAKeyFileOpenToOthersDamagedOrNotTheOtherServers) {
+    { ScoreStore first(database, storeSetup()); }
+    const std::string hex(64, 'a');
+    const std::vector<KeyFileCase> cases{
+        {"group may read", hex + "\n", ownerOnly | std::filesystem::perms::group_read,
+         "is open to other users than its owner (mode 0640)"},
+        {"others may write", hex + "\n", ownerOnly | std::filesystem::perms::others_write,
+         "is open to other users than its owner (mode 0602)"},
+        {"short", hex.substr(1) + "\n", ownerOnly, "does not hold a key"},
+        {"long", hex + "a\n", ownerOnly, "does not hold a key"},
+        {"no hex", std::string(64, 'g') + "\n", ownerOnly, "does not hold a key"},
+        {"another key than the first server's", hex + "\n", ownerOnly,
+         "holds another key than the other servers on this database"},
+        {"missing after the first server made one", std::nullopt, ownerOnly, "is missing"},
+    };
+    const std::string file = (folder / "other.key").string();
+    for (const KeyFileCase& c : cases) {
+        std::filesystem::remove(file);
+        if (c.text) {
+            std::ofstream(file) << *c.text;
+            std::filesystem::permissions(file, c.mode);
+        }
+        try {
+            ScoreStore refused(database, {.ticketKeyFile = file});
+            ADD_FAILURE() << c.name << ": started";
+        } catch (const std::runtime_error& error) {
+            const std::string said = error.what();
+            EXPECT_NE(said.find("the ticket key file " + file + " " + c.problem), std::string::npos)
+                << c.name << ": " << said;
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// Catches tickets issued at once past the pace of games, a refusal without the time to wait,
+// a wait that is not enough, and one address's tickets held against another.
+TEST_P(ScoreServerTest, IssuesTicketsToOneAddressAtThePaceOfGames) {
+    if (GetParam() == Backend::postgresql) {
+        GTEST_SKIP() << "issuing tickets asks nothing of the database";
+    }
+    start(30);
+    const std::string ask =
+        "POST /vintor3/ticket HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n";
+    for (int issued = 0; issued < 10; ++issued) {
+        ASSERT_EQ(exchange(server->port(), ask).status, 200u) << issued;
+    }
+    HttpAnswer refused = exchange(server->port(), ask);
+    EXPECT_EQ(refused.status, 429u);
+    const int wait = std::atoi(refused.headers["retry-after"].c_str());
+    EXPECT_TRUE(wait >= 9 && wait <= 10) << refused.headers["retry-after"];
+    EXPECT_EQ(exchange(server->port(), ask, "127.0.0.2").status, 200u);
+    std::this_thread::sleep_for(std::chrono::seconds(wait));
+    EXPECT_EQ(exchange(server->port(), ask).status, 200u);
+    EXPECT_EQ(exchange(server->port(), ask).status, 429u);
+}
+
+// Catches tickets and results timed by this machine's clock when the database's differs: a
+// ticket of a server whose clock lags would give a head start, and honest results stored by
+// one whose clock runs ahead would be refused as too soon.
+TEST_P(ScoreServerTest, TimesTicketsAndResultsByTheDatabasesClock) {
+    constexpr UtcMicros databaseAhead = 10 * 60 * 1'000'000LL;
+    databaseClock = [] { return utcMicrosNow() + databaseAhead; };
+    start();
+    const UtcMicros before = utcMicrosNow();
+    const HttpAnswer ticket =
+        exchange(server->port(),
+                 "POST /vintor3/ticket HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n");
+    ASSERT_EQ(get(submission("timed", 10, 2)).status, 200u);
+    const UtcMicros after = utcMicrosNow();
+    const std::optional<score_protocol::TicketFields> fields =
+        score_protocol::readTicket(ticket.body);
+    ASSERT_TRUE(fields.has_value()) << ticket.body;
+    // The clock read round its reads, and the ticket's time in whole milliseconds.
+    constexpr UtcMicros slack = 1000;
+    EXPECT_GE(fields->issuedMs * 1000, before + databaseAhead - slack);
+    EXPECT_LE(fields->issuedMs * 1000, after + databaseAhead + slack);
+    const std::vector<StoredResult> stored = storedResults(database);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_GE(stored[0].createdAt, before + databaseAhead - slack);
+    EXPECT_LE(stored[0].createdAt, after + databaseAhead + slack);
+}
+
+// Catches a reading of PostgreSQL's clock in the wrong unit or without its round trip, and a
+// SQLite database asked for a clock that is this machine's.
+TEST_P(ScoreServerTest, ReadsTheDatabasesClockOnlyWhereItIsAnotherMachines) {
+    const DatabaseClock::Reading reading = databaseClockReading(database);
+    ASSERT_EQ(static_cast<bool>(reading), GetParam() == Backend::postgresql);
+    if (reading) {
+        // The test's PostgreSQL runs on this machine, by this clock.
+        const DatabaseClock clock(reading);
+        EXPECT_LT(std::llabs(clock.offsetMicros()), 1'000'000LL);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(SQLite, ScoreServerTest, testing::Values(Backend::sqlite));

@@ -28,11 +28,13 @@ TEST(ServerOptions, DefaultsToTheGamesAddressAndThirtyAMinute) {
 TEST(ServerOptions, ReadsEveryOption) {
     const ServerOptions options =
         parsed({"--listen", "[::1]:0", "--db", "postgresql://vintor@db/vintor", "--rate-limit", "0",
-                "--trusted-proxy", "10.0.0.1", "--trusted-proxy", "::1"});
+                "--trusted-proxy", "10.0.0.1", "--trusted-proxy", "::1", "--ticket-key",
+                "/srv/vintor/tickets.key"});
     EXPECT_EQ(options.listenHost, "::1");
     EXPECT_EQ(options.listenPort, 0);
     EXPECT_EQ(options.database, "postgresql://vintor@db/vintor");
     EXPECT_EQ(options.rateLimit, 0);
+    EXPECT_EQ(options.ticketKeyFile, "/srv/vintor/tickets.key");
     const std::vector<boost::asio::ip::address> proxies{boost::asio::ip::make_address("10.0.0.1"),
                                                         boost::asio::ip::make_address("::1")};
     EXPECT_EQ(options.trustedProxies, proxies);
@@ -48,6 +50,8 @@ TEST(ServerOptions, RefusesBadArguments) {
         {"--rate-limit", "-1"},
         {"--rate-limit", "many"},
         {"--db", ""},
+        {"--ticket-key", ""},
+        {"--ticket-key"},
         {"--port", "8077"},
         {"--log", "access,sql"},
         {"--log"},
@@ -101,13 +105,17 @@ TEST(ServerOptions, ChoosesTheLogAreasFromTheEnvironmentThenTheCommandLine) {
     }
 }
 
-// Catches a default database outside the user's data folder, or a folder left unmade.
-TEST(ServerOptions, KeepsTheDefaultDatabaseInTheUserDataFolder) {
+// Catches a default database outside the user's data folder, or a folder left unmade; a
+// default key file away from its SQLite file, or for PostgreSQL outside the user's data folder.
+TEST(ServerOptions, KeepsTheDefaultDatabaseAndKeyInTheUserDataFolder) {
     const std::filesystem::path dataHome = std::filesystem::temp_directory_path() /
                                            ("vintor-scores-data-" + std::to_string(::getpid()));
     ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
     EXPECT_EQ(defaultDatabasePath(), (dataHome / "vintor-scores" / "scores.db").string());
     EXPECT_TRUE(std::filesystem::is_directory(dataHome / "vintor-scores"));
+    EXPECT_EQ(defaultTicketKeyFile("/srv/scores.db"), "/srv/scores.db.key");
+    EXPECT_EQ(defaultTicketKeyFile("postgresql://vintor@db/vintor"),
+              (dataHome / "vintor-scores" / "tickets.key").string());
     std::filesystem::remove_all(dataHome);
 }
 

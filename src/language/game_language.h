@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/text_language.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -8,6 +10,9 @@ namespace vintor {
 /// The language the game speaks, as a language tag: "ru" for the texts as written, or the
 /// language of the translation installed at start-up ("en").
 QString gameLanguageTag();
+
+/// The language the game speaks, as the words it shares with the score server are looked up.
+TextLanguage gameTextLanguage();
 
 /// The language to speak: the settings file's `language` value when it names one we have,
 /// else English for a system whose first language is English (`uiLanguages` as QLocale lists

@@ -23,6 +23,10 @@ QString gameLanguageTag() {
                                        "the language tag of this translation");
 }
 
+TextLanguage gameTextLanguage() {
+    return gameLanguageTag() == english ? TextLanguage::english : TextLanguage::russian;
+}
+
 QString chooseLanguage(const QString& setting, const QStringList& uiLanguages) {
     const QString chosen = setting.trimmed().toLower();
     if (chosen == russian || chosen == english) {
