@@ -184,8 +184,9 @@ std::vector<std::uint8_t> handedInRecord() {
 TEST_F(RecordExchange, HandInAnsweredLaterIsSentAgainAndJudged) {
     QSignalSpy handedIn{&replays, &ReplayExchange::handedIn};
     QSignalSpy handInFailed{&replays, &ReplayExchange::handInFailed};
-    client.cookieJar().setCookiesFromUrl(
-        QNetworkCookie::parseCookies("vintor_result=7.ab; Path=/vintor3"), link("/vintor3/"));
+    client.cookieJar().setServer(link("/"));
+    ASSERT_TRUE(client.cookieJar().setCookiesFromUrl(
+        QNetworkCookie::parseCookies("vintor_result=7.ab; Path=/vintor3"), link("/vintor3/")));
     server.queue(Server::answer("HTTP/1.1 503 Service Unavailable\r\nRetry-After: 1\r\n"
                                 "Content-Length: 0\r\n\r\n"));
     server.queue(Server::page("verified\n", "text/plain; charset=utf-8"));

@@ -293,6 +293,7 @@ TEST(ScoreRequest, ResultCarriesItsTicketInALineAfterTheOthers) {
     server.queue(LoopbackHttpServer::answer(
         okHead + "Set-Cookie: session=abc; Path=/\r\nContent-Length: 0\r\n\r\n"));
     ScoreClient client(testLimits);
+    keepCookiesOf(client, server);
     const std::string ticket =
         "1.00000000000000a1.00000000000000b2.1700000000000." + std::string(64, 'c');
     ASSERT_EQ(failureOf(client, {"127.0.0.1", server.port()}, ticket), std::nullopt);
