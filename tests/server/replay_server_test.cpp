@@ -288,7 +288,11 @@ TEST_P(ReplayServerTest, ReadThroughRefusesPaddedAndDamagedRecordsWithoutAReplay
         EXPECT_EQ(answer.body, c.body) << c.name;
         EXPECT_EQ(answer.headers["retry-after"], c.retryAfter) << c.name;
     }
-    EXPECT_EQ(storedVerdicts(database).size(), 2u);
+    std::vector<std::string> storedReasons;
+    for (const StoredVerdict& verdict : storedVerdicts(database)) {
+        storedReasons.push_back(verdict.reason);
+    }
+    EXPECT_EQ(storedReasons, (std::vector<std::string>{"past-its-game", "unreadable"}));
 }
 
 // Catches a record taken for a result other than the one stored first with its ticket: a
