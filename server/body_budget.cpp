@@ -4,6 +4,14 @@
 
 namespace vintor::server {
 
+namespace {
+
+/// One byte in this many is kept for addresses that hold none: a few addresses flooding the
+/// server with bodies leave every other room for its own.
+constexpr std::size_t bytesKeptPerNewcomer = 4;
+
+} // namespace
+
 BodyLease::BodyLease(std::shared_ptr<BodyBudget> budget, std::string address, std::size_t bytes)
     : budget(std::move(budget)), address(std::move(address)), bytes(bytes) {}
 
@@ -40,7 +48,8 @@ std::optional<BodyLease> BodyBudget::take(const std::string& address, std::size_
     {
         const std::lock_guard guard(lock);
         std::size_t& fromAddress = usedByAddress[address];
-        if (bytes > limit - used || bytes > addressLimit - fromAddress) {
+        const std::size_t open = fromAddress == 0 ? limit : limit - limit / bytesKeptPerNewcomer;
+        if (used + bytes > open || fromAddress + bytes > addressLimit) {
             if (fromAddress == 0) {
                 usedByAddress.erase(address);
             }

@@ -35,7 +35,8 @@ private:
 /// The bytes of request bodies the server holds, in all and by client address: a body that
 /// would take either past its limit is refused at its header, so that many connections each
 /// sending the largest record cannot exhaust the server's memory, nor one address take every
-/// place from the others.
+/// place from the others. A quarter of the whole is kept for addresses that hold nothing, so
+/// that a few addresses together cannot take every place either.
 class BodyBudget : public std::enable_shared_from_this<BodyBudget> {
 public:
     BodyBudget(std::size_t limit, std::size_t addressLimit)

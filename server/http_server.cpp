@@ -258,11 +258,14 @@ private:
         const beast::string_view cookies = request[http::field::cookie];
         const beast::string_view contentType = request[http::field::content_type];
         const beast::string_view languages = request[http::field::accept_language];
+        const beast::string_view ticket = request[beast::string_view(
+            score_protocol::ticketField.data(), score_protocol::ticketField.size())];
         Request asked{method,
                       target,
                       {cookies.data(), cookies.size()},
                       {contentType.data(), contentType.size()},
                       {languages.data(), languages.size()},
+                      {ticket.data(), ticket.size()},
                       std::move(request.body()),
                       std::move(bodyLease),
                       address};

@@ -12,6 +12,21 @@ RecordJudgement refused(RecordRefusal refusal, std::string detail) {
 
 } // namespace
 
+RecordOutline outlineRecord(std::span<const std::uint8_t> record) {
+    ReplayReader reader(record);
+    RecordOutline outline;
+    for (std::optional<ReplayEvent> event = reader.next(); event; event = reader.next()) {
+        ++(event->kind == ReplayEventKind::tick ? outline.ticks : outline.events);
+    }
+    outline.header = reader.header();
+    outline.paddingBytes = reader.bytesPastEnd();
+    if (!reader.failure().empty()) {
+        outline.refusal =
+            reader.bytesPastEnd() > 0 ? RecordRefusal::pastItsGame : RecordRefusal::unreadable;
+        outline.detail = reader.failure();
+    }
+    return outline;
+}
 RecordJudgement judgeTicket(const ReplayHeader& header, const GameTickets& tickets,
                             UtcMicros resultStoredAt) {
     if (header.ticket.empty()) {

@@ -53,8 +53,10 @@ std::span<const std::uint8_t> bytesOf(const std::string& record) {
 } // namespace
 
 ReplayRecords::ReplayRecords(ScoreStore& store, const GameTickets& tickets, VerifierLimits limits)
-    : store(store), tickets(tickets), verifiers(store.database(), LogArea::records, limits.threads,
-                                                limits.mostQueued, verifierNiceness),
+    : store(store), tickets(tickets),
+      shares(std::make_shared<VerifierShares>(limits.mostQueued, limits.perAddress)),
+      verifiers(store.database(), LogArea::records, limits.threads, limits.mostQueued,
+                verifierNiceness),
       readers(store.database(), LogArea::records, recordReaders, mostRecordReads) {}
 
 std::shared_ptr<ReplayRecords::Answer> ReplayRecords::watched(Send send,
@@ -117,30 +119,56 @@ void ReplayRecords::judge(soci::session& session, const std::shared_ptr<Answer>&
         answer->give(judgedAlready(verdictText(proof->verdict == "verified", proof->refusal)));
         return;
     }
-    const ReplayReader reader(bytesOf(upload->record));
-    if (!reader.failure().empty()) {
-        keep(answer, upload, {RecordRefusal::unreadable, reader.failure(), {}});
-        return;
-    }
-    RecordJudgement judgement = judgeTicket(reader.header(), tickets, proof->createdAt);
-    if (!judgement.refusal) {
-        // Checked again as the verdict is stored; here it spares the re-play of a copied record.
-        const std::optional<long long> owner = ticketOwner(session, judgement.ticketId);
-        if (owner && *owner != upload->id) {
-            judgement = {RecordRefusal::ticketUsed,
-                         "the ticket proved result " + std::to_string(*owner),
-                         {}};
-        }
-    }
+    const RecordOutline outline = outlineRecord(bytesOf(upload->record));
+    // Padding proves nothing and is not kept: a flood of padded records writes little.
+    upload->record.resize(upload->record.size() - outline.paddingBytes);
+    RecordJudgement judgement = outline.refusal
+                                    ? RecordJudgement{outline.refusal, outline.detail, {}}
+                                    : judgeClaim(session, outline, upload, proof->createdAt);
     if (judgement.refusal) {
         keep(answer, upload, std::move(judgement));
         return;
     }
+    queueReplay(answer, upload, *proof, outline.ticks);
+}
+
+RecordJudgement ReplayRecords::judgeClaim(soci::session& session, const RecordOutline& outline,
+                                          const Upload& upload, UtcMicros resultStoredAt) const {
+    RecordJudgement judgement = judgeTicket(outline.header, tickets, resultStoredAt);
+    if (judgement.refusal) {
+        return judgement;
+    }
+    // The result stored first with the ticket claimed it; a record proves no other.
+    const std::optional<long long> owner = ticketOwner(session, judgement.ticketId);
+    if (!owner) {
+        return {RecordRefusal::noTicket, "the result was stored without the record's ticket", {}};
+    }
+    if (*owner != upload->id) {
+        return {RecordRefusal::ticketTaken,
+                "result " + std::to_string(*owner) + " claimed the ticket",
+                {}};
+    }
+    return judgement;
+}
+
+void ReplayRecords::queueReplay(const std::shared_ptr<Answer>& answer, const Upload& upload,
+                                const ResultProof& proof, std::int64_t ticks) {
+    VerifierShares::Admission admission =
+        shares->admit(upload->address, ticks, VerifierShares::Clock::now());
+    if (!admission.place) {
+        // Nothing is judged: the sender is told when to come back with the same record.
+        answer->give(retryLaterReply(admission.status,
+                                     admission.status == tooManyRequests
+                                         ? "this address has too many records being verified"
+                                         : "too many records are waiting to be verified",
+                                     admission.retryAfterSeconds));
+        return;
+    }
+    upload->place = std::move(*admission.place);
     const bool queued = verifiers.run(
-        [this, answer, upload, score = proof->score, level = proof->level,
-         ticketId = judgement.ticketId](soci::session&) {
+        [this, answer, upload, score = proof.score, level = proof.level](soci::session&) {
             const ReplayVerdict verdict = verifyReplay(bytesOf(upload->record), score, level);
-            keep(answer, upload, {verdict.refusal, verdict.reason, ticketId});
+            keep(answer, upload, {verdict.refusal, verdict.reason, {}});
         },
         [answer] { answer->give(unavailableReply("the record could not be verified")); });
     if (!queued) {
@@ -156,8 +184,7 @@ void ReplayRecords::keep(const std::shared_ptr<Answer>& answer, const Upload& up
                                       std::string(refusalName(*judgement.refusal)) +
                                       "): " + judgement.detail);
     }
-    RecordVerdict row{upload->id, std::move(upload->record), judgement.refusal,
-                      std::move(judgement.ticketId)};
+    RecordVerdict row{upload->id, std::move(upload->record), judgement.refusal};
     // Stored whether or not its sender still waits: each result's record is judged once, and a
     // sender told to come back later hears the verdict then. The lease goes when it is stored.
     store.submitRecord(
@@ -166,13 +193,11 @@ void ReplayRecords::keep(const std::shared_ptr<Answer>& answer, const Upload& up
             const WriteOutcome& outcome) {
             // Given back before the answer goes: its sender may send again at once.
             upload->lease = BodyLease();
+            upload->place = VerifierPlace();
             if (outcome.duplicate) {
                 answer->give(verdictReply(conflict, "Conflict", "judged already"));
             } else if (!outcome.stored) {
                 answer->give(unavailableReply("the record could not be stored"));
-            } else if (outcome.ticketTaken) {
-                answer->give(
-                    verdictReply(ok, "OK", verdictText(false, {RecordRefusal::ticketUsed, {}})));
             } else {
                 answer->give(verdictReply(ok, "OK", verdict));
             }

@@ -5,8 +5,10 @@
 #include "database_workers.h"
 #include "game_tickets.h"
 #include "record_judgement.h"
+#include "replays_table.h"
 #include "reply.h"
 #include "score_store.h"
+#include "verifier_shares.h"
 
 #include <chrono>
 #include <cstddef>
@@ -18,24 +20,30 @@
 
 namespace vintor::server {
 
-/// How records are verified: on this many threads of their own, with at most this many waiting.
+/// How records are verified: on this many threads of their own, with at most this many waiting,
+/// and what one client address may have of them.
 struct VerifierLimits {
     int threads = 1;
     std::size_t mostQueued = 256;
+    VerifierShareLimits perAddress{};
 };
 
-/// A record handed in for the result `id`, whose sender proves it with `token`; the lease of its
-/// bytes is held until its verdict is stored.
+/// A record handed in from `address` for the result `id`, whose sender proves it with `token`;
+/// the lease of its bytes, and its place with the verifiers once it has one, are held until its
+/// verdict is stored.
 struct HandedInRecord {
     long long id = 0;
     std::string token;
     std::string record;
     BodyLease lease;
+    std::string address;
+    VerifierPlace place;
 };
 
-/// The records of games handed in for stored results. The sender's proof and the record's ticket
-/// are checked first; a record whose ticket proves its game is re-played by the game core on a
-/// pool of threads of its own, never on those that talk to clients or on the writer. Every
+/// The records of games handed in for stored results. The sender's proof, a read through the
+/// record without its game and the record's ticket are checked first; a record whose ticket
+/// its result claimed is re-played by the game core on a pool of threads of its own, never on
+/// those that talk to clients or on the writer, within its address's share of them. Every
 /// verdict is stored beside its result, whether or not its sender still waits for it, so that
 /// each result is judged once; the verified records are served to anyone. Every request is
 /// answered within the answer deadline.
@@ -48,7 +56,7 @@ public:
     /// Judges `handedIn` and answers with the verdict once it is stored; or 403 for a token that
     /// is not the result's, 404 for no such result, 409 with the verdict when it was judged
     /// already, 503 when the verifiers have too much waiting or the verdict cannot be stored in
-    /// time.
+    /// time, or than the sender's address may have; 429 when that address has used its share.
     void upload(HandedInRecord handedIn, Send send);
 
     /// Answers with the record of the result `id` and its player's name when it is verified,
@@ -70,15 +78,22 @@ private:
 
     /// An answer the deadline watch looks after.
     std::shared_ptr<Answer> watched(Send send, std::string_view overdueReason);
-    /// Reads the result, checks the sender's proof and the record's ticket, and queues the
-    /// re-play of a record they let through.
+    /// Reads the result, checks the sender's proof, reads the record through and checks its
+    /// ticket, and queues the re-play of a record they let through.
     void judge(soci::session& session, const std::shared_ptr<Answer>& answer, const Upload& upload);
+    /// What the record's ticket says, and whether the result claimed it.
+    RecordJudgement judgeClaim(soci::session& session, const RecordOutline& outline,
+                               const Upload& upload, UtcMicros resultStoredAt) const;
+    /// Queues the re-play of a record whose ticket proves its game, within its address's share.
+    void queueReplay(const std::shared_ptr<Answer>& answer, const Upload& upload,
+                     const ResultProof& proof, std::int64_t ticks);
     /// Stores `judgement` of the record and answers with it when its sender still waits.
     void keep(const std::shared_ptr<Answer>& answer, const Upload& upload,
               RecordJudgement judgement);
 
     ScoreStore& store;
     const GameTickets& tickets;
+    const std::shared_ptr<VerifierShares> shares;
     std::mutex lock;
     std::vector<std::shared_ptr<Answer>> waiting;
     /// Last, so that their threads stop before what they use goes.

@@ -131,7 +131,7 @@ std::optional<VerifiedRecord> verifiedRecord(soci::session& session, long long i
     return found;
 }
 
-VerdictInsert::Outcome VerdictInsert::insert(const RecordVerdict& verdict, UtcMicros verifiedAt) {
+bool VerdictInsert::insert(const RecordVerdict& verdict, UtcMicros verifiedAt) {
     if (!recordInsert) {
         recordInsert.emplace((session.prepare << insertReplaySql(session), soci::use(resultId),
                               soci::use(verdictText), soci::use(reason), soci::use(verifiedAtBound),
@@ -142,45 +142,12 @@ VerdictInsert::Outcome VerdictInsert::insert(const RecordVerdict& verdict, UtcMi
     reason = verdict.refusal ? refusalName(*verdict.refusal) : "";
     verifiedAtBound = verifiedAt;
     record = recordParameter(session, verdict.record);
-    ticketId = verdict.ticketId;
     const bool inserted = recordInsert->execute(true);
     recordInsert->fetch();
-    if (!inserted) {
-        return Outcome::duplicate;
+    if (inserted && verdict.verified()) {
+        markVerified();
     }
-    if (!verdict.verified()) {
-        return Outcome::stored;
-    }
-    if (!claimTicket()) {
-        refuseForTicket();
-        return Outcome::ticketTaken;
-    }
-    markVerified();
-    return Outcome::stored;
-}
-
-bool VerdictInsert::claimTicket() {
-    if (!ticketClaim) {
-        // The key decides between two servers that claim the same ticket at once: the second
-        // waits for the first's commit and then inserts nothing.
-        ticketClaim.emplace((session.prepare << "INSERT INTO ticket_uses (ticket_id, result_id)"
-                                                " VALUES (:ticket, :result)"
-                                                " ON CONFLICT (ticket_id) DO NOTHING",
-                             soci::use(ticketId), soci::use(resultId)));
-        ticketOwnerRead.emplace(
-            (session.prepare << "SELECT result_id FROM ticket_uses WHERE ticket_id = :ticket",
-             soci::use(ticketId), soci::into(ticketOwnerId)));
-    }
-    ticketClaim->execute(true);
-    ticketOwnerRead->execute(true);
-    return ticketOwnerId == resultId;
-}
-
-void VerdictInsert::refuseForTicket() {
-    const std::string refused = "refused";
-    const std::string why(refusalName(RecordRefusal::ticketUsed));
-    session << "UPDATE replays SET verdict = :verdict, reason = :reason WHERE result_id = :id",
-        soci::use(refused), soci::use(why), soci::use(resultId);
+    return inserted;
 }
 
 void VerdictInsert::markVerified() {

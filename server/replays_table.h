@@ -40,7 +40,7 @@ struct ResultProof {
 /// such result.
 std::optional<ResultProof> resultProof(soci::session& session, long long id);
 
-/// The result whose game the ticket `ticketId` proved; nothing when no result has used it.
+/// The result that claimed the ticket `ticketId` as it was stored; nothing when none did.
 std::optional<long long> ticketOwner(soci::session& session, const std::string& ticketId);
 
 /// A reader's own result as the page shows it: always, with its record's verdict.
@@ -72,33 +72,24 @@ struct RecordVerdict {
     std::string record;
     /// Why it was refused; nothing when it is verified.
     std::optional<RecordRefusal> refusal;
-    /// The ticket of a verified record, which it claims for its result.
-    std::string ticketId;
 
     bool verified() const { return !refusal; }
 };
 
 /// Stores records and their verdicts within the transaction under way, through statements
 /// prepared when the first needs them. The first record of a result stays: a later one is
-/// not stored. A verified record claims its ticket: when another result has it, the record is
-/// stored as refused.
+/// not stored.
 class VerdictInsert {
 public:
-    enum class Outcome { stored, duplicate, ticketTaken };
-
     explicit VerdictInsert(soci::session& session) : session(session) {}
 
-    /// Stores `verdict`, reached at `verifiedAt`, and marks its result when it is verified and its
-    /// ticket its own.
-    Outcome insert(const RecordVerdict& verdict, UtcMicros verifiedAt);
+    /// Stores `verdict`, reached at `verifiedAt`, and marks its result when it is verified;
+    /// false when the result has a record already.
+    bool insert(const RecordVerdict& verdict, UtcMicros verifiedAt);
 
 private:
-    /// Claims `ticketId` for `resultId`; whether the ticket is this result's now.
-    bool claimTicket();
     /// Marks the result `resultId` as verified, for the page's index of verified results.
     void markVerified();
-    /// Turns the verdict just stored for `resultId` into a refusal for a ticket used already.
-    void refuseForTicket();
 
     soci::session& session;
     // Bound once to the statements.
@@ -109,11 +100,7 @@ private:
     long long verifiedAtBound = 0;
     std::string record;
     long long insertedId = 0;
-    std::string ticketId;
-    long long ticketOwnerId = 0;
     std::optional<soci::statement> recordInsert;
-    std::optional<soci::statement> ticketClaim;
-    std::optional<soci::statement> ticketOwnerRead;
     std::optional<soci::statement> verifiedMark;
 };
 

@@ -99,7 +99,22 @@ long long ResultInsert::insert(const Submission& submission, UtcMicros createdAt
     statement->execute(true);
     // Stepped to its end: SQLite commits no transaction with a write still under way.
     statement->fetch();
+    if (!row.ticketId.empty()) {
+        claimTicket();
+    }
     return id;
+}
+
+void ResultInsert::claimTicket() {
+    if (!ticketClaim) {
+        // The key decides between two servers that store results of one ticket at once: the
+        // second waits for the first's commit and then inserts nothing.
+        ticketClaim.emplace((session.prepare << "INSERT INTO ticket_uses (ticket_id, result_id)"
+                                                " VALUES (:ticket, :result)"
+                                                " ON CONFLICT (ticket_id) DO NOTHING",
+                             soci::use(row.ticketId), soci::use(id)));
+    }
+    ticketClaim->execute(true);
 }
 
 } // namespace vintor::server

@@ -43,23 +43,28 @@ long long newestResultId(soci::session& session);
 
 long long countResults(soci::session& session);
 
-/// Stores new results within the transaction under way, through one statement prepared when
-/// the first comes.
+/// Stores new results within the transaction under way, through statements prepared when the
+/// first comes. A result sent with a ticket claims it: the first result stored with a ticket is
+/// the only one whose record it can prove, and a later one is stored all the same, unclaimed.
 class ResultInsert {
 public:
     explicit ResultInsert(soci::session& session) : session(session) {}
 
-    /// Stores `submission`, arrived at `createdAt`, with its `token`; its id.
+    /// Stores `submission`, arrived at `createdAt`, with its `token`, and claims its ticket;
+    /// its id.
     long long insert(const Submission& submission, UtcMicros createdAt, const std::string& token);
 
 private:
+    void claimTicket();
+
     soci::session& session;
-    // Bound once to the statement.
+    // Bound once to the statements.
     Submission row;
     long long createdAtBound = 0;
     std::string tokenBound;
     long long id = 0;
     std::optional<soci::statement> statement;
+    std::optional<soci::statement> ticketClaim;
 };
 
 } // namespace vintor::server

@@ -100,7 +100,7 @@ void ScoreService::answer(Request request, Send send) {
         return;
     }
     if (path == score_protocol::submissionPath) {
-        answerSubmission(query, request.clientAddress, std::move(send));
+        answerSubmission(query, request, std::move(send));
         return;
     }
     const std::string recordsFolder = std::string(score_protocol::replayPath) + "/";
@@ -177,15 +177,18 @@ void ScoreService::answerUpload(Request request, Send send) {
                              admission.retryAfterSeconds));
         return;
     }
-    records.upload({cookie.id, std::string(cookie.token), std::move(request.body),
-                    std::move(request.bodyLease)},
+    records.upload({cookie.id,
+                    std::string(cookie.token),
+                    std::move(request.body),
+                    std::move(request.bodyLease),
+                    request.clientAddress,
+                    {}},
                    std::move(send));
 }
 
-void ScoreService::answerSubmission(std::string_view query, const std::string& clientAddress,
-                                    Send send) {
+void ScoreService::answerSubmission(std::string_view query, const Request& request, Send send) {
     const RateLimiter::Admission admission =
-        limiter.admit(clientAddress, RateLimiter::Clock::now());
+        limiter.admit(request.clientAddress, RateLimiter::Clock::now());
     if (!admission.admitted) {
         send(retryLaterReply(tooManyRequests, "too many results from this address, try again later",
                              admission.retryAfterSeconds));
@@ -195,6 +198,11 @@ void ScoreService::answerSubmission(std::string_view query, const std::string& c
     if (!check.submission) {
         send(textReply(check.status, std::move(check.reason)));
         return;
+    }
+    // A result of an old game, or with a ticket not of these servers, is stored unclaimed: it
+    // counts on the table of all results, and no record can prove it.
+    if (const auto ticket = tickets.check(request.ticket)) {
+        check.submission->ticketId = ticketNumberHex(ticket->id);
     }
     store.submit(std::move(*check.submission), [send = std::move(send)](WriteOutcome outcome) {
         if (!outcome.stored) {

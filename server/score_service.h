@@ -28,6 +28,9 @@ struct Request {
     std::string_view contentType;
     /// The Accept-Language header field; empty when there is none.
     std::string_view acceptLanguage;
+    /// The game ticket a result is sent with (the Vintor-Ticket header field); empty when there
+    /// is none.
+    std::string_view ticket;
     /// Empty but for the upload of a record.
     std::string body;
     /// The body's share of the body budget, which whoever keeps the body keeps with it.
@@ -66,7 +69,7 @@ public:
 private:
     void answerTicket(const Request& request, const Send& send);
     void answerHealth(Send send);
-    void answerSubmission(std::string_view query, const std::string& clientAddress, Send send);
+    void answerSubmission(std::string_view query, const Request& request, Send send);
     void answerUpload(Request request, Send send);
     /// Answers, every tick, the requests whose deadline has passed.
     void watchDeadlines(const std::stop_token& stop);

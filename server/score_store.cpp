@@ -264,16 +264,12 @@ WriteOutcome ScoreStore::insertRow(const Pending& pending, VerdictInsert& verdic
     }
     if (std::holds_alternative<WriteProbe>(pending.row)) {
         recordWriteCheck(writerConnection, pending.createdAt);
-        return {true, 0, {}, false, false};
+        return {true, 0, {}, false};
     }
     const auto& verdict = std::get<RecordVerdict>(pending.row);
     // A verdict's time is when it came to be stored.
-    const VerdictInsert::Outcome outcome = verdicts.insert(verdict, pending.createdAt);
-    return {outcome != VerdictInsert::Outcome::duplicate,
-            verdict.resultId,
-            {},
-            outcome == VerdictInsert::Outcome::duplicate,
-            outcome == VerdictInsert::Outcome::ticketTaken};
+    const bool inserted = verdicts.insert(verdict, pending.createdAt);
+    return {inserted, verdict.resultId, {}, !inserted};
 }
 
 } // namespace vintor::server

@@ -31,8 +31,6 @@ struct WriteOutcome {
     long long id = 0;
     std::string token;
     bool duplicate = false;
-    /// A verified record whose ticket another result had proved first: stored as refused.
-    bool ticketTaken = false;
 };
 
 /// The server's time, in microseconds since 1970: the system's, or a test's.

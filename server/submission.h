@@ -14,6 +14,9 @@ struct Submission {
     std::string name;
     std::int32_t score = 0;
     std::int32_t level = 0;
+    /// The id, in hex, of the sound ticket the game sent with the result, which the result
+    /// claims as it is stored; empty when there was none.
+    std::string ticketId;
 };
 
 /// What a submission request comes to: a result to store, or the HTTP status and the

@@ -42,6 +42,12 @@ constexpr std::array<RefusalWords, refusalCount> refusalWords{{
     {RecordRefusal::inhumanPace,
      "inhuman-pace",
      {"нажатия чаще, чем может человек", "presses faster than a person can make"}},
+    {RecordRefusal::ticketTaken,
+     "ticket-taken",
+     {"билет занят другим результатом", "the ticket belongs to another result"}},
+    {RecordRefusal::pastItsGame,
+     "past-its-game",
+     {"запись длиннее своей игры", "the record runs past its game"}},
 }};
 
 /// Each code has its row at its own place, with a name and words in every language: a code added

@@ -20,7 +20,8 @@ enum class RecordRefusal {
     tooSoon,
     /// The result came after its ticket had expired.
     ticketExpired,
-    /// The ticket proved another result's game already.
+    /// The ticket proved another result's game already. Kept for the verdicts stored before
+    /// results claimed their tickets.
     ticketUsed,
     /// The record cannot be read, or goes on after the game was lost.
     unreadable,
@@ -34,6 +35,11 @@ enum class RecordRefusal {
     overBudget,
     /// Too many presses came closer together than a person can press.
     inhumanPace,
+    /// The record's ticket was claimed by another result, stored with it first.
+    ticketTaken,
+    /// The record goes on past the end of its game: padding that would cost a re-play for
+    /// nothing.
+    pastItsGame,
     /// How many codes there are; not a code itself.
     count,
 };

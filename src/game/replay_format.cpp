@@ -297,6 +297,7 @@ bool ReplayReader::readEvent() {
                                 " ms, the header says " + std::to_string(head.durationMs) + " ms"));
         }
         if (position != bytes.size()) {
+            pastEnd = bytes.size() - position;
             return fail(
                 garbled(std::to_string(bytes.size() - position) + " bytes after the last tick"));
         }
@@ -343,8 +344,8 @@ bool ReplayReader::readTickTimes(std::int64_t ticks, std::int64_t timeMs, std::s
     // The longest wait comes first; the others, spread evenly, can be no longer.
     if (firstMs > lastMs || (ticks == 1 && firstMs != lastMs) ||
         lastMs - firstMs > (ticks - 1) * waitMs) {
-        return fail(garbled("tick times that do not fit together at byte " +
-                            std::to_string(start)));
+        return fail(
+            garbled("tick times that do not fit together at byte " + std::to_string(start)));
     }
     // Ticks come at least a frame period apart, give or take a millisecond of the clock.
     if (ticks > 1 && (framePeriodMs - 1) * (ticks - 1) > lastMs - firstMs) {

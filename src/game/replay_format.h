@@ -117,6 +117,8 @@ public:
     const ReplayHeader& header() const { return head; }
     /// Why the record cannot be played on; empty while it can.
     const std::string& failure() const { return reason; }
+    /// The bytes found after the game's end, which a record as the game writes it has none of.
+    std::size_t bytesPastEnd() const { return pastEnd; }
 
     /// The next event; nothing once the last tick has been read, or on a failure.
     std::optional<ReplayEvent> next();
@@ -135,6 +137,7 @@ private:
     ReplayHeader head;
     std::string reason;
     bool ended = false;
+    std::size_t pastEnd = 0;
 
     /// The stretch being read: its ticks, then its event.
     std::int64_t firstTickMs = 0;

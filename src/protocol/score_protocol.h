@@ -34,6 +34,9 @@ inline bool isReplayContentType(std::string_view contentType) {
 }
 /// A record's bytes; longer ones are refused unread, as the record format says.
 inline constexpr std::size_t largestReplay = maxRecordBytes;
+/// The request header field that carries a result's game ticket, as the server issued it: the
+/// result stored with it claims the ticket, and only that result's record can prove its game.
+inline constexpr std::string_view ticketField = "Vintor-Ticket";
 /// The header field of a served record that names its player: UTF-8, percent-encoded.
 inline constexpr std::string_view replayPlayerField = "Vintor-Player";
 

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "http_transport.h"
 #include "score_server_address.h"
 
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class QUrl;
@@ -30,6 +34,8 @@ public:
 
     /// Starts the POST of a game's record to `server`'s record address, with the cookies that
     /// apply there, and returns at once; exactly one of handedIn() or handInFailed() follows.
+    /// A server that answers 503 or 429 with Retry-After gets the same request again when it
+    /// says, a few times within two minutes. A new hand-in gives up one still waiting.
     void handIn(const ScoreServerAddress& server, const std::vector<std::uint8_t>& record);
     /// Starts the GET of the record that `link` names on `server`'s record address and returns
     /// at once; fetched() or fetchFailed() follows, unless a later fetch has begun meanwhile.
@@ -47,7 +53,24 @@ signals:
     void fetchFailed(const QString& reason);
 
 private:
+    /// A hand-in under way: the request as it first went, cookie and all, and how often and
+    /// until when it may go again.
+    struct HandIn {
+        ScoreServerAddress server;
+        HttpRequest request;
+        int sent = 0;
+        QDeadlineTimer givenUpAt;
+    };
+
+    void sendHandIn();
+    /// Sends the hand-in again in `seconds` when its tries and its time allow; whether it will.
+    bool retryHandIn(int seconds);
+
     ScoreClient& client;
+    std::optional<HandIn> handing;
+    /// Counts hand-ins, so that the answer to one given up for a later one is not heard.
+    std::uint64_t handInCount = 0;
+    QTimer handInRetry;
     /// Counts fetches, so that a record asked for before the latest one is not handed on.
     std::uint64_t fetchCount = 0;
 };

@@ -1,5 +1,6 @@
 #include "score_board.h"
 
+#include "game/replay_format.h"
 #include "game_settings.h"
 #include "name_encoding.h"
 #include "name_field.h"
@@ -143,7 +144,9 @@ void ScoreBoard::sendResult() {
         return;
     }
     setSending(true);
-    client.get(server, resultTarget(text, score, level));
+    // The record's header names the ticket its game started from; the game wrote it, so it is
+    // read here, a few bytes, and the server binds the ticket to this result.
+    client.get(server, resultTarget(text, score, level), ReplayReader(record).header().ticket);
 }
 
 void ScoreBoard::fetchTicket() {

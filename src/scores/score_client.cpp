@@ -102,9 +102,15 @@ QByteArray replyField(const ExchangeOutcome& outcome, std::string_view name) {
 ScoreClient::ScoreClient(ExchangeLimits limits, QObject* parent)
     : QObject(parent), limits(limits) {}
 
-void ScoreClient::get(const ScoreServerAddress& server, const std::string& target) {
+void ScoreClient::get(const ScoreServerAddress& server, const std::string& target,
+                      const std::string& ticket) {
+    HttpRequest result = request(http::verb::get, server, target);
+    if (!ticket.empty()) {
+        // Last, after the lines every server of old reads: they pass over a line they do not know.
+        result.set(std::string(score_protocol::ticketField), ticket);
+    }
     exchange(
-        server, request(http::verb::get, server, target), limits, std::nullopt, *this,
+        server, std::move(result), limits, std::nullopt, *this,
         [](ExchangeOutcome outcome) { return outcome; },
         [this](const ExchangeOutcome& outcome, const QList<QNetworkCookie>& set) {
             resultAnswered(outcome, set);

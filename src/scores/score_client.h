@@ -34,18 +34,21 @@ QByteArray replyField(const ExchangeOutcome& outcome, std::string_view name);
 ///
 /// Every exchange of the game goes out through its one Beast transport: the send, tickets,
 /// records and the table's pages. The server must receive exactly the request line, Host,
-/// Accept, User-Agent and (once cookies apply) Cookie, in that order, and a send's reply must be
-/// judged by its status line even when the rest of it is broken; Qt's network access manager
-/// adds headers of its own and refuses such replies. One jar for all of them lets the table see
-/// what a send was told, and a send what the table was told.
+/// Accept, User-Agent, (once cookies apply) Cookie and (with a result's ticket) Vintor-Ticket, in
+/// that order, and a send's reply must be judged by its status line even when the rest of it is
+/// broken; Qt's network access manager adds headers of its own and refuses such replies. One jar
+/// for all of them lets the table see what a send was told, and a send what the table was told.
 class ScoreClient : public QObject {
     Q_OBJECT
 public:
     explicit ScoreClient(ExchangeLimits limits = {}, QObject* parent = nullptr);
 
     /// Starts the GET of `target` (path and query) from `server` and returns at once; exactly
-    /// one of succeeded() or failed() follows on this object's thread.
-    void get(const ScoreServerAddress& server, const std::string& target);
+    /// one of succeeded() or failed() follows on this object's thread. A result's game `ticket`
+    /// goes in a line of its own after the others, so that the server binds it to the result;
+    /// an empty one adds no line.
+    void get(const ScoreServerAddress& server, const std::string& target,
+             const std::string& ticket);
 
     /// The game's request for `target` on `server`: exactly its lines, in their order, with a
     /// Cookie line when cookies apply there.

@@ -2,6 +2,7 @@
 #include "scores/score_client.h"
 #include "support/loopback_http_server.h"
 
+#include <QNetworkCookie>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
@@ -171,6 +172,51 @@ TEST_F(RecordExchange, ALaterFetchAbandonsTheEarlierOne) {
     QTest::qWait(500);
     ASSERT_EQ(fetched.count(), 1);
     EXPECT_EQ(fetched.front().at(1).toString(), QStringLiteral("second"));
+}
+
+/// A record as the game hands it in.
+std::vector<std::uint8_t> handedInRecord() {
+    return {recordBytes.begin(), recordBytes.end()};
+}
+
+// Catches a record given up at the server's first "later", or sent again changed (its cookie
+// or its bytes): the player's result would stay unverified while the server only asked for time.
+TEST_F(RecordExchange, HandInAnsweredLaterIsSentAgainAndJudged) {
+    QSignalSpy handedIn{&replays, &ReplayExchange::handedIn};
+    QSignalSpy handInFailed{&replays, &ReplayExchange::handInFailed};
+    client.cookieJar().setServer(link("/"));
+    ASSERT_TRUE(client.cookieJar().setCookiesFromUrl(
+        QNetworkCookie::parseCookies("vintor_result=7.ab; Path=/vintor3"), link("/vintor3/")));
+    server.queue(Server::answer("HTTP/1.1 503 Service Unavailable\r\nRetry-After: 1\r\n"
+                                "Content-Length: 0\r\n\r\n"));
+    server.queue(Server::page("verified\n", "text/plain; charset=utf-8"));
+
+    replays.handIn(address(), handedInRecord());
+
+    ASSERT_TRUE(handedIn.wait(exchangeEndMs));
+    EXPECT_EQ(handInFailed.count(), 0);
+    const std::vector<std::string> requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0], requests[1]);
+    EXPECT_NE(requests[0].find("\r\nCookie: vintor_result=7.ab\r\n"), std::string::npos);
+    EXPECT_TRUE(requests[0].ends_with("\r\n\r\n" + recordBytes));
+}
+
+// Catches a hand-in sent again when the server did not say when, or said it was not the time
+// that was wrong: it would come back refused, or add to the load it was refused for.
+TEST_F(RecordExchange, HandInRefusedWithoutAWaitIsNotSentAgain) {
+    QSignalSpy handInFailed{&replays, &ReplayExchange::handInFailed};
+    for (const std::string refusal :
+         {"HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\n\r\n",
+          "HTTP/1.1 403 Forbidden\r\nRetry-After: 1\r\nContent-Length: 0\r\n\r\n",
+          "HTTP/1.1 429 Too Many Requests\r\nRetry-After: soon\r\nContent-Length: 0\r\n\r\n"}) {
+        server.queue(Server::answer(refusal));
+        replays.handIn(address(), handedInRecord());
+        ASSERT_TRUE(handInFailed.wait(exchangeEndMs)) << refusal;
+    }
+    QTest::qWait(1500);
+    EXPECT_EQ(server.requests().size(), 3u);
+    EXPECT_EQ(handInFailed.count(), 3);
 }
 
 } // namespace

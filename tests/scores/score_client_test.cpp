@@ -33,11 +33,13 @@ constexpr ExchangeLimits testLimits{1000ms, 1500ms, 200ms};
 /// Far beyond every limit above: an exchange still going by then never ends.
 constexpr int exchangeEndMs = 10'000;
 
-/// The failure text of one GET, or nothing when it succeeded, waiting on the event loop.
-std::optional<std::string> failureOf(ScoreClient& client, const ScoreServerAddress& server) {
+/// The failure text of one GET, sent with `ticket`, or nothing when it succeeded, waiting on the
+/// event loop.
+std::optional<std::string> failureOf(ScoreClient& client, const ScoreServerAddress& server,
+                                     const std::string& ticket = {}) {
     QSignalSpy succeeded(&client, &ScoreClient::succeeded);
     QSignalSpy failed(&client, &ScoreClient::failed);
-    client.get(server, target);
+    client.get(server, target, ticket);
     if (!QTest::qWaitFor([&] { return succeeded.count() + failed.count() > 0; }, exchangeEndMs)) {
         return "the exchange never ended";
     }
@@ -282,6 +284,28 @@ TEST(ScoreRequest, FirstRequestHasExactlyTheFourLinesAndTheEmptyLine) {
                   "Accept: text/html, */*\r\n"
                   "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n"
                   "\r\n");
+}
+
+// Catches a ticket line that changes the request line or the lines before it, or goes anywhere
+// but last: servers of old compare those bytes, and pass over a line they do not know.
+TEST(ScoreRequest, ResultCarriesItsTicketInALineAfterTheOthers) {
+    LoopbackHttpServer server;
+    server.queue(LoopbackHttpServer::answer(
+        okHead + "Set-Cookie: session=abc; Path=/\r\nContent-Length: 0\r\n\r\n"));
+    ScoreClient client(testLimits);
+    keepCookiesOf(client, server);
+    const std::string ticket =
+        "1.00000000000000a1.00000000000000b2.1700000000000." + std::string(64, 'c');
+    ASSERT_EQ(failureOf(client, {"127.0.0.1", server.port()}, ticket), std::nullopt);
+    ASSERT_EQ(failureOf(client, {"127.0.0.1", server.port()}, ticket), std::nullopt);
+    const std::vector<std::string> requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    const std::string ticketLine = "Vintor-Ticket: " + ticket + "\r\n\r\n";
+    for (const auto& [request, cookie] : {std::pair{requests[0], std::string()},
+                                          std::pair{requests[1], std::string("session=abc")}}) {
+        const std::string lines = server.resultRequest(target, cookie);
+        EXPECT_EQ(request, lines.substr(0, lines.size() - 2) + ticketLine);
+    }
 }
 
 // Catches ":80" written into the Host line of a server on the standard port.

@@ -45,12 +45,14 @@ HttpAnswer exchange(unsigned short port, const std::string& rawRequest, const st
     return answer;
 }
 
-std::string gameRequest(const std::string& target, const std::string& cookies) {
+std::string gameRequest(const std::string& target, const std::string& cookies,
+                        const std::string& ticket) {
     const std::string cookieLine = cookies.empty() ? "" : "Cookie: " + cookies + "\r\n";
+    const std::string ticketLine = ticket.empty() ? "" : "Vintor-Ticket: " + ticket + "\r\n";
     return "GET " + target +
            " HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: text/html, */*\r\n"
            "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n" +
-           cookieLine + "\r\n";
+           cookieLine + ticketLine + "\r\n";
 }
 
 std::string percentEncode(const std::string& bytes) {

@@ -21,8 +21,10 @@ struct HttpAnswer {
 HttpAnswer exchange(unsigned short port, const std::string& rawRequest,
                     const std::string& from = "127.0.0.1");
 
-/// The request the game sends, for `target`, with a Cookie line when `cookies` is not empty.
-std::string gameRequest(const std::string& target, const std::string& cookies = {});
+/// The request the game sends, for `target`, with a Cookie line when `cookies` is not empty and
+/// a Vintor-Ticket line when `ticket` is not.
+std::string gameRequest(const std::string& target, const std::string& cookies = {},
+                        const std::string& ticket = {});
 
 /// Percent-encodes every byte but letters, digits and "-._~", as the game does.
 std::string percentEncode(const std::string& bytes);

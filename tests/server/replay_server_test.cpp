@@ -1,5 +1,6 @@
 #include "database_connection.h"
 #include "database_schema.h"
+#include "game/replay_format.h"
 #include "game_tickets.h"
 #include "http_exchange.h"
 #include "running_server.h"
@@ -52,8 +53,22 @@ const vintor::test::PlayedGame& playedGame() {
     return game;
 }
 
+/// A short game from a ticket of its own, for a second result that claims a ticket.
+const vintor::test::PlayedGame& shortGame() {
+    static const vintor::test::PlayedGame game =
+        vintor::test::playGames(
+            {ticketed(GameTickets(testSecret).issue(ticketIssuedMs), {.seed = 22})})
+            .back();
+    return game;
+}
+
 std::string bytesOf(const std::vector<std::uint8_t>& record) {
     return {record.begin(), record.end()};
+}
+
+/// The ticket a record's game started from, as the game sends it with the result.
+std::string ticketOf(const vintor::test::PlayedGame& game) {
+    return ReplayReader(game.record).header().ticket;
 }
 
 std::string recordBytes() {
@@ -115,9 +130,13 @@ protected:
         clockShiftMs = ticketIssuedMs + sinceIssueMs - utcMicrosNow() / 1000;
     }
 
-    /// Stores the played game's result under `nameBytes` with `score`; its cookie.
-    std::string storeResult(const std::string& nameBytes, int score) {
-        HttpAnswer stored = get(submission(nameBytes, score, playedGame().level));
+    /// Stores `game`'s result under `nameBytes` with `score`, sent with the game's ticket as the
+    /// game sends it; its cookie.
+    std::string storeResult(const std::string& nameBytes, int score,
+                            const vintor::test::PlayedGame& game = playedGame()) {
+        HttpAnswer stored =
+            exchange(server->port(),
+                     gameRequest(submission(nameBytes, score, game.level), {}, ticketOf(game)));
         EXPECT_EQ(stored.status, 200u) << stored.reason;
         return resultCookieOf(stored);
     }
@@ -196,11 +215,10 @@ TEST_P(ReplayServerTest, RefusesEachBadUploadWithItsStatus) {
     start();
     const std::string record = recordBytes();
     const std::string verified = storeResult("verified", playedGame().score);
-    const std::string edited = storeResult("edited", playedGame().score - 1);
-    // The reason the edited game's record is refused for, stored with its verdict. Handed in
-    // first: once the real result has it, its ticket refuses it for every other.
+    const std::string edited = storeResult("edited", shortGame().score + 1, shortGame());
+    // The reason the edited game's record is refused for, stored with its verdict.
     const std::string editedRefusal = "счёт или уровень не совпадают с записью";
-    EXPECT_EQ(upload(edited, record).body, "refused: " + editedRefusal + "\n");
+    EXPECT_EQ(upload(edited, bytesOf(shortGame().record)).body, "refused: " + editedRefusal + "\n");
     ASSERT_EQ(upload(verified, record).status, 200u);
     const std::string id = idOf(verified);
     const std::string forged = "vintor_result=" + id + "." + std::string(32, 'a');
@@ -218,7 +236,7 @@ TEST_P(ReplayServerTest, RefusesEachBadUploadWithItsStatus) {
         {"too large", tooLarge, 413, "request body too large"},
         {"twice", uploadRequest(verified, record), 409, "judged already: verified"},
         {"unknown id", uploadRequest(unknown, record), 404, "no such result"},
-        {"edited twice", uploadRequest(edited, record), 409,
+        {"edited twice", uploadRequest(edited, bytesOf(shortGame().record)), 409,
          "judged already: refused: " + editedRefusal},
         {"a body elsewhere",
          "GET /vintor3/index.php HTTP/1.1\r\nHost: x\r\nContent-Length: 1\r\n\r\nx", 413,
@@ -242,14 +260,66 @@ TEST_P(ReplayServerTest, RefusesEachBadUploadWithItsStatus) {
     EXPECT_EQ(rowOf(get(everyResult).body, "edited").find("✓"), std::string::npos);
 }
 
-// Catches a verifier queue that grows without bound instead of turning records away.
-TEST_P(ReplayServerTest, FullVerifierQueueAnswers503) {
+struct ReadThroughCase {
+    const char* name;
+    std::string record;
+    unsigned status;
+    std::string body;
+    std::string retryAfter;
+};
+
+// Catches a verifier queue that grows without bound instead of turning records away, and a
+// padded or damaged record that waits for a verifier's re-play to be refused: with no place for
+// any re-play, those are refused all the same, at once and with their own reason.
+TEST_P(ReplayServerTest, ReadThroughRefusesPaddedAndDamagedRecordsWithoutAReplay) {
     start(0, {}, {.threads = 1, .mostQueued = 0});
-    const std::string cookie = storeResult("queued", playedGame().score);
-    HttpAnswer refused = upload(cookie, recordBytes());
-    EXPECT_EQ(refused.status, 503u);
-    EXPECT_EQ(refused.headers["retry-after"], "5");
-    EXPECT_TRUE(storedVerdicts(database).empty());
+    const std::string record = recordBytes();
+    // The sound record's result claims the ticket; the others' results, stored after it, are
+    // refused by their read before anyone asks whose ticket it is.
+    const std::vector<ReadThroughCase> cases{
+        {"sound", record, 503, "too many records are waiting to be verified\n", "5"},
+        {"padded", record + std::string(512 * 1024, '\0'), 200,
+         "refused: запись длиннее своей игры\n", ""},
+        {"cut short", record.substr(0, record.size() - 1), 200, "refused: запись повреждена\n", ""},
+    };
+    for (const ReadThroughCase& c : cases) {
+        HttpAnswer answer = upload(storeResult(c.name, playedGame().score), c.record);
+        EXPECT_EQ(answer.status, c.status) << c.name;
+        EXPECT_EQ(answer.body, c.body) << c.name;
+        EXPECT_EQ(answer.headers["retry-after"], c.retryAfter) << c.name;
+    }
+    std::vector<std::string> storedReasons;
+    for (const StoredVerdict& verdict : storedVerdicts(database)) {
+        storedReasons.push_back(verdict.reason);
+    }
+    EXPECT_EQ(storedReasons, (std::vector<std::string>{"past-its-game", "unreadable"}));
+}
+
+// Catches a record taken for a result other than the one stored first with its ticket: a
+// record seen on its way proves the thief's result, and the owner's is lost.
+TEST_P(ReplayServerTest, RecordProvesOnlyTheResultThatClaimedItsTicket) {
+    start();
+    const std::string owner = storeResult("owner", playedGame().score);
+    const std::string thief = storeResult("thief", playedGame().score);
+    EXPECT_EQ(upload(thief, recordBytes()).body, "refused: билет занят другим результатом\n");
+    EXPECT_EQ(upload(owner, recordBytes()).body, "verified\n");
+    // A result without a ticket, as an old game sends it, is kept and can never be proven.
+    HttpAnswer old = get(submission("old", shortGame().score, shortGame().level));
+    EXPECT_EQ(upload(resultCookieOf(old), bytesOf(shortGame().record)).body,
+              "refused: игра без билета\n");
+    EXPECT_NE(rowOf(get(everyResult).body, "old"), "");
+}
+
+// Catches a ticket that is still good after its record was refused: its game could be handed
+// in again and again, each time for another result and another re-play.
+TEST_P(ReplayServerTest, RefusedRecordSpendsItsTicket) {
+    start();
+    const std::string edited = storeResult("edited", playedGame().score + 1);
+    EXPECT_EQ(upload(edited, recordBytes()).body,
+              "refused: счёт или уровень не совпадают с записью\n");
+    const std::string again = storeResult("again", playedGame().score);
+    EXPECT_EQ(upload(again, recordBytes()).body, "refused: билет занят другим результатом\n");
+    EXPECT_EQ(upload(edited, recordBytes()).status, 409u);
 }
 
 // Catches bodies read without a bound on their sum, which lets many connections each sending the
@@ -271,8 +341,8 @@ TEST_P(ReplayServerTest, BodiesPastTheBudgetInFlightAreTurnedAwayAtTheirHeader) 
 // and a sender left without their row or without the reason their record was refused.
 TEST_P(ReplayServerTest, TableListsProvenGamesAndTheSendersOwnRowWithItsVerdict) {
     start();
-    const std::string refusedCookie = storeResult("edited", playedGame().score - 1);
-    ASSERT_EQ(upload(refusedCookie, recordBytes()).status, 200u);
+    const std::string refusedCookie = storeResult("edited", shortGame().score + 1, shortGame());
+    ASSERT_EQ(upload(refusedCookie, bytesOf(shortGame().record)).status, 200u);
     const std::string cookie = storeResult("proven", playedGame().score);
     ASSERT_EQ(upload(cookie, recordBytes()).status, 200u);
     storeResult("unproven", playedGame().score + 1);
@@ -364,7 +434,9 @@ TEST_P(ReplayServerTest, IssuedTicketStartsAGameThatIsVerified) {
     const vintor::test::PlayedGame game =
         vintor::test::playGames({ticketed(issued.body, {.shootUntilLevel = 2})}).back();
     clockShiftMs = 0;
-    HttpAnswer stored = get(submission("ticketed", game.score, game.level));
+    HttpAnswer stored =
+        exchange(server->port(),
+                 gameRequest(submission("ticketed", game.score, game.level), {}, issued.body));
     const std::string cookie = resultCookieOf(stored);
     EXPECT_EQ(upload(cookie, bytesOf(game.record)).body, "verified\n");
 }
@@ -384,8 +456,8 @@ struct TicketCase {
 
 // Catches a record without a ticket, with a malformed or forged one or one of another server,
 // one whose seed is not its ticket's, a result sooner than its game could end or later than its
-// ticket lives, or a second result for one ticket, taken as proof; a refusal not stored with its
-// reason in the page's words; and a refused record whose cookie can be tried again.
+// ticket lives, or a result stored after another with its ticket, taken as proof; a refusal not
+// stored with its reason in the page's words; and a refused record whose cookie can be tried again.
 TEST_P(ReplayServerTest, RecordIsRefusedForItsTicketAndItsCookieIsSpent) {
     start();
     TicketSecret otherSecret{};
@@ -418,7 +490,7 @@ TEST_P(ReplayServerTest, RecordIsRefusedForItsTicketAndItsCookieIsSpent) {
          "результат пришёл раньше, чем могла закончиться игра",
          "too-soon"},
         {"expired", {}, 0, duration + 61 * 60 * 1000, "билет просрочен", "ticket-expired"},
-        {"used by another result", {}, 0, {}, "билет уже использован", "ticket-used"},
+        {"claimed by another result", {}, 0, {}, "билет занят другим результатом", "ticket-taken"},
     };
     std::vector<vintor::test::PlayStyle> shortGames;
     for (const TicketCase& c : cases) {
@@ -435,7 +507,7 @@ TEST_P(ReplayServerTest, RecordIsRefusedForItsTicketAndItsCookieIsSpent) {
         if (c.storedSinceTicketMs) {
             setClockSinceTicket(*c.storedSinceTicketMs);
         }
-        const std::string cookie = storeResult(c.name, game.score);
+        const std::string cookie = storeResult(c.name, game.score, game);
         clockShiftMs = 0;
         const std::string refused = "refused: " + c.refusal;
         EXPECT_EQ(upload(cookie, bytesOf(game.record)).body, refused + "\n") << c.name;
@@ -448,17 +520,28 @@ TEST_P(ReplayServerTest, RecordIsRefusedForItsTicketAndItsCookieIsSpent) {
     EXPECT_EQ(std::vector(stored.begin() + 1, stored.end()), refusals);
 }
 
-// Catches a ticket that proves two games when their records reach two servers on one database
-// at once: the database lets one result claim it, and the other's verdict becomes a refusal.
+// Catches a ticket that proves two games when results sent with it reach two servers on one
+// database at once: the database lets one result claim it, and the other's record is refused.
 TEST_P(ReplayServerTest, TwoServersOnOneDatabaseTakeATicketOnce) {
     start();
     RunningServer other(database, 0, {}, {}, {.ticketKeyFile = keyFile()});
     const std::vector<unsigned short> ports{server->port(), other.port()};
+    std::vector<HttpAnswer> results(ports.size());
+    std::vector<std::thread> storers;
+    for (std::size_t index = 0; index < ports.size(); ++index) {
+        storers.emplace_back([&, index] {
+            results[index] = test::exchange(
+                ports[index],
+                gameRequest(submission("twin", playedGame().score, playedGame().level), {},
+                            ticketOf(playedGame())));
+        });
+    }
+    for (std::thread& storer : storers) {
+        storer.join();
+    }
     std::vector<std::string> cookies;
-    for (const unsigned short port : ports) {
-        HttpAnswer stored = test::exchange(
-            port, gameRequest(submission("twin", playedGame().score, playedGame().level)));
-        cookies.push_back(resultCookieOf(stored));
+    for (HttpAnswer& answer : results) {
+        cookies.push_back(resultCookieOf(answer));
     }
     std::vector<std::string> verdicts(ports.size());
     std::vector<std::thread> senders;
@@ -472,8 +555,8 @@ TEST_P(ReplayServerTest, TwoServersOnOneDatabaseTakeATicketOnce) {
         sender.join();
     }
     std::ranges::sort(verdicts);
-    EXPECT_EQ(verdicts,
-              (std::vector<std::string>{"refused: билет уже использован\n", "verified\n"}));
+    EXPECT_EQ(verdicts, (std::vector<std::string>{"refused: билет занят другим результатом\n",
+                                                  "verified\n"}));
     const std::vector<StoredVerdict> stored = storedVerdicts(database);
     ASSERT_EQ(stored.size(), 2u);
     EXPECT_NE(stored[0].verdict, stored[1].verdict);
@@ -501,6 +584,31 @@ TEST_P(ReplayServerTest, OneAddressHasAShareOfTheBodyBudgetAndARateOfUploads) {
     HttpAnswer tooOften = upload(cookie, recordBytes());
     EXPECT_EQ(tooOften.status, 429u);
     EXPECT_EQ(tooOften.headers["retry-after"], "60");
+}
+
+// Catches a few addresses that together take every place in the body budget: a flood of bodies
+// from two addresses leaves a third, that holds none, room for its record, which is judged.
+TEST_P(ReplayServerTest, FloodFromTwoAddressesLeavesAThirdItsRecord) {
+    const std::size_t oneRecord = recordBytes().size();
+    start(0, {.bodyBytesInFlight = 4 * oneRecord, .bodyBytesPerAddress = 2 * oneRecord});
+    const std::string cookie = storeResult("third", playedGame().score);
+    // Each address takes what it may until the budget turns it away: three records' worth in
+    // all, the last quarter being kept.
+    std::vector<std::unique_ptr<HeldUpload>> flood;
+    for (const std::string from : {"127.0.0.2", "127.0.0.2", "127.0.0.3"}) {
+        flood.push_back(holdUpload(server->port(), cookie, oneRecord, from));
+        const auto by = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (server->bodyBytesHeld() < flood.size() * oneRecord &&
+               std::chrono::steady_clock::now() < by) {
+            std::this_thread::yield();
+        }
+    }
+    HttpAnswer turnedAway =
+        exchange(server->port(), uploadRequest(cookie, recordBytes()), "127.0.0.3");
+    EXPECT_EQ(turnedAway.status, 503u);
+    EXPECT_EQ(turnedAway.headers["retry-after"], "5");
+    EXPECT_EQ(exchange(server->port(), uploadRequest(cookie, recordBytes()), "127.0.0.4").body,
+              "verified\n");
 }
 
 // Catches a record's body given back to the budget while it still waits for the database or a
