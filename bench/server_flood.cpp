@@ -10,6 +10,7 @@
 
 #include "game_tickets.h"
 #include "http_server.h"
+#include "replay_upload.h"
 #include "score_store.h"
 #include "server_log.h"
 #include "support/played_game.h"
@@ -92,13 +93,7 @@ public:
     }
 
     http::response<http::string_body> handIn(const std::string& cookie, const std::string& record) {
-        http::request<http::string_body> upload{http::verb::post, "/vintor3/replay", 11};
-        upload.set(http::field::host, "127.0.0.1");
-        upload.set(http::field::cookie, cookie);
-        upload.set(http::field::content_type, "application/vnd.vintor.replay");
-        upload.body() = record;
-        upload.prepare_payload();
-        return send(upload);
+        return send(vintor::bench::replayUpload(cookie, record));
     }
 
 private:

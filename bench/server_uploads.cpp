@@ -8,6 +8,7 @@
 // bench/server_load.sh runs it alone and beside wrk's page reads and submissions.
 //   bench_server_uploads PORT SECONDS CLIENTS
 
+#include "replay_upload.h"
 #include "support/played_game.h"
 
 #include <atomic>
@@ -72,13 +73,7 @@ public:
     }
 
     http::response<http::string_body> handIn(const std::string& cookie, const std::string& record) {
-        http::request<http::string_body> upload{http::verb::post, "/vintor3/replay", 11};
-        upload.set(http::field::host, "127.0.0.1");
-        upload.set(http::field::cookie, cookie);
-        upload.set(http::field::content_type, "application/vnd.vintor.replay");
-        upload.body() = record;
-        upload.prepare_payload();
-        return exchange(upload);
+        return exchange(vintor::bench::replayUpload(cookie, record));
     }
 
 private:
