@@ -2,9 +2,10 @@
 // person, who hits every ball once 130 ms after it shows, and a program that presses as fast as
 // the rule allows, reacts at its bound, takes the bonuses and spends every crowded press the rule
 // forgives on a second shot at a ball in the same frame. Each shoots for as long as it can and
-// still loses at that level, then lets the balls burst. The program's record is verified as the
-// score server does; the table prints both scores, their ratio, and the server's score ceiling
-// against the person's score.
+// still loses at that level, then either lets the balls burst or presses empty playfield at its
+// pace until the game is lost, which leaves more time to shoot. The program's record is verified
+// as the score server does; the table prints both scores, their ratio, and the server's score
+// ceiling against the person's score.
 
 #include "game/fair_play.h"
 #include "game/replay_verifier.h"
@@ -30,20 +31,22 @@ constexpr int programDoublesEvery = 50;
 constexpr std::int64_t searchStepMs = 250;
 constexpr std::int64_t firstGuessMs = 60'000;
 
-PlayStyle person(std::int64_t shootForMs) {
+PlayStyle person(std::int64_t shootForMs, bool missOut) {
     return {.seed = 2024,
             .shootUntilLevel = vintor::server::ScoreCeiling::highestLevel,
             .shootForMs = shootForMs,
+            .missOutWhenDone = missOut,
             .aimFrame = 2,
             .reactionFromMs = personReactionMs,
             .reactionToMs = personReactionMs,
             .pressSpacingMs = personPaceMs};
 }
 
-PlayStyle program(std::int64_t shootForMs) {
+PlayStyle program(std::int64_t shootForMs, bool missOut) {
     return {.seed = 2024,
             .shootUntilLevel = vintor::server::ScoreCeiling::highestLevel,
             .shootForMs = shootForMs,
+            .missOutWhenDone = missOut,
             .aimFrame = 2,
             .reactionFromMs = programReactionMs,
             .reactionToMs = programReactionMs,
@@ -75,16 +78,23 @@ PlayedGame bestAtLevel(int level, const std::function<PlayStyle(std::int64_t)>& 
 
 int main() {
     const vintor::server::ScoreCeiling ceiling;
-    std::printf("level  person  program  verified  program/person  ceiling  ceiling/person\n");
+    std::printf("level  ending      person  program  verified  program/person  ceiling  "
+                "ceiling/person\n");
     for (const int level : {5, 14, 30}) {
-        const PlayedGame flawless = bestAtLevel(level, person);
-        const PlayedGame machine = bestAtLevel(level, program);
-        const vintor::ReplayVerdict verdict =
-            vintor::verifyReplay(machine.record, machine.score, machine.level);
-        const std::int64_t top = ceiling.at(level);
-        std::printf("%5d  %6d  %7d  %8s  %14.3f  %7lld  %14.3f\n", level, flawless.score,
-                    machine.score, verdict.verified ? "yes" : verdict.reason.c_str(),
-                    static_cast<double>(machine.score) / flawless.score,
-                    static_cast<long long>(top), static_cast<double>(top) / flawless.score);
+        for (const bool missOut : {false, true}) {
+            const auto as = [&](PlayStyle (*style)(std::int64_t, bool)) {
+                return bestAtLevel(level, [&](std::int64_t ms) { return style(ms, missOut); });
+            };
+            const PlayedGame flawless = as(person);
+            const PlayedGame machine = as(program);
+            const vintor::ReplayVerdict verdict =
+                vintor::verifyReplay(machine.record, machine.score, machine.level);
+            const std::int64_t top = ceiling.at(level);
+            std::printf("%5d  %-10s  %6d  %7d  %8s  %14.3f  %7lld  %14.3f\n", level,
+                        missOut ? "miss out" : "let burst", flawless.score, machine.score,
+                        verdict.verified ? "yes" : verdict.reason.c_str(),
+                        static_cast<double>(machine.score) / flawless.score,
+                        static_cast<long long>(top), static_cast<double>(top) / flawless.score);
+        }
     }
 }

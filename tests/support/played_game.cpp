@@ -156,6 +156,9 @@ private:
             }
         };
         every(style.missEveryMs, lastMissMs, emptyX, emptyY);
+        if (style.missOutWhenDone && !shooting) {
+            every(static_cast<int>(style.pressSpacingMs), lastMissMs, emptyX, emptyY);
+        }
         every(style.soundIconEveryMs, lastSoundIconMs, soundIconX, soundIconY);
     }
 

@@ -21,6 +21,9 @@ struct PlayStyle {
     int shootUntilLevel = 0;
     /// Lets them all burst from this time of the game on, whatever the level; 0 never.
     std::int64_t shootForMs = 0;
+    /// Once it stops shooting, presses empty playfield at its pace until the game is lost, as
+    /// a player does who wants it over before the level rises.
+    bool missOutWhenDone = false;
     /// A ball is aimed at once it shows this frame (2 is the first visible one, 0 its birth)...
     double aimFrame = 6;
     /// ...and pressed this long after the tick that showed it: a time drawn evenly from the
