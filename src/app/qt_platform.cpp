@@ -3,11 +3,11 @@
 #include "game/spawn_countdowns.h"
 #include "media/wave_list.h"
 
-#include <utility>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
+#include <utility>
 
 namespace vintor {
 
