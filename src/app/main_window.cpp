@@ -33,7 +33,7 @@ MainWindow::MainWindow()
       scores(*this), ticketRenewal(platform, scores), overlay(imageList),
       frameComposer(imageList, overlay),
       frameTicker([this] { runHandler(this, [this] { frameTick(); }); },
-                  [this] { return !watching.showing() && game.isStill(); },
+                  [this] { return watching.showing() ? watching.still() : game.isStill(); },
                   {{&mainSpawner, [this] { return game.spawnerActs(SpawnTimer::main); }},
                    {&extraSpawner, [this] { return game.spawnerActs(SpawnTimer::extra); }},
                    {&lateSpawner, [this] { return game.spawnerActs(SpawnTimer::late); }},
@@ -61,7 +61,7 @@ MainWindow::MainWindow()
             [this](const QString& text) { showErrorReport(this, text); });
     connect(&scores, &ScoreBoard::replayChosen, this, &MainWindow::watchReplay);
     connect(&watching, &RecordWatching::refused, &scores, &ScoreBoard::showUnplayedRecord);
-    connect(&watching, &RecordWatching::started, this, [this] { frameTicker.wake(); });
+    connect(&watching, &RecordWatching::changing, this, [this] { frameTicker.wake(); });
     setUpTimer(mainSpawner, mainSpawnerStartMs, &Game::onMainSpawner);
     setUpTimer(extraSpawner, extraSpawnerStartMs, &Game::onExtraSpawner);
     setUpTimer(lateSpawner, lateSpawnerStartMs, &Game::onLateSpawner);

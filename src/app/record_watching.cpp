@@ -29,6 +29,7 @@ RecordWatching::RecordWatching(QWidget& window, Playfield& field, Platform& audi
     stopKey->setEnabled(false);
     connect(stopKey, &QShortcut::activated, this, [this] { stop(); });
     connect(&keys, &ReplayKeys::jumped, this, [this] { silence(); });
+    connect(&keys, &ReplayKeys::used, this, &RecordWatching::changing);
 }
 
 void RecordWatching::onPress(QPoint at) {
@@ -38,6 +39,7 @@ void RecordWatching::onPress(QPoint at) {
         ReplayControls& controls = watching->controls();
         controls.seek(ReplayProgress::momentAt(at.x(), controls.durationMs()));
         silence();
+        emit changing();
         return;
     }
     stop();
@@ -96,7 +98,7 @@ void RecordWatching::start(std::vector<std::uint8_t> record, const QString& capt
     watching = std::move(viewing);
     stopKey->setEnabled(true);
     keys.attach(&watching->controls());
-    emit started();
+    emit changing();
 }
 
 void RecordWatching::stop() {
@@ -116,6 +118,7 @@ void RecordWatching::stop() {
     if (ownGame.vars.gameMode >= GameMode::title) {
         audience.startPlayback(Sound::titleMusic);
     }
+    emit changing();
 }
 
 void RecordWatching::silence() {

@@ -33,6 +33,8 @@ public:
 
     /// A record shows on the playfield.
     bool showing() const { return watching != nullptr; }
+    /// A record shows, paused: its screen stays as it is until the watcher acts.
+    bool still() const { return watching && watching->controls().still(); }
     /// The record being played back; none while the window's own game shows.
     const ReplayViewing* viewing() const { return watching.get(); }
 
@@ -52,8 +54,9 @@ public:
 signals:
     /// A record failed its check: why, in the player's words.
     void refused(const QString& reason);
-    /// A record began to play: a still screen must wake for it.
-    void started();
+    /// The playfield will change: a record began to play, the watcher acted on it, or watching
+    /// ended. A still screen must wake for it.
+    void changing();
 
 private:
     /// Plays a record that passed its check.

@@ -44,6 +44,7 @@ void ReplayKeys::bind(const QList<QKeySequence>& keys, Kind kind,
         if (kind == Kind::Jump) {
             emit jumped();
         }
+        emit used();
     });
     shortcuts.push_back(shortcut);
 }

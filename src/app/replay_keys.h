@@ -31,6 +31,8 @@ public:
     void attach(ReplayControls* controls);
 
 signals:
+    /// A key acted on the record.
+    void used();
     /// The game jumped to another moment of its record.
     void jumped();
 

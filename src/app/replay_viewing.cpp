@@ -25,7 +25,9 @@ ReplayViewing::ReplayViewing(std::vector<std::uint8_t> record, Platform& audienc
 
 bool ReplayViewing::advance() {
     const std::int64_t nowMs = sinceStart.elapsed();
-    const std::int64_t passedMs = nowMs - std::exchange(lastAdvanceMs, nowMs);
+    const std::int64_t sinceLastMs = nowMs - std::exchange(lastAdvanceMs, nowMs);
+    const std::int64_t passedMs = pausedAtLastAdvance ? 0 : sinceLastMs;
+    pausedAtLastAdvance = watched.paused();
     return watched.advance(passedMs);
 }
 

@@ -53,6 +53,9 @@ private:
     /// A steady clock: a changed wall clock must not skip or stall the game.
     QElapsedTimer sinceStart;
     std::int64_t lastAdvanceMs = 0;
+    /// Whether the last advance found the viewing paused: the time since then was spent paused,
+    /// however long a still screen slept through it.
+    bool pausedAtLastAdvance = false;
 };
 
 } // namespace vintor

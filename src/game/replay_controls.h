@@ -46,6 +46,8 @@ public:
     std::int64_t positionMs() const { return position; }
 
     bool paused() const { return isPaused; }
+    /// Paused where it has landed: nothing changes on screen until a control is used.
+    bool still() const { return isPaused && !isLanding; }
     void togglePause() { isPaused = !isPaused; }
     int speed() const { return speedFactor; }
     /// One of `speeds`; any other is taken as the nearest one below it, or the slowest.

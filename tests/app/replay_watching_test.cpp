@@ -4,6 +4,7 @@
 #include "app/replay_viewing.h"
 #include "scores/score_page_view.h"
 #include "screen/overlay.h"
+#include "support/event_waiting.h"
 #include "support/game_mode_printing.h"
 #include "support/loopback_http_server.h"
 #include "support/played_game.h"
@@ -183,6 +184,33 @@ TEST_F(ReplayWatching, KeysAndTheLinePauseSpeedUpAndJump) {
         EXPECT_EQ(controls.positionMs(), c.positionMs(pausedMs, played.durationMs)) << c.name;
         EXPECT_EQ(controls.speed(), c.speed) << c.name;
     }
+}
+
+// Catches a paused record that keeps the frame ticks running, a key that finds them asleep and
+// goes unheard, and a record that plays the time it stood paused at once when it goes on.
+TEST_F(ReplayWatching, APausedRecordSleepsAndGoesOnFromWhereItStood) {
+    MainWindow form;
+    showTitle(form);
+    ASSERT_TRUE(watchPlayed(form));
+    QTest::qWait(aMomentMs);
+    QTest::keyClick(&form, Qt::Key_Space);
+    const ReplayControls& controls = form.recordWatching().viewing()->controls();
+    ASSERT_TRUE(processEventsUntil([&] { return form.ticker().sleeping(); }, longestWatchMs));
+    const std::int64_t pausedMs = controls.positionMs();
+    ASSERT_GT(pausedMs, 0);
+    QTest::qWait(aMomentMs);
+    EXPECT_EQ(controls.positionMs(), pausedMs);
+
+    QTest::keyClick(&form, Qt::Key_Home);
+    ASSERT_TRUE(processEventsUntil([&] { return form.ticker().sleeping(); }, longestWatchMs));
+    EXPECT_EQ(controls.positionMs(), 0);
+
+    QElapsedTimer sinceGoingOn;
+    sinceGoingOn.start();
+    QTest::keyClick(&form, Qt::Key_Space);
+    ASSERT_TRUE(processEventsUntil([&] { return controls.positionMs() > 0; }, longestWatchMs));
+    EXPECT_LE(controls.positionMs(), sinceGoingOn.elapsed());
+    EXPECT_FALSE(form.ticker().sleeping());
 }
 
 struct EndingCase {
