@@ -79,8 +79,15 @@ std::int64_t takeBalls(SpriteEngine& engine) {
 
 std::int64_t reachableScore(std::int64_t balls) {
     const std::int64_t hittable = balls + ballsOffSchedule;
-    const std::int64_t shots = hittable + mostCrowdedPresses(static_cast<int>(hittable));
-    return pointsByGrade.back() * shots;
+    const auto forgiven = [](std::int64_t hits) {
+        return std::int64_t{mostCrowdedPresses(static_cast<int>(hits))};
+    };
+    // Second scores are hits too, and the allowance grows with the hits.
+    std::int64_t secondScores = forgiven(hittable);
+    while (forgiven(hittable + secondScores) > secondScores) {
+        secondScores = forgiven(hittable + secondScores);
+    }
+    return pointsByGrade.back() * (hittable + secondScores);
 }
 
 void playSchedule(int lastLevel, const RandomDraw& draw, const LevelOver& levelOver) {

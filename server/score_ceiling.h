@@ -25,8 +25,8 @@ void playSchedule(int lastLevel, const RandomDraw& draw, const LevelOver& levelO
 std::vector<std::int64_t> ballsByEndOfLevel(int lastLevel, const RandomDraw& draw);
 
 /// The highest score a person can reach with `balls` balls created: each hit at its best, a
-/// second shot on a ball for every crowded press the fair-play rule forgives, and the balls that
-/// spawn timers at the edges of their schedule make beyond it.
+/// second score of a press or a ball as often as the fair-play rule forgives one, and the balls
+/// that spawn timers at the edges of their schedule make beyond it.
 std::int64_t reachableScore(std::int64_t balls);
 
 /// The highest score a game can have by the end of each level: what a person pressing at the

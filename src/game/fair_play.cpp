@@ -143,6 +143,15 @@ void FairPlay::pressed(std::int64_t atMs) {
     }
 }
 
+void FairPlay::scoredAgain() {
+    ++secondScores;
+    if (secondScores > mostCrowdedPresses(hits)) {
+        breakWith(Unfairness::inhumanPace, std::to_string(secondScores) +
+                                               " presses or balls scored more than once, with " +
+                                               std::to_string(hits) + " hits");
+    }
+}
+
 void FairPlay::check(std::int64_t nowMs) {
     checkStill(nowMs);
     checkTimers(nowMs);

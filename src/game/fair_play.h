@@ -37,7 +37,10 @@ inline constexpr std::int64_t fastestPressSpacingMs = 50;
 /// Presses closer than that, or two with no frame tick between them, that a person makes by
 /// accident: a worn mouse button chatters, repeating a press within a few ms, and a thread held
 /// up hands over the presses queued meanwhile together. A few, and a fiftieth of the hits, so
-/// that they never buy more than a fiftieth more points.
+/// that they never buy more than a fiftieth more points. A press scores twice as rarely by a
+/// person's luck (a shot on the seam of two balls side by side, a ball swelling under two shots
+/// at once), so second scores get an allowance of the same size: a program aiming for them
+/// gains at most another fiftieth.
 constexpr int mostCrowdedPresses(int hits) {
     constexpr int byChance = 3;
     constexpr int hitsPerCrowdedOne = 50;
@@ -80,6 +83,9 @@ public:
     void hit(std::optional<std::int64_t> visibleMs, std::int64_t pressedMs);
     /// A press during play at `atMs`, whatever it falls on.
     void pressed(std::int64_t atMs);
+    /// The hit just told was a second score of its press or of its ball: one shot over two
+    /// balls side by side, or two shots on one ball in one frame.
+    void scoredAgain();
     /// What the clock alone tells at `nowMs`: a tick or a timer waited for too long.
     void check(std::int64_t nowMs);
 
@@ -125,6 +131,7 @@ private:
     /// Whether a frame tick came since the last press.
     bool tickedSincePress = false;
     int crowdedPresses = 0;
+    int secondScores = 0;
     std::array<Countdown, 3> timers{};
     std::optional<Unfairness> kind;
     std::string reason;

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <typeinfo>
-#include <utility>
 
 namespace vintor {
 
@@ -193,9 +192,15 @@ void Ball::onCollision(Sprite& other) {
         return;
     }
     GameVariables& vars = game.vars;
-    other.markDead();
+    auto& shot = static_cast<Shot&>(other);
+    shot.markDead();
     vars.shotPending = false;
-    game.fairPlay.hit(visibleMs, static_cast<const Shot&>(other).pressedMs);
+    game.fairPlay.hit(visibleMs, shot.pressedMs);
+    if (scored || shot.scored) {
+        game.fairPlay.scoredAgain();
+    }
+    scored = true;
+    shot.scored = true;
     gradeHit(framePos, vars.hitGrade);
     if (framePos > popupFrom) {
         showPopup(game, game.images.hitPopups[vars.hitGrade], vars.popupX, vars.popupY);

@@ -39,6 +39,8 @@ public:
 
     /// The game clock at the tick that first showed it; nothing while it is still invisible.
     std::optional<std::int64_t> visibleMs;
+    /// A shot has scored it; it still meets the others of its pass.
+    bool scored = false;
 };
 
 /// The invisible 7 x 7 box of a press; ends with a miss unless something clears shotPending.
@@ -50,6 +52,8 @@ public:
 
     /// The game clock when it was pressed.
     std::int64_t pressedMs = 0;
+    /// It has scored a ball; the other balls of the pass still meet it.
+    bool scored = false;
 };
 
 /// The heart bonus: ten lives for a shot, gone after one heartbeat.

@@ -321,5 +321,39 @@ INSTANTIATE_TEST_SUITE_P(Bounds, PressPace,
                                            PaceCase{"ManyInOneFrame", 5, 50, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct SecondScoreCase {
+    const char* name;
+    int hits;
+    /// How many of the last hits were second scores of their press or ball.
+    int secondScores;
+    bool fair;
+};
+
+class SecondScores : public ::testing::TestWithParam<SecondScoreCase> {};
+
+// Catches second scores let through without bound, or bounded tighter than a person's luck:
+// three and a fiftieth of the hits.
+TEST_P(SecondScores, AreHeldToAPersonsLuck) {
+    FairPlay fairPlay = startedWithoutTimers();
+    const SecondScoreCase& scores = GetParam();
+    for (int hit = 0; hit < scores.hits; ++hit) {
+        const std::int64_t visibleMs = std::int64_t{1000} * hit;
+        fairPlay.hit(visibleMs, visibleMs + 200);
+        if (hit >= scores.hits - scores.secondScores) {
+            fairPlay.scoredAgain();
+        }
+    }
+    EXPECT_EQ(!fairPlay.breach().has_value(), scores.fair) << fairPlay.detail();
+    if (!scores.fair) {
+        EXPECT_EQ(fairPlay.breach(), Unfairness::inhumanPace);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bounds, SecondScores,
+                         ::testing::Values(SecondScoreCase{"AsOftenAsLuckAllows", 100, 5, true},
+                                           SecondScoreCase{"OnceTooOften", 100, 6, false},
+                                           SecondScoreCase{"FourBeforeFiftyHits", 8, 4, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace vintor::test

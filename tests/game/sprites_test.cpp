@@ -1,3 +1,4 @@
+#include "game/fair_play.h"
 #include "game_fixture.h"
 #include "support/game_mode_printing.h"
 
@@ -285,6 +286,33 @@ TEST_F(SpriteTest, OneShotOverTwoBallsScoresBoth) {
     for (const Popup* popup : popups) {
         EXPECT_EQ(popup->y, ballY);
     }
+}
+
+// Catches a shot over two balls whose second score the fair-play rule never hears of: a
+// program aiming at the seams of balls side by side would double its score unseen.
+TEST_F(SpriteTest, SecondScoresOfOneShotAreToldToTheFairPlayRule) {
+    // Nothing spawns here, so the rule expects no spawner to fire.
+    for (const SpawnTimer timer : {SpawnTimer::main, SpawnTimer::extra, SpawnTimer::late}) {
+        game.fairPlay.intervalSet(timer, 1'000'000, platform.nowMs);
+    }
+    for (int pair = 0; pair <= mostCrowdedPresses(0); ++pair) {
+        EXPECT_FALSE(game.fairPlay.breach().has_value())
+            << "after " << pair << " pairs: " << game.fairPlay.detail();
+        makeBall(game, 100, ballY, 0.03);
+        makeBall(game, 200, ballY, 0.03);
+        // Pressed at a person's pace, a while after the balls showed, the clock going on.
+        const auto ticksOfPlay = [&](int ticks) {
+            for (int i = 0; i < ticks; ++i) {
+                platform.nowMs += framePeriodMs;
+                tick();
+            }
+        };
+        ticksOfPlay(90);
+        game.fireShot(198, ballCentreY);
+        ticksOfPlay(1);
+    }
+    EXPECT_EQ(vars().hits, 2 * (mostCrowdedPresses(0) + 1));
+    EXPECT_EQ(game.fairPlay.breach(), Unfairness::inhumanPace);
 }
 
 // Catches a ball that refuses a second shot after being scored in the same pass.

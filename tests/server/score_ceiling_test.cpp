@@ -57,11 +57,13 @@ TEST(ScoreCeiling, WhatAPersonReachesWithTheBallsUpToTheEndOfTheLevel) {
 }
 
 // Catches a ceiling that lets a program's stacked shots through: every ball at its best grade,
-// 5 points, and a fiftieth more for the crowded presses a person makes by chance, a few balls
-// more for timers at the edges of their schedule, and nothing beyond.
+// 5 points, and a fiftieth more for the second scores a person makes by chance, a few balls
+// more for timers at the edges of their schedule, and nothing beyond; and one that leaves out
+// that the second scores, being hits, raise their own allowance.
 TEST(ScoreCeiling, FivePointsABallAndAFiftiethMore) {
     EXPECT_EQ(reachableScore(0), 5 * (8 + 3));
     EXPECT_EQ(reachableScore(992), 5 * (1000 + 3 + 20));
+    EXPECT_EQ(reachableScore(4992), 5 * (5000 + 3 + 102));
 }
 
 } // namespace
