@@ -237,13 +237,16 @@ private:
     /// connecting, set before.
     net::awaitable<bool> handshake(const std::string& host) {
         SSL* const connection = tls->native_handle();
-        if (isAddressLiteral(host)) {
-            X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(connection), host.c_str());
-        } else {
-            // The name goes in the handshake too (SNI): a server of many names shows this one's
-            // certificate. An address may not go there.
-            SSL_set_tlsext_host_name(connection, host.c_str());
-            SSL_set1_host(connection, host.c_str());
+        // The name goes in the handshake too (SNI): a server of many names shows this one's
+        // certificate. An address may not go there, and is checked as an address.
+        const bool hostSet =
+            isAddressLiteral(host)
+                ? X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(connection), host.c_str()) == 1
+                : SSL_set_tlsext_host_name(connection, host.c_str()) == 1 &&
+                      SSL_set1_host(connection, host.c_str()) == 1;
+        // Without the host to check, any certificate would do: nothing is sent then.
+        if (!hostSet) {
+            co_return succeeded(net::error::invalid_argument);
         }
         beast::error_code error;
         co_await tls->async_handshake(net::ssl::stream_base::client,
