@@ -31,8 +31,13 @@ std::optional<Scheme> schemeOf(const QUrl& address) {
     return std::nullopt;
 }
 
+int defaultPortOf(Scheme scheme) {
+    return scheme == Scheme::https ? defaultHttpsPort : defaultHttpPort;
+}
+
+/// The port an address without one means: its scheme's own, HTTP's for any other scheme.
 int defaultPortOf(const QUrl& address) {
-    return schemeOf(address) == Scheme::https ? defaultHttpsPort : defaultHttpPort;
+    return defaultPortOf(schemeOf(address).value_or(Scheme::http));
 }
 
 } // namespace
@@ -40,10 +45,9 @@ int defaultPortOf(const QUrl& address) {
 std::string ScoreServerAddress::base() const {
     // An IPv6 literal keeps its brackets in an address.
     const bool literalIpv6 = host.find(':') != std::string::npos;
-    const bool secure = scheme == Scheme::https;
-    std::string text = secure ? "https://" : "http://";
+    std::string text = scheme == Scheme::https ? "https://" : "http://";
     text.append(literalIpv6 ? "[" : "").append(host).append(literalIpv6 ? "]" : "");
-    if (port != (secure ? defaultHttpsPort : defaultHttpPort)) {
+    if (port != defaultPortOf(scheme)) {
         text.append(":").append(std::to_string(port));
     }
     return text;
