@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Three vintor-scores servers behind HAProxy (packaging/vintor-scores-haproxy.cfg) on one
-# throw-away PostgreSQL cluster, all on loopback: wrk through HAProxy (results stored a second and
+# Three vintor-scores servers behind HAProxy (packaging/vintor-scores-haproxy.cfg, TLS with a
+# certificate of a test authority made here) on one throw-away PostgreSQL cluster, all on
+# loopback: wrk through HAProxy over HTTPS (results stored a second and
 # page reads a second, with their 99th percentile), then the checks that every result answered
 # with 200 became a row, and that a result sent through one server is marked as the sender's own
 # on the next page from every server.
@@ -14,6 +15,7 @@ seconds=${SECONDS_EACH:-10}
 connections=${CONNECTIONS:-64}
 work=$(mktemp -d /tmp/vintor-scores-cluster.XXXXXX)
 source bench/server_common.sh
+source tests/support/test_authority.sh
 haproxy_pid=
 
 cleanup() {
@@ -44,7 +46,11 @@ for index in 1 2 3; do
 done
 front=$((20000 + RANDOM % 20000))
 until port_is_free "$front"; do front=$((front + 1)); done
-export VINTOR_SCORES_LISTEN=127.0.0.1:$front
+plain=$((front + 1))
+until port_is_free "$plain"; do plain=$((plain + 1)); done
+export VINTOR_SCORES_LISTEN=127.0.0.1:$front VINTOR_SCORES_PLAIN_LISTEN=127.0.0.1:$plain
+make_test_certificate "$work"
+export VINTOR_SCORES_CERTIFICATE=$work/haproxy.pem
 # The packaged config, with a line per request on standard error: the answers HAProxy made
 # itself (502, 503) are counted from it.
 sed 's/^global$/global\n    log stderr format raw local0/; s/^defaults$/defaults\n    log global\n    option httplog/' \
@@ -55,7 +61,8 @@ until ! port_is_free "$front"; do
     kill -0 "$haproxy_pid" || { cat "$work/haproxy.log" >&2; exit 1; }
     sleep 0.1
 done
-base="http://$VINTOR_SCORES_LISTEN/vintor3"
+front_base="https://127.0.0.1:$front"
+base="$front_base/vintor3"
 echo "3 servers (${servers[*]}) behind HAProxy on $VINTOR_SCORES_LISTEN, PostgreSQL $address"
 
 wrk -t1 -c8 -d1s -s "$work/results.lua" "$base/vintorik3.php" >/dev/null
@@ -75,9 +82,14 @@ echo "  answers through HAProxy, not 2xx, by status and termination state:" \
 
 # One result sent through HAProxy, then the page from every server with the cookie it set.
 name="cluster$RANDOM"
-curl -sf -c "$work/cookies" -o /dev/null "$base/vintorik3.php?name=$name&score=99999&level=1000"
-for one in "${servers[@]}" "$VINTOR_SCORES_LISTEN"; do
-    page=$(curl -sf -b "$work/cookies" "http://$one/vintor3/index.php?verified=0")
+curl -sf --cacert "$work/authority.pem" -D "$work/headers" -o /dev/null \
+    "$base/vintorik3.php?name=$name&score=99999&level=1000"
+# The cookie is Secure, which a client keeps to HTTPS; it is handed to the servers' plain HTTP
+# here by hand.
+cookie=$(sed -nE 's/^[Ss]et-[Cc]ookie: (vintor_result=[^;]*);.*Secure.*/\1/p' "$work/headers")
+[ -n "$cookie" ] || { echo "  the result cookie is missing or not Secure" >&2; exit 1; }
+for one in "${servers[@]/#/http://}" "$front_base"; do
+    page=$(curl -sf --cacert "$work/authority.pem" -b "$cookie" "$one/vintor3/index.php?verified=0")
     if ! grep -q "<tr class=\"yours\"[^>]*><td class=\"number\">[0-9]*</td><td>$name<span" \
         <<<"$page"; then
         echo "  $one does not mark $name as the sender's own" >&2

@@ -194,6 +194,7 @@ private:
                 }
                 counted = client = named;
                 proxied = false;
+                overTls = header.overTls;
             }
             break;
         }
@@ -268,7 +269,8 @@ private:
                       {ticket.data(), ticket.size()},
                       std::move(request.body()),
                       std::move(bodyLease),
-                      address};
+                      address,
+                      overTls};
         service.answer(std::move(asked), [self = shared_from_this(), method, target,
                                           keepAlive](Reply answer) {
             // Answers may come from the writer thread, the readers' or the deadline watch;
@@ -371,6 +373,8 @@ private:
     std::string client;
     /// The current request's client: the connection's, or the one its proxy named for it.
     std::string address;
+    /// Whether the proxy that named the client says the client came over TLS.
+    bool overTls = false;
     beast::flat_buffer buffer;
     std::optional<http::request_parser<http::string_body>> parser;
     /// The reply being written, whose body points into `body` or `keptBody`, which hold it

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace vintor::server {
 
@@ -16,6 +17,15 @@ constexpr unsigned commandLocal = 0x0;
 constexpr unsigned commandProxy = 0x1;
 constexpr unsigned tcpOverIpv4 = 0x11;
 constexpr unsigned tcpOverIpv6 = 0x21;
+/// Bytes of the addresses and ports by the family's high nibble: unspecified, IPv4, IPv6, UNIX.
+constexpr std::array<std::size_t, 4> addressBytes{0, 12, 36, 216};
+/// An extension's type byte and its two length bytes.
+constexpr std::size_t extensionHead = 3;
+/// The extension that says how the client reached the proxy: its first byte holds the
+/// client bit, four bytes of verification result follow, then extensions of its own.
+constexpr unsigned sslExtension = 0x20;
+constexpr std::size_t sslFixedPart = 5;
+constexpr unsigned clientOverTls = 0x01;
 
 unsigned byteAt(std::string_view bytes, std::size_t at) {
     return static_cast<unsigned char>(bytes[at]);
@@ -31,6 +41,28 @@ ProxyHeader headerIn(ProxyHeader::State state) {
     ProxyHeader header;
     header.state = state;
     return header;
+}
+
+/// Whether the extensions `extensions` say the client came over TLS; none when they do not fit.
+std::optional<bool> overTlsIn(std::string_view extensions) {
+    bool overTls = false;
+    while (!extensions.empty()) {
+        if (extensions.size() < extensionHead) {
+            return std::nullopt;
+        }
+        const std::size_t size = byteAt(extensions, 1) << 8U | byteAt(extensions, 2);
+        if (extensions.size() - extensionHead < size) {
+            return std::nullopt;
+        }
+        if (byteAt(extensions, 0) == sslExtension) {
+            if (size < sslFixedPart) {
+                return std::nullopt;
+            }
+            overTls = (byteAt(extensions, extensionHead) & clientOverTls) != 0;
+        }
+        extensions.remove_prefix(extensionHead + size);
+    }
+    return overTls;
 }
 
 } // namespace
@@ -58,8 +90,18 @@ ProxyHeader readProxyHeader(std::string_view bytes) {
     if (command == commandLocal) {
         return header;
     }
-    // Other families (UNIX sockets, UDP) have no client address worth counting by.
     const unsigned family = byteAt(bytes, 13);
+    // Extensions follow the addresses of a known family.
+    if (const std::size_t addressFamily = family >> 4U; addressFamily < addressBytes.size()) {
+        const std::size_t addressEnd = fixedPart + addressBytes.at(addressFamily);
+        const std::optional<bool> overTls =
+            overTlsIn(addressEnd < length ? bytes.substr(addressEnd, length - addressEnd) : "");
+        if (!overTls) {
+            return headerIn(State::invalid);
+        }
+        header.overTls = *overTls;
+    }
+    // Other families (UNIX sockets, UDP) have no client address worth counting by.
     if (family == tcpOverIpv4 && length >= fixedPart + 12) {
         header.client = boost::asio::ip::address_v4(bytesAt<4>(bytes));
     } else if (family == tcpOverIpv6 && length >= fixedPart + 36) {

@@ -25,13 +25,18 @@ struct ProxyHeader {
     /// The client's address; none for the proxy's own connections (its health checks), which
     /// speak for themselves.
     std::optional<boost::asio::ip::address> client;
+    /// Whether the proxy says its client came over TLS (the client bit of its SSL extension),
+    /// the proxy having ended TLS itself: what reaches this server is plain HTTP either way.
+    bool overTls = false;
 };
 
 /// The most bytes a PROXY header may have here: the addresses of any family and room for the
 /// extensions a proxy may add.
 inline constexpr std::size_t largestProxyHeader = 1024;
 
-/// Reads the PROXY header at the start of `bytes`, which holds what has arrived so far.
+/// Reads the PROXY header at the start of `bytes`, which holds what has arrived so far. A header
+/// whose extensions (type, length, value) do not fit it exactly, or whose SSL extension is
+/// shorter than its fixed part, is invalid.
 ProxyHeader readProxyHeader(std::string_view bytes);
 
 } // namespace vintor::server

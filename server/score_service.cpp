@@ -204,7 +204,10 @@ void ScoreService::answerSubmission(std::string_view query, const Request& reque
     if (const auto ticket = tickets.check(request.ticket)) {
         check.submission->ticketId = ticketNumberHex(ticket->id);
     }
-    store.submit(std::move(*check.submission), [send = std::move(send)](WriteOutcome outcome) {
+    // A cookie set over TLS never goes back in the clear, where its token could be read.
+    const std::string_view secure = request.overTls ? "; Secure" : "";
+    store.submit(std::move(*check.submission), [send = std::move(send),
+                                                secure](WriteOutcome outcome) {
         if (!outcome.stored) {
             send(retryLaterReply(unavailable, "the result could not be stored", retryAfterSeconds));
             return;
@@ -213,7 +216,8 @@ void ScoreService::answerSubmission(std::string_view query, const Request& reque
         // Whichever server shows the next page, it shows this result as the sender's own.
         stored.fields.emplace_back("Set-Cookie", std::string(score_protocol::resultCookie) + "=" +
                                                      resultCookieValue(outcome.id, outcome.token) +
-                                                     "; Path=/vintor3; HttpOnly; SameSite=Lax");
+                                                     "; Path=/vintor3; HttpOnly; SameSite=Lax" +
+                                                     std::string(secure));
         send(std::move(stored));
     });
 }

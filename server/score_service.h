@@ -36,6 +36,9 @@ struct Request {
     /// The body's share of the body budget, which whoever keeps the body keeps with it.
     BodyLease bodyLease;
     const std::string& clientAddress;
+    /// Whether the client came over TLS, as a trusted proxy that ended it says: cookies then
+    /// go back over TLS alone.
+    bool overTls = false;
 };
 
 /// Where a load balancer asks whether this server can take results: 200 while its database

@@ -124,8 +124,8 @@
         <translation>the game record did not load: %1</translation>
     </message>
     <message>
-        <source>адрес сервера «%1» не подходит: нужен вид http://хост или http://хост:порт</source>
-        <translation>the server address “%1” will not do: it must look like http://host or http://host:port</translation>
+        <source>адрес сервера «%1» не подходит: нужен вид https://хост или http://хост, можно с :порт</source>
+        <translation>the server address “%1” will not do: it must look like https://host or http://host, with :port if need be</translation>
     </message>
     <message>
         <source>запись игры не показана: %1</source>
@@ -155,8 +155,8 @@
         <translation>The high-score table is unavailable</translation>
     </message>
     <message>
-        <source>&lt;p align=&quot;center&quot;&gt;%1&lt;/p&gt;%2&lt;p align=&quot;center&quot; style=&quot;font-weight: normal&quot;&gt;Адрес сервера рекордов задаёт переменная окружения VINTOR_SCORE_SERVER, например VINTOR_SCORE_SERVER=http://scores.example:8077, или ключ scoreServerBase в разделе [General] файла настроек %3&lt;/p&gt;</source>
-        <translation>&lt;p align=&quot;center&quot;&gt;%1&lt;/p&gt;%2&lt;p align=&quot;center&quot; style=&quot;font-weight: normal&quot;&gt;The score server's address is set by the environment variable VINTOR_SCORE_SERVER, for example VINTOR_SCORE_SERVER=http://scores.example:8077, or by the key scoreServerBase in the [General] section of the settings file %3&lt;/p&gt;</translation>
+        <source>&lt;p align=&quot;center&quot;&gt;%1&lt;/p&gt;%2&lt;p align=&quot;center&quot; style=&quot;font-weight: normal&quot;&gt;Адрес сервера рекордов задаёт переменная окружения VINTOR_SCORE_SERVER, например VINTOR_SCORE_SERVER=https://scores.example, или ключ scoreServerBase в разделе [General] файла настроек %3&lt;/p&gt;</source>
+        <translation>&lt;p align=&quot;center&quot;&gt;%1&lt;/p&gt;%2&lt;p align=&quot;center&quot; style=&quot;font-weight: normal&quot;&gt;The score server's address is set by the environment variable VINTOR_SCORE_SERVER, for example VINTOR_SCORE_SERVER=https://scores.example, or by the key scoreServerBase in the [General] section of the settings file %3&lt;/p&gt;</translation>
     </message>
     <message>
         <source>сервер прислал страницу сжатой, хотя сжатие не запрашивалось</source>
@@ -196,6 +196,22 @@
     <message>
         <source>%1 больше %2 МБ</source>
         <translation>%1 is larger than %2 MB</translation>
+    </message>
+    <message>
+        <source>сертификату сервера нет доверия</source>
+        <translation>the server's certificate is not trusted</translation>
+    </message>
+    <message>
+        <source>сертификат сервера просрочен или ещё не действует</source>
+        <translation>the server's certificate has expired or is not valid yet</translation>
+    </message>
+    <message>
+        <source>сертификат сервера выдан на другое имя</source>
+        <translation>the server's certificate is for another name</translation>
+    </message>
+    <message>
+        <source>%1: соединение не защищено, ничего не отправлено</source>
+        <translation>%1: the connection is not secure, nothing was sent</translation>
     </message>
 </context>
 </TS>

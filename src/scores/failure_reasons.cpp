@@ -37,6 +37,28 @@ QString tooLarge(const QString& what, qint64 bytes) {
         .arg(bytes / megabyte);
 }
 
+QString certificateRefused(ExchangeOutcome::CertificateProblem problem) {
+    using Problem = ExchangeOutcome::CertificateProblem;
+    QString why;
+    switch (problem) {
+    case Problem::untrusted:
+        why = QCoreApplication::translate("vintor::failure_reasons",
+                                          "сертификату сервера нет доверия");
+        break;
+    case Problem::outOfDate:
+        why = QCoreApplication::translate("vintor::failure_reasons",
+                                          "сертификат сервера просрочен или ещё не действует");
+        break;
+    case Problem::wrongHost:
+        why = QCoreApplication::translate("vintor::failure_reasons",
+                                          "сертификат сервера выдан на другое имя");
+        break;
+    }
+    return QCoreApplication::translate("vintor::failure_reasons",
+                                       "%1: соединение не защищено, ничего не отправлено")
+        .arg(why);
+}
+
 QString ofExchange(const ExchangeOutcome& outcome, const ExchangeLimits& limits,
                    const QString& what, qint64 largest) {
     using End = ExchangeOutcome::End;
@@ -56,6 +78,8 @@ QString ofExchange(const ExchangeOutcome& outcome, const ExchangeLimits& limits,
         return QCoreApplication::translate("vintor::failure_reasons", "сервер ответил не по HTTP");
     case End::bodyTooLarge:
         return tooLarge(what, largest);
+    case End::certificateRefused:
+        return certificateRefused(outcome.certificateProblem);
     case End::socketFailure:
         if (outcome.hostNotFound) {
             return hostNotFound();

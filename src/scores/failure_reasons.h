@@ -19,6 +19,8 @@ QString tooSlow(std::chrono::milliseconds limit);
 QString networkError(int code);
 /// `what` ("страница", "запись игры") brought more than `bytes`.
 QString tooLarge(const QString& what, qint64 bytes);
+/// The https server's certificate was not accepted, for `problem`, and nothing was sent.
+QString certificateRefused(ExchangeOutcome::CertificateProblem problem);
 /// Why an exchange within `limits` that did not succeed brought nothing: the status line of a
 /// failure reply as sent, else what went wrong on the way; `what` ("страница", "запись игры")
 /// is what a body over `largest` bytes was.

@@ -7,14 +7,18 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/redirect_error.hpp>
+#include <boost/asio/ssl/context.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/write.hpp>
+#include <boost/beast/ssl/ssl_stream.hpp>
 #include <cerrno>
 #include <limits>
+#include <openssl/ssl.h>
+#include <openssl/x509_vfy.h>
 #include <optional>
 #include <string_view>
 
@@ -28,6 +32,7 @@ namespace net = boost::asio;
 using tcp = net::ip::tcp;
 using Clock = std::chrono::steady_clock;
 using End = ExchangeOutcome::End;
+using CertificateProblem = ExchangeOutcome::CertificateProblem;
 
 /// The most of a reply's header that is read; a longer one is judged by what came before.
 constexpr std::size_t headerLimit = 64 * 1024;
@@ -142,6 +147,27 @@ template <class Parser> beast::error_code limitBody(Parser& parser, std::uint64_
     return {};
 }
 
+/// What the player can do about a certificate that failed with OpenSSL's `verifyResult`.
+CertificateProblem problemOf(long verifyResult) {
+    switch (verifyResult) {
+    case X509_V_ERR_HOSTNAME_MISMATCH:
+    case X509_V_ERR_IP_ADDRESS_MISMATCH:
+        return CertificateProblem::wrongHost;
+    case X509_V_ERR_CERT_HAS_EXPIRED:
+    case X509_V_ERR_CERT_NOT_YET_VALID:
+        return CertificateProblem::outOfDate;
+    default:
+        return CertificateProblem::untrusted;
+    }
+}
+
+/// Whether `host` is an IPv4 or IPv6 address rather than a name.
+bool isAddressLiteral(const std::string& host) {
+    beast::error_code error;
+    net::ip::make_address(host, error);
+    return !error;
+}
+
 /// One exchange: connect, send, read the reply, report. Lives until its coroutine ends.
 class Exchange {
 public:
@@ -164,6 +190,9 @@ public:
             done(std::move(outcome));
         }
     }
+
+    /// Makes the exchange an https one: TLS with `context`'s settings over the connection.
+    void secure(net::ssl::context& context) { tls.emplace(stream, context); }
 
     /// Ends the exchange at once: what it awaits fails, and nothing is reported.
     void abandon() {
@@ -197,13 +226,50 @@ private:
             co_await stream.async_connect(endpoints,
                                           net::redirect_error(net::use_awaitable, error));
         }
+        if (!succeeded(error) || !tls) {
+            co_return !error;
+        }
+        co_return co_await handshake(host);
+    }
+
+    /// The server proves that it is `host` before a byte of the request goes out: a certificate
+    /// that the system's certificate authorities vouch for, naming `host`. Within the time of
+    /// connecting, set before.
+    net::awaitable<bool> handshake(const std::string& host) {
+        SSL* const connection = tls->native_handle();
+        // The name goes in the handshake too (SNI): a server of many names shows this one's
+        // certificate. An address may not go there, and is checked as an address.
+        const bool hostSet =
+            isAddressLiteral(host)
+                ? X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(connection), host.c_str()) == 1
+                : SSL_set_tlsext_host_name(connection, host.c_str()) == 1 &&
+                      SSL_set1_host(connection, host.c_str()) == 1;
+        // Without the host to check, any certificate would do: nothing is sent then.
+        if (!hostSet) {
+            co_return succeeded(net::error::invalid_argument);
+        }
+        beast::error_code error;
+        co_await tls->async_handshake(net::ssl::stream_base::client,
+                                      net::redirect_error(net::use_awaitable, error));
+        if (const long verifyResult = SSL_get_verify_result(connection);
+            error && verifyResult != X509_V_OK) {
+            outcome.end = End::certificateRefused;
+            outcome.certificateProblem = problemOf(verifyResult);
+            co_return false;
+        }
         co_return succeeded(error);
     }
 
     net::awaitable<bool> send() {
         beast::error_code error;
         stream.expires_at(wholeDeadline);
-        co_await http::async_write(stream, request, net::redirect_error(net::use_awaitable, error));
+        if (tls) {
+            co_await http::async_write(*tls, request,
+                                       net::redirect_error(net::use_awaitable, error));
+        } else {
+            co_await http::async_write(stream, request,
+                                       net::redirect_error(net::use_awaitable, error));
+        }
         co_return succeeded(error);
     }
 
@@ -360,8 +426,16 @@ private:
         std::array<char, readPiece> piece;
         beast::error_code error;
         stream.expires_at(deadline);
-        const std::size_t count = co_await stream.async_read_some(
-            net::buffer(piece), net::redirect_error(net::use_awaitable, error));
+        // Over TLS a close without TLS's own closing message reads as a truncated stream, not as
+        // an end: a page or a reply cut short by someone on the way is not taken for whole.
+        std::size_t count = 0;
+        if (tls) {
+            count = co_await tls->async_read_some(net::buffer(piece),
+                                                  net::redirect_error(net::use_awaitable, error));
+        } else {
+            count = co_await stream.async_read_some(net::buffer(piece),
+                                                    net::redirect_error(net::use_awaitable, error));
+        }
         received.append(piece.data(), count);
         co_return error;
     }
@@ -421,6 +495,8 @@ private:
 
     tcp::resolver resolver;
     beast::tcp_stream stream;
+    /// TLS over `stream` for an https server; none for a plain one.
+    std::optional<beast::ssl_stream<beast::tcp_stream&>> tls;
     HttpRequest request;
     ExchangeLimits limits;
     BodyLimit bodyLimit;
@@ -445,12 +521,33 @@ HttpTransport::~HttpTransport() {
     worker.join();
 }
 
-ExchangeToken HttpTransport::exchange(std::string host, std::uint16_t port, HttpRequest request,
-                                      ExchangeLimits limits, BodyLimit body, Done done) {
+net::ssl::context& HttpTransport::tlsContext() {
+    if (!tls) {
+        tls = std::make_unique<net::ssl::context>(net::ssl::context::tls_client);
+        SSL_CTX_set_min_proto_version(tls->native_handle(), TLS1_2_VERSION);
+        tls->set_verify_mode(net::ssl::verify_peer);
+        // The system's store (ca-certificates), or the file and folder that SSL_CERT_FILE and
+        // SSL_CERT_DIR name.
+        tls->set_default_verify_paths();
+    }
+    return *tls;
+}
+
+ExchangeToken HttpTransport::exchange(std::string host, std::uint16_t port, Scheme scheme,
+                                      HttpRequest request, ExchangeLimits limits, BodyLimit body,
+                                      Done done) {
     auto exchange =
         std::make_shared<Exchange>(io, std::move(request), limits, body, std::move(done));
+    // The coroutine's first step runs on the transport's thread, which alone makes and uses the
+    // TLS settings.
     net::co_spawn(
-        io, [exchange, host = std::move(host), port]() { return exchange->run(host, port); },
+        io,
+        [this, exchange, host = std::move(host), port, scheme]() {
+            if (scheme == Scheme::https) {
+                exchange->secure(tlsContext());
+            }
+            return exchange->run(host, port);
+        },
         net::detached);
     return exchange;
 }

@@ -15,7 +15,16 @@
 #include <utility>
 #include <vector>
 
+namespace boost::asio::ssl {
+class context;
+} // namespace boost::asio::ssl
+
 namespace vintor {
+
+/// How a connection to a score server is made: plain TCP for a server on the player's own
+/// machine or network, TLS for one across the internet, so that names, cookies, tickets and
+/// records are not read or changed on the way.
+enum class Scheme { http, https };
 
 /// How long one exchange with a server may take, whatever the server does.
 struct ExchangeLimits {
@@ -57,6 +66,18 @@ struct ExchangeOutcome {
         socketFailure,
         /// A success reply whose body is longer than its BodyLimit.
         bodyTooLarge,
+        /// The https server's certificate was not accepted, so nothing was sent;
+        /// `certificateProblem` says why.
+        certificateRefused,
+    };
+    /// Why a certificate is not accepted, as far as the player can act on it.
+    enum class CertificateProblem {
+        /// No certificate authority of the system vouches for it.
+        untrusted,
+        /// It has expired or is not valid yet (or the player's clock is wrong).
+        outOfDate,
+        /// It is another server's: it does not name the host asked for.
+        wrongHost,
     };
     End end = End::success;
     /// The reply's first line as it came, without its line end; empty when none arrived.
@@ -70,6 +91,7 @@ struct ExchangeOutcome {
     bool hostNotFound = false;
     /// What is wrong with the first line when `end` is notHttp.
     std::string parseError;
+    CertificateProblem certificateProblem = CertificateProblem::untrusted;
     /// Every Set-Cookie and Set-Cookie2 value of every reply header, interim ones included, as
     /// far as the headers could be read.
     std::vector<std::string> cookieLines;
@@ -86,6 +108,11 @@ struct ExchangeOutcome {
 /// ends, control bytes), because the server stored the result once it wrote that line, and the
 /// cookies of its lines are kept as far as Beast can read them once line ends and control bytes
 /// are mended; only a head Beast takes as it came is followed by a body.
+///
+/// An https exchange sends nothing before the server has proved, in the TLS handshake, that it is
+/// the host asked for: a certificate that a certificate authority of the system's store vouches
+/// for and that names that host. The same limits of size and time hold as over plain HTTP, the
+/// handshake counting as part of connecting.
 class HttpTransport {
 public:
     using Done = std::function<void(ExchangeOutcome)>;
@@ -96,16 +123,23 @@ public:
     HttpTransport(const HttpTransport&) = delete;
     HttpTransport& operator=(const HttpTransport&) = delete;
 
-    /// Sends `request` to `host`:`port` and calls `done` on the transport's thread once the
-    /// exchange has ended, at the latest when `limits.whole` has passed; a success reply's body
-    /// is read when `body` has a limit.
-    ExchangeToken exchange(std::string host, std::uint16_t port, HttpRequest request,
+    /// Sends `request` to `host`:`port` by `scheme` and calls `done` on the transport's thread
+    /// once the exchange has ended, at the latest when `limits.whole` has passed; a success
+    /// reply's body is read when `body` has a limit.
+    ExchangeToken exchange(std::string host, std::uint16_t port, Scheme scheme, HttpRequest request,
                            ExchangeLimits limits, BodyLimit body, Done done);
     /// Ends the exchange `token` names, if it is still under way; its `done` is never called.
     /// Returns at once.
     void abandon(ExchangeToken token);
 
 private:
+    /// The TLS settings of every https exchange, made on the transport's thread by the first
+    /// one: reading the system's certificate store takes a while.
+    boost::asio::ssl::context& tlsContext();
+
+    /// Touched on the transport's thread alone; none until an https exchange needs it. Made
+    /// before the loop and gone after it, as the exchanges the loop holds use it.
+    std::unique_ptr<boost::asio::ssl::context> tls;
     boost::asio::io_context io;
     boost::asio::executor_work_guard<boost::asio::io_context::executor_type> keepRunning;
     std::thread worker;

@@ -95,8 +95,8 @@ void ScoreBoard::loadScorePage() {
     } catch (const std::invalid_argument& refused) {
         // The game plays on without its table; the same message comes back at a send.
         qCWarning(scoresLog, "%s", refused.what());
-        page->showUnavailable(tr("адрес сервера «%1» не подходит: нужен вид http://хост или "
-                                 "http://хост:порт")
+        page->showUnavailable(tr("адрес сервера «%1» не подходит: нужен вид https://хост или "
+                                 "http://хост, можно с :порт")
                                   .arg(QString::fromStdString(configured)));
     }
 }

@@ -18,8 +18,9 @@ using End = ExchangeOutcome::End;
 
 /// "host" or "host:port" as the Host line names the server: its base address without the scheme.
 std::string hostField(const ScoreServerAddress& server) {
-    constexpr std::string_view scheme = "http://";
-    return server.base().substr(scheme.size());
+    constexpr std::string_view schemeEnd = "://";
+    const std::string base = server.base();
+    return base.substr(base.find(schemeEnd) + schemeEnd.size());
 }
 
 /// A request with exactly these lines in this order, and a Cookie line only when `cookieLine` has
@@ -81,6 +82,8 @@ QString exchangeFailureText(const ExchangeOutcome& outcome) {
                          QString::fromStdString(outcome.parseError);
     case End::bodyTooLarge:
         return QStringLiteral("Response Too Large");
+    case End::certificateRefused:
+        return failure_reasons::certificateRefused(outcome.certificateProblem);
     case End::socketFailure:
         return QStringLiteral("Socket Error # %1\n%2")
             .arg(outcome.socketError)

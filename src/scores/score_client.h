@@ -21,7 +21,8 @@
 namespace vintor {
 
 /// The error box's text for an exchange that did not succeed: a status line, "Read Timeout",
-/// "Socket Error # <n>" and a description on the next line, or "Connection Closed Gracefully.".
+/// "Socket Error # <n>" and a description on the next line, "Connection Closed Gracefully.", or
+/// in the game's language why the server's certificate was not accepted.
 QString exchangeFailureText(const ExchangeOutcome& outcome);
 
 /// The value of the reply's first header field called `name`, whatever its case; empty when it
@@ -96,7 +97,7 @@ ExchangeToken ScoreClient::exchange(const ScoreServerAddress& server, HttpReques
                                     Read read, Answered answered) {
     const QUrl url = addressOf(server, std::string(request.target()));
     return transport.exchange(
-        server.host, server.port, std::move(request), within, body,
+        server.host, server.port, server.scheme, std::move(request), within, body,
         [this, url, receiver = QPointer<QObject>(&receiver), read = std::move(read),
          answered = std::move(answered)](ExchangeOutcome outcome) {
             std::vector<std::string> cookieLines = std::move(outcome.cookieLines);

@@ -51,7 +51,7 @@ QString unavailableNotice(const QString& reason, const QUrl& address) {
            ScorePageView::tr("<p align=\"center\">%1</p>%2"
                              "<p align=\"center\" style=\"font-weight: normal\">Адрес сервера "
                              "рекордов задаёт переменная окружения VINTOR_SCORE_SERVER, например "
-                             "VINTOR_SCORE_SERVER=http://scores.example:8077, или ключ "
+                             "VINTOR_SCORE_SERVER=https://scores.example, или ключ "
                              "scoreServerBase в разделе [General] файла настроек %3</p>")
                .arg(reason.toHtmlEscaped(), tried, settingsFile) +
            noticeEnd;

@@ -39,9 +39,9 @@ public:
     explicit ScorePageView(ScoreClient& client, QWidget* parent = nullptr,
                            PageLoadLimits limits = {});
 
-    /// Fetches the http:// `address` in the background and shows it once it has arrived; its
-    /// server becomes the table's server, the only one whose pages, records and cookies the view
-    /// and the client take.
+    /// Fetches the https:// or http:// `address` in the background and shows it once it has
+    /// arrived; its server becomes the table's server, the only one whose pages, records and
+    /// cookies the view and the client take.
     void navigate(const QUrl& address);
     /// Fetches the page on show (or being fetched) again, bypassing any cache.
     void reload() override;

@@ -3,6 +3,7 @@
 #include "protocol/score_protocol.h"
 
 #include <QUrl>
+#include <optional>
 #include <stdexcept>
 
 namespace vintor {
@@ -10,12 +11,33 @@ namespace vintor {
 namespace {
 
 constexpr int defaultHttpPort = 80;
+constexpr int defaultHttpsPort = 443;
 
 [[noreturn]] void refuse(std::string_view text, std::string_view problem) {
     std::string message = "The score server address \"";
     message.append(text).append("\" ").append(problem);
-    message.append("; it must look like http://host or http://host:port");
+    message.append("; it must look like https://host, http://host or either with :port");
     throw std::invalid_argument(message);
+}
+
+/// The scheme an address names; none for anything but https and http.
+std::optional<Scheme> schemeOf(const QUrl& address) {
+    if (address.scheme() == QLatin1String("https")) {
+        return Scheme::https;
+    }
+    if (address.scheme() == QLatin1String("http")) {
+        return Scheme::http;
+    }
+    return std::nullopt;
+}
+
+int defaultPortOf(Scheme scheme) {
+    return scheme == Scheme::https ? defaultHttpsPort : defaultHttpPort;
+}
+
+/// The port an address without one means: its scheme's own, HTTP's for any other scheme.
+int defaultPortOf(const QUrl& address) {
+    return defaultPortOf(schemeOf(address).value_or(Scheme::http));
 }
 
 } // namespace
@@ -23,9 +45,9 @@ constexpr int defaultHttpPort = 80;
 std::string ScoreServerAddress::base() const {
     // An IPv6 literal keeps its brackets in an address.
     const bool literalIpv6 = host.find(':') != std::string::npos;
-    std::string text = "http://";
+    std::string text = scheme == Scheme::https ? "https://" : "http://";
     text.append(literalIpv6 ? "[" : "").append(host).append(literalIpv6 ? "]" : "");
-    if (port != defaultHttpPort) {
+    if (port != defaultPortOf(scheme)) {
         text.append(":").append(std::to_string(port));
     }
     return text;
@@ -34,7 +56,8 @@ std::string ScoreServerAddress::base() const {
 ScoreServerAddress serverOf(const QUrl& address) {
     // The resolver takes a name as ASCII.
     return {address.host(QUrl::FullyEncoded).toStdString(),
-            static_cast<std::uint16_t>(address.port(defaultHttpPort))};
+            static_cast<std::uint16_t>(address.port(defaultPortOf(address))),
+            schemeOf(address).value_or(Scheme::http)};
 }
 
 std::string requestTarget(const QUrl& address) {
@@ -46,7 +69,7 @@ std::string requestTarget(const QUrl& address) {
 bool sameServer(const QUrl& a, const QUrl& b) {
     return !a.isEmpty() && a.scheme() == b.scheme() &&
            a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
-           a.port(defaultHttpPort) == b.port(defaultHttpPort);
+           a.port(defaultPortOf(a)) == b.port(defaultPortOf(b));
 }
 
 ScoreServerAddress parseScoreServerBase(std::string_view text) {
@@ -55,8 +78,9 @@ ScoreServerAddress parseScoreServerBase(std::string_view text) {
     if (!url.isValid()) {
         refuse(text, "is not a valid address");
     }
-    if (url.scheme() != QLatin1String("http")) {
-        refuse(text, "does not start with http://");
+    const std::optional<Scheme> scheme = schemeOf(url);
+    if (!scheme) {
+        refuse(text, "does not start with https:// or http://");
     }
     if (url.host().isEmpty()) {
         refuse(text, "names no host");
@@ -70,7 +94,8 @@ ScoreServerAddress parseScoreServerBase(std::string_view text) {
     if (url.port() == 0) {
         refuse(text, "names port 0");
     }
-    return {url.host().toStdString(), static_cast<std::uint16_t>(url.port(defaultHttpPort))};
+    return {url.host().toStdString(), static_cast<std::uint16_t>(url.port(defaultPortOf(url))),
+            *scheme};
 }
 
 } // namespace vintor

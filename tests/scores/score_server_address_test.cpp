@@ -27,8 +27,8 @@ void PrintTo(const AddressCase& sample, std::ostream* out) {
 class ScoreServerBase : public testing::TestWithParam<AddressCase> {};
 
 // Catches an address with a path, a query, another scheme, credentials or a bad port reaching
-// a request, and a port or host read wrongly from a good one.
-TEST_P(ScoreServerBase, AcceptsOnlyHttpHostAndPort) {
+// a request, and a scheme, port or host read wrongly from a good one.
+TEST_P(ScoreServerBase, AcceptsOnlyHttpsOrHttpHostAndPort) {
     const AddressCase& sample = GetParam();
     if (sample.address) {
         const ScoreServerAddress parsed = parseScoreServerBase(sample.text);
@@ -51,7 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
         AddressCase{"Path", "http://host/vintor3", std::nullopt},
         AddressCase{"Query", "http://host?x=1", std::nullopt},
         AddressCase{"Fragment", "http://host#top", std::nullopt},
-        AddressCase{"Https", "https://host", std::nullopt},
+        AddressCase{"Https", "https://host", ScoreServerAddress{"host", 443, Scheme::https}},
+        AddressCase{"HttpsWithPort", "https://scores.example:8443",
+                    ScoreServerAddress{"scores.example", 8443, Scheme::https}},
+        AddressCase{"HttpsPath", "https://host/vintor3", std::nullopt},
         AddressCase{"Ftp", "ftp://host", std::nullopt},
         AddressCase{"NoScheme", "host:8077", std::nullopt},
         AddressCase{"Credentials", "http://user:secret@host", std::nullopt},
@@ -68,15 +71,18 @@ TEST(ScoreServerBaseMessage, NamesTheValueAndTheExpectedForm) {
     } catch (const std::invalid_argument& refused) {
         const std::string message = refused.what();
         EXPECT_NE(message.find("\"http://host/path\""), std::string::npos) << message;
-        EXPECT_NE(message.find("http://host:port"), std::string::npos) << message;
+        EXPECT_NE(message.find("https://host"), std::string::npos) << message;
     }
 }
 
-// Catches a base that loses the port or shows port 80, which the page address is built from.
-TEST(ScoreServerBaseText, ShowsThePortOnlyWhenItIsNot80) {
+// Catches a base that loses the port or the scheme, or shows the scheme's own port, which the
+// page address and the Host line are built from.
+TEST(ScoreServerBaseText, ShowsThePortOnlyWhenItIsNotTheSchemesOwn) {
     EXPECT_EQ((ScoreServerAddress{"host", 80}).base(), "http://host");
     EXPECT_EQ((ScoreServerAddress{"host", 8077}).base(), "http://host:8077");
     EXPECT_EQ((ScoreServerAddress{"::1", 8077}).base(), "http://[::1]:8077");
+    EXPECT_EQ((ScoreServerAddress{"host", 443, Scheme::https}).base(), "https://host");
+    EXPECT_EQ((ScoreServerAddress{"host", 80, Scheme::https}).base(), "https://host:80");
 }
 
 // Catches the wrong order of the three places the address comes from.
@@ -92,6 +98,19 @@ TEST(SameServer, SchemeHostAndPortWithHttpPortImplied) {
         {"http://scores.example:8077/", false},
         {"http://scores.example.org/", false},
         {"", false},
+    };
+    for (const auto& [address, same] : cases) {
+        EXPECT_EQ(sameServer(QUrl(QString::fromLatin1(address)), table), same) << address;
+    }
+}
+
+// Catches HTTPS's own port taken for HTTP's: a link with :443 written out would leave the table.
+TEST(SameServer, HttpsPortImplied) {
+    const QUrl table(QStringLiteral("https://scores.example"));
+    const std::pair<const char*, bool> cases[] = {
+        {"https://scores.example:443/vintor3/replay/7", true},
+        {"https://scores.example:80/", false},
+        {"http://scores.example/", false},
     };
     for (const auto& [address, same] : cases) {
         EXPECT_EQ(sameServer(QUrl(QString::fromLatin1(address)), table), same) << address;
