@@ -21,6 +21,10 @@ QString hostNotFound() {
     return QCoreApplication::translate("vintor::failure_reasons", "сервер не найден");
 }
 
+QString notHttp() {
+    return QCoreApplication::translate("vintor::failure_reasons", "сервер ответил не по HTTP");
+}
+
 QString tooSlow(std::chrono::milliseconds limit) {
     return QCoreApplication::translate("vintor::failure_reasons", "сервер не ответил за %1 с")
         .arg(std::chrono::duration_cast<std::chrono::seconds>(limit).count());
@@ -42,8 +46,7 @@ QString ofExchange(const ExchangeOutcome& outcome, const ExchangeLimits& limits,
     using End = ExchangeOutcome::End;
     switch (outcome.end) {
     case End::success:
-    case End::failureReply:
-    case End::failureBodyTimedOut: {
+    case End::failureReply: {
         // "HTTP/1.1 404 Not Found": the phrase after the version and the code.
         const QString line = QString::fromStdString(outcome.statusLine).simplified();
         return httpStatus(static_cast<int>(outcome.status), line.section(QLatin1Char(' '), 2));
@@ -53,7 +56,7 @@ QString ofExchange(const ExchangeOutcome& outcome, const ExchangeLimits& limits,
     case End::replyTimedOut:
         return tooSlow(limits.whole);
     case End::notHttp:
-        return QCoreApplication::translate("vintor::failure_reasons", "сервер ответил не по HTTP");
+        return notHttp();
     case End::bodyTooLarge:
         return tooLarge(what, largest);
     case End::socketFailure:

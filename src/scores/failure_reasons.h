@@ -14,6 +14,8 @@ QString httpStatus(int status, const QString& phrase);
 QString refused();
 QString closed();
 QString hostNotFound();
+/// The reply is no HTTP.
+QString notHttp();
 /// No whole answer within `limit`.
 QString tooSlow(std::chrono::milliseconds limit);
 QString networkError(int code);

@@ -92,8 +92,8 @@ bool isCompressed(const ExchangeOutcome& outcome) {
 /// Whether the reply sends the view elsewhere, which it does not follow: a 3xx status, or a 2xx
 /// one that names another place.
 bool isRedirect(const ExchangeOutcome& outcome) {
-    const bool failed = outcome.end == End::failureReply || outcome.end == End::failureBodyTimedOut;
-    return failed && (outcome.status / 100 == 3 || outcome.status / 100 == 2);
+    return outcome.end == End::failureReply &&
+           (outcome.status / 100 == 3 || outcome.status / 100 == 2);
 }
 
 /// Why the page the reply brings is not shown; none when it can be.

@@ -33,7 +33,7 @@ protected:
     }
 
     Server server;
-    ScoreClient client{ExchangeLimits{1000ms, 2000ms, 200ms}};
+    ScoreClient client{ExchangeLimits{1000ms, 2000ms}};
     ReplayExchange replays{client};
     QSignalSpy fetched{&replays, &ReplayExchange::fetched};
     QSignalSpy failed{&replays, &ReplayExchange::fetchFailed};

@@ -88,7 +88,7 @@ protected:
 
     LoopbackHttpServer server;
     QWidget window;
-    ScoreBoard board{window, ExchangeLimits{2000ms, 3000ms, 200ms}};
+    ScoreBoard board{window, ExchangeLimits{2000ms, 3000ms}};
     QSignalSpy pageShown{&board.scorePage(), &ScorePageView::pageShown};
     QSignalSpy sent{&board, &ScoreBoard::resultSent};
     QSignalSpy failed{&board, &ScoreBoard::sendFailed};
