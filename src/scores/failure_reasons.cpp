@@ -30,6 +30,12 @@ QString tooSlow(std::chrono::milliseconds limit) {
         .arg(std::chrono::duration_cast<std::chrono::seconds>(limit).count());
 }
 
+QString notWholeInTime(const QString& what, std::chrono::milliseconds limit) {
+    return QCoreApplication::translate("vintor::failure_reasons", "%1 не пришла целиком за %2 с")
+        .arg(what)
+        .arg(std::chrono::duration_cast<std::chrono::seconds>(limit).count());
+}
+
 QString networkError(int code) {
     return QCoreApplication::translate("vintor::failure_reasons", "ошибка сети (код %1)").arg(code);
 }
@@ -54,7 +60,9 @@ QString ofExchange(const ExchangeOutcome& outcome, const ExchangeLimits& limits,
     case End::closedBeforeStatus:
         return closed();
     case End::replyTimedOut:
-        return tooSlow(limits.whole);
+        // A server that sent its status line answered: what it sent after was too slow.
+        return outcome.statusLine.empty() ? tooSlow(limits.whole)
+                                          : notWholeInTime(what, limits.whole);
     case End::notHttp:
         return notHttp();
     case End::bodyTooLarge:

@@ -140,7 +140,9 @@ INSTANTIATE_TEST_SUITE_P(
                           {Server::Send{"HTTP/1.1 200 OK\r\nContent-Type: " + recordType +
                                         "\r\nContent-Length: 100\r\n\r\n" + recordBytes},
                            Server::Hang{}},
-                          QStringLiteral("сервер не ответил за 2 с")}),
+                          QStringLiteral("запись игры не пришла целиком за 2 с")},
+        RecordFailureCase{
+            "NoAnswer", {Server::Hang{}}, QStringLiteral("сервер не ответил за 2 с")}),
     [](const auto& info) { return info.param.name; });
 
 // Catches a record asked for on another server, or at another path than the records', being

@@ -519,7 +519,8 @@ TEST(PageViewLoading, ShowsTheLoadingNoticeUntilThePageCanBeShown) {
     ASSERT_TRUE(shown.wait(pageWaitMs));
     const QString text = view.toPlainText();
     EXPECT_TRUE(text.contains(QStringLiteral("Таблица рекордов недоступна"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("сервер не ответил за 2 с"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("страница не пришла целиком за 2 с")))
+        << text.toStdString();
 }
 
 // Catches a failure notice that leaves the player without a way to point the game at a server.

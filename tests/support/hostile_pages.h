@@ -89,7 +89,7 @@ inline std::vector<HostilePage> hostilePages() {
         {"DrippingPage",
          {Send{okHead + "Content-Length: 100000\r\n\r\n"},
           Trickle{std::string(100'000, 'x'), std::chrono::milliseconds(100)}},
-         "сервер не ответил за"},
+         "страница не пришла целиком за"},
     };
 }
 
