@@ -116,6 +116,7 @@ void RecordWatching::stop() {
     if (ownGame.vars.gameMode >= GameMode::title) {
         audience.startPlayback(Sound::titleMusic);
     }
+    emit ended();
 }
 
 void RecordWatching::silence() {

@@ -54,6 +54,8 @@ signals:
     void refused(const QString& reason);
     /// A record began to play: a still screen must wake for it.
     void started();
+    /// Watching has ended and the window's own game shows again.
+    void ended();
 
 private:
     /// Plays a record that passed its check.
