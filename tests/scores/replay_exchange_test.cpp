@@ -221,5 +221,20 @@ TEST_F(RecordExchange, HandInRefusedWithoutAWaitIsNotSentAgain) {
     EXPECT_EQ(handInFailed.count(), 3);
 }
 
+// Catches a failing hand-in whose dripping body is read to the end of the exchange's time and
+// then said to have timed out: its status is what went wrong.
+TEST_F(RecordExchange, HandInRefusedWithADrippingBodyIsSaidByItsStatus) {
+    QSignalSpy handInFailed{&replays, &ReplayExchange::handInFailed};
+    server.queue({Server::Send{"HTTP/1.1 500 Internal Server Error\r\nTransfer-Encoding: "
+                               "chunked\r\n\r\n"},
+                  Server::Repeat{"5\r\nerror\r\n", 100ms}});
+
+    replays.handIn(address(), handedInRecord());
+
+    ASSERT_TRUE(handInFailed.wait(exchangeEndMs));
+    EXPECT_EQ(handInFailed.front().front().toString(),
+              QStringLiteral("HTTP/1.1 500 Internal Server Error"));
+}
+
 } // namespace
 } // namespace vintor::test
