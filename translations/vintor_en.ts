@@ -131,6 +131,10 @@
         <source>запись игры не показана: %1</source>
         <translation>the game record is not shown: %1</translation>
     </message>
+    <message>
+        <source>Запись игры загружается…</source>
+        <translation>The game record is loading…</translation>
+    </message>
 </context>
 <context>
     <name>vintor::ScorePageView</name>
@@ -188,6 +192,10 @@
     <message>
         <source>сервер не ответил за %1 с</source>
         <translation>the server did not answer within %1 s</translation>
+    </message>
+    <message>
+        <source>%1 не пришла целиком за %2 с</source>
+        <translation>%1 did not come whole within %2 s</translation>
     </message>
     <message>
         <source>ошибка сети (код %1)</source>

@@ -23,6 +23,9 @@ constexpr Qt::WindowFlags fixedWindowFlags =
     Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
     Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
 
+/// A pointer position over no item of the menu.
+constexpr QPoint awayFromTheField{-1, -1};
+
 } // namespace
 
 MainWindow::MainWindow()
@@ -62,6 +65,9 @@ MainWindow::MainWindow()
     connect(&scores, &ScoreBoard::replayChosen, this, &MainWindow::watchReplay);
     connect(&watching, &RecordWatching::refused, &scores, &ScoreBoard::showUnplayedRecord);
     connect(&watching, &RecordWatching::changing, this, [this] { frameTicker.wake(); });
+    // The own game's menu still lights what the pointer was over before watching, often the
+    // Records item that opened the table: nothing is lit until the pointer moves again.
+    connect(&watching, &RecordWatching::ended, this, [this] { onPointerMove(awayFromTheField); });
     setUpTimer(mainSpawner, mainSpawnerStartMs, &Game::onMainSpawner);
     setUpTimer(extraSpawner, extraSpawnerStartMs, &Game::onExtraSpawner);
     setUpTimer(lateSpawner, lateSpawnerStartMs, &Game::onLateSpawner);

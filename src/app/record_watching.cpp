@@ -118,6 +118,7 @@ void RecordWatching::stop() {
     if (ownGame.vars.gameMode >= GameMode::title) {
         audience.startPlayback(Sound::titleMusic);
     }
+    emit ended();
     emit changing();
 }
 

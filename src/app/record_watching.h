@@ -57,6 +57,8 @@ signals:
     /// The playfield will change: a record began to play, the watcher acted on it, or watching
     /// ended. A still screen must wake for it.
     void changing();
+    /// Watching has ended and the window's own game shows again.
+    void ended();
 
 private:
     /// Plays a record that passed its check.

@@ -20,14 +20,11 @@ bool isValueByte(char c) {
     return c > 0x20 && c < 0x7F && c != ',' && c != ';' && c != '\\';
 }
 
-qsizetype sizeOf(const QNetworkCookie& cookie) {
-    return cookie.toRawForm(QNetworkCookie::Full).size();
-}
-
 bool isWellFormed(const QNetworkCookie& cookie) {
+    // Browsers bound a cookie by its name and value: its attributes go nowhere with it.
     return !cookie.name().isEmpty() && std::ranges::all_of(cookie.name(), isNameByte) &&
            std::ranges::all_of(cookie.value(), isValueByte) &&
-           sizeOf(cookie) <= BoundedCookieJar::largestCookie;
+           cookie.name().size() + cookie.value().size() <= BoundedCookieJar::largestCookie;
 }
 
 } // namespace

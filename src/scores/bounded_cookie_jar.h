@@ -6,14 +6,14 @@
 namespace vintor {
 
 /// The cookies of the score server, kept in memory for the run within a browser's bounds: at
-/// most 4096 bytes a cookie and 50 cookies, the newest kept, and only cookies the configured
-/// server sets. A cookie whose name or value holds bytes a cookie may not hold is dropped, and so
-/// is one that would make the Cookie line longer than a server takes in its header, so that no
-/// reply can make the requests after it fail.
+/// most 4096 bytes of name and value a cookie and 50 cookies, the newest kept, and only cookies the
+/// configured server sets. A cookie whose name or value holds bytes a cookie may not hold is
+/// dropped, and so is one that would make the Cookie line longer than a server takes in its header,
+/// so that no reply can make the requests after it fail.
 class BoundedCookieJar : public QNetworkCookieJar {
     Q_OBJECT
 public:
-    /// The most bytes of one cookie: its name, value and attributes.
+    /// The most bytes of one cookie's name and value together.
     static constexpr qsizetype largestCookie = 4096;
     /// The most cookies kept; the oldest go first.
     static constexpr qsizetype mostCookies = 50;

@@ -21,8 +21,18 @@ QString hostNotFound() {
     return QCoreApplication::translate("vintor::failure_reasons", "сервер не найден");
 }
 
+QString notHttp() {
+    return QCoreApplication::translate("vintor::failure_reasons", "сервер ответил не по HTTP");
+}
+
 QString tooSlow(std::chrono::milliseconds limit) {
     return QCoreApplication::translate("vintor::failure_reasons", "сервер не ответил за %1 с")
+        .arg(std::chrono::duration_cast<std::chrono::seconds>(limit).count());
+}
+
+QString notWholeInTime(const QString& what, std::chrono::milliseconds limit) {
+    return QCoreApplication::translate("vintor::failure_reasons", "%1 не пришла целиком за %2 с")
+        .arg(what)
         .arg(std::chrono::duration_cast<std::chrono::seconds>(limit).count());
 }
 
@@ -64,8 +74,7 @@ QString ofExchange(const ExchangeOutcome& outcome, const ExchangeLimits& limits,
     using End = ExchangeOutcome::End;
     switch (outcome.end) {
     case End::success:
-    case End::failureReply:
-    case End::failureBodyTimedOut: {
+    case End::failureReply: {
         // "HTTP/1.1 404 Not Found": the phrase after the version and the code.
         const QString line = QString::fromStdString(outcome.statusLine).simplified();
         return httpStatus(static_cast<int>(outcome.status), line.section(QLatin1Char(' '), 2));
@@ -73,9 +82,11 @@ QString ofExchange(const ExchangeOutcome& outcome, const ExchangeLimits& limits,
     case End::closedBeforeStatus:
         return closed();
     case End::replyTimedOut:
-        return tooSlow(limits.whole);
+        // A server that sent its status line answered: what it sent after was too slow.
+        return outcome.statusLine.empty() ? tooSlow(limits.whole)
+                                          : notWholeInTime(what, limits.whole);
     case End::notHttp:
-        return QCoreApplication::translate("vintor::failure_reasons", "сервер ответил не по HTTP");
+        return notHttp();
     case End::bodyTooLarge:
         return tooLarge(what, largest);
     case End::certificateRefused:

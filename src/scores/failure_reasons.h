@@ -14,8 +14,12 @@ QString httpStatus(int status, const QString& phrase);
 QString refused();
 QString closed();
 QString hostNotFound();
+/// The reply is no HTTP.
+QString notHttp();
 /// No whole answer within `limit`.
 QString tooSlow(std::chrono::milliseconds limit);
+/// The server answered, but `what` ("страница", "запись игры") did not all come within `limit`.
+QString notWholeInTime(const QString& what, std::chrono::milliseconds limit);
 QString networkError(int code);
 /// `what` ("страница", "запись игры") brought more than `bytes`.
 QString tooLarge(const QString& what, qint64 bytes);

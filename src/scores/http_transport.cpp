@@ -38,28 +38,6 @@ using CertificateProblem = ExchangeOutcome::CertificateProblem;
 constexpr std::size_t headerLimit = 64 * 1024;
 /// Read size: one piece of a reply taken from the socket at a time.
 constexpr std::size_t readPiece = 16 * 1024;
-/// The most of a failure reply's body that is read before the connection is closed: its status
-/// line is all that is reported, and a long body would only cost time.
-constexpr std::uint64_t failureBodyLimit = 64 * 1024;
-
-/// A reply body that is thrown away as it arrives, so that a large or endless body costs no
-/// memory.
-struct DiscardedBody {
-    struct value_type {};
-
-    struct reader {
-        template <bool isRequest, class Fields>
-        reader(http::header<isRequest, Fields>&, value_type&) {}
-        void init(const boost::optional<std::uint64_t>&, beast::error_code& error) { error = {}; }
-        template <class ConstBufferSequence>
-        std::size_t put(const ConstBufferSequence& buffers, beast::error_code& error) {
-            error = {};
-            return net::buffer_size(buffers);
-        }
-        void finish(beast::error_code& error) { error = {}; }
-    };
-};
-
 /// Control bytes turned into spaces, so that a NUL or a stray CR neither cuts a line nor makes
 /// a parser refuse it.
 std::string printable(std::string_view text) {
@@ -304,9 +282,9 @@ private:
                 }
                 co_return;
             }
+            // The status is what a failure reports: its body is not waited for.
             outcome.end = End::failureReply;
             keepFields(head);
-            co_await drainFailureBody(parser);
             co_return;
         }
     }
@@ -315,12 +293,19 @@ private:
     /// is no HTTP, it passes the header limit, the reply ended or the time ran out. `headSize`
     /// is then the bytes of `received` that the head takes up.
     net::awaitable<beast::error_code> receiveHead(HeadParser& parser) {
+        headSize = 0;
         for (;;) {
             beast::error_code error;
-            // Beast takes nothing of a head until all of it has come.
-            headSize = parser.put(net::buffer(received), error);
+            // Beast takes a head's whole lines as they come and wants only the rest again: given
+            // the status line twice, it reads it as a field and refuses the head.
+            headSize += parser.put(
+                net::buffer(received.data() + headSize, received.size() - headSize), error);
             if (error != http::error::need_more) {
                 co_return error;
+            }
+            // Beast bounds only what it is given at once; the whole head is bounded here.
+            if (received.size() >= headerLimit) {
+                co_return http::error::header_limit;
             }
             if (error = co_await receive(wholeDeadline); error) {
                 co_return error;
@@ -353,25 +338,12 @@ private:
         }
     }
 
-    /// A failure only delays its report until its body is read, up to a small bound; a slow
-    /// body is a timeout.
-    net::awaitable<void> drainFailureBody(HeadParser& head) {
-        http::response_parser<DiscardedBody> parser(std::move(head));
-        if (limitBody(parser, failureBodyLimit)) {
-            co_return;
-        }
-        const beast::error_code error = co_await readBody(parser, limits.failureBodyPiece);
-        if (error == beast::error::timeout) {
-            outcome.end = End::failureBodyTimedOut;
-        }
-    }
-
     /// A success is one once its whole body has come, within the limits of size and time.
     net::awaitable<void> readSuccessBody(HeadParser& head, std::size_t largest) {
         http::response_parser<http::string_body> parser(std::move(head));
         beast::error_code error = limitBody(parser, largest);
         if (!error) {
-            error = co_await readBody(parser, limits.whole);
+            error = co_await readBody(parser);
         }
         if (!error) {
             outcome.body = std::move(parser.get().body());
@@ -386,10 +358,9 @@ private:
         }
     }
 
-    /// Feeds `parser` what has come and what comes next, each piece within `piece` and all of it
-    /// within the exchange's time, until the body has ended or an error says why not.
-    template <class Parser>
-    net::awaitable<beast::error_code> readBody(Parser& parser, std::chrono::milliseconds piece) {
+    /// Feeds `parser` what has come and what comes next, within the exchange's time, until the
+    /// body has ended or an error says why not.
+    template <class Parser> net::awaitable<beast::error_code> readBody(Parser& parser) {
         for (;;) {
             beast::error_code error;
             while (!received.empty() && !parser.is_done()) {
@@ -410,7 +381,7 @@ private:
             if (parser.is_done()) {
                 co_return beast::error_code{};
             }
-            error = co_await receive(std::min(Clock::now() + piece, wholeDeadline));
+            error = co_await receive(wholeDeadline);
             if (error == net::error::eof) {
                 parser.put_eof(error);
                 co_return error;

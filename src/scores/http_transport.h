@@ -32,8 +32,6 @@ struct ExchangeLimits {
     std::chrono::milliseconds connect{10'000};
     /// From the start to the end of the reply, however slowly it trickles in.
     std::chrono::milliseconds whole{30'000};
-    /// Each piece of the body of a failure reply, before its status line is reported.
-    std::chrono::milliseconds failureBodyPiece{2'000};
 };
 
 /// The most bytes of a success reply's body that are read; none when the body is not waited
@@ -52,10 +50,9 @@ struct ExchangeOutcome {
     enum class End {
         /// A final reply whose status line is 2xx and that names no other place (Location).
         success,
-        /// A final reply of any other status, or a 2xx reply that points elsewhere.
+        /// A final reply of any other status, or a 2xx reply that points elsewhere; its body is
+        /// not read.
         failureReply,
-        /// A failure reply whose body did not come in time.
-        failureBodyTimedOut,
         /// The peer closed before a whole status line had arrived.
         closedBeforeStatus,
         /// No whole status line within the time limit.

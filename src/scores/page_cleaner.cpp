@@ -8,6 +8,10 @@
 #include <QList>
 #include <QStringDecoder>
 #include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <climits>
 #include <csetjmp>
 #include <cstddef>
 #include <gumbo.h>
@@ -178,18 +182,233 @@ bool keepsAttribute(GumboTag tag, std::string_view name) {
     case GUMBO_TAG_TABLE:
         return name == "border" || name == "cellpadding" || name == "cellspacing" ||
                name == "width";
+    // A cell's spans and a font's size are written from what they become.
     case GUMBO_TAG_TD:
     case GUMBO_TAG_TH:
-        return name == "colspan" || name == "rowspan" || name == "width" || name == "valign" ||
-               name == "nowrap";
+        return name == "width" || name == "valign" || name == "nowrap";
     case GUMBO_TAG_FONT:
-        return name == "color" || name == "size" || name == "face";
+        return name == "color" || name == "face";
     case GUMBO_TAG_OL:
         return name == "start" || name == "type";
     default:
         return false;
     }
 }
+
+/// The pixels of the font sizes 1 to 7 of HTML, as browsers draw them.
+constexpr std::array fontSizePixels{10, 13, 16, 18, 24, 32, 48};
+/// The font size a relative size ("+1", "-2") counts from.
+constexpr int normalFontSize = 3;
+/// What <small> and <big> draw at, as a font size of HTML.
+constexpr int smallFontSize = 2;
+constexpr int bigFontSize = 4;
+/// A list's first number: no ranking runs longer.
+constexpr int largestListStart = 1'000'000;
+
+/// The HTML attributes with a number of pixels (or of a list), and how large it may be.
+struct NumberAttribute {
+    std::string_view name;
+    int largest;
+};
+
+constexpr std::array numberAttributes{
+    NumberAttribute{"border", page_sizes::largestBorder},
+    NumberAttribute{"cellpadding", page_sizes::largestSpacing},
+    NumberAttribute{"cellspacing", page_sizes::largestSpacing},
+    NumberAttribute{"start", largestListStart},
+};
+
+/// The number an attribute's value starts with, as browsers read it: blanks, a sign, digits;
+/// none without digits. A number too large for an int reads as the largest one of its sign.
+std::optional<int> leadingNumber(std::string_view value) {
+    while (!value.empty() && std::isspace(static_cast<unsigned char>(value.front()))) {
+        value.remove_prefix(1);
+    }
+    const bool negative = value.starts_with('-');
+    if (value.starts_with('+')) {
+        value.remove_prefix(1);
+    }
+    int number = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (error == std::errc::result_out_of_range) {
+        return negative ? INT_MIN : INT_MAX;
+    }
+    return error == std::errc() ? std::optional(number) : std::nullopt;
+}
+
+/// "font-size: 18px" for a font size of HTML, within the bounds of text.
+std::string fontSizeDeclaration(long long htmlSize) {
+    const auto index = static_cast<std::size_t>(
+        std::clamp<long long>(htmlSize, 1, std::ssize(fontSizePixels)) - 1);
+    const int pixels =
+        std::clamp(fontSizePixels[index], page_sizes::smallestText, page_sizes::largestText);
+    return "font-size: " + std::to_string(pixels) + "px";
+}
+
+/// The declaration of a font tag's size ("5", "+2", "-1"); empty when it has no number.
+std::string fontSizeDeclaration(std::string_view size) {
+    const std::optional<int> number = leadingNumber(size);
+    if (!number) {
+        return {};
+    }
+    const std::size_t first = size.find_first_not_of(" \t\n\r\f");
+    const bool relative = size[first] == '+' || size[first] == '-';
+    return fontSizeDeclaration(relative ? normalFontSize + static_cast<long long>(*number)
+                                        : *number);
+}
+
+/// The size an element gives its text, as a declaration of our own; empty for one that leaves it.
+/// A font tag's size and <small> and <big> count from the text around them in the view, so that
+/// nesting them shrinks text to nothing or swells it without end: they are written as sizes.
+std::string sizeDeclaration(const GumboElement& element) {
+    switch (element.tag) {
+    case GUMBO_TAG_FONT: {
+        const GumboAttribute* size = gumbo_get_attribute(&element.attributes, "size");
+        return size ? fontSizeDeclaration(std::string_view(size->value)) : std::string();
+    }
+    case GUMBO_TAG_SMALL:
+        return fontSizeDeclaration(smallFontSize);
+    case GUMBO_TAG_BIG:
+        return fontSizeDeclaration(bigFontSize);
+    default:
+        return {};
+    }
+}
+
+/// The tag an element is written with. Sub- and superscripts are drawn at two thirds of the text
+/// around them, and the smallest headings smaller than it: their text is written at its own size.
+const char* writtenName(GumboTag tag) {
+    switch (tag) {
+    case GUMBO_TAG_SMALL:
+    case GUMBO_TAG_BIG:
+    case GUMBO_TAG_SUB:
+    case GUMBO_TAG_SUP:
+        return "span";
+    case GUMBO_TAG_H5:
+    case GUMBO_TAG_H6:
+        return "h4";
+    default:
+        return gumbo_normalized_tagname(tag);
+    }
+}
+
+/// A width of pixels or of a percentage, within the bounds of widths.
+std::optional<std::string> widthValue(std::string_view value) {
+    const std::optional<int> number = leadingNumber(value);
+    if (!number) {
+        return std::nullopt;
+    }
+    if (value.find('%') != std::string_view::npos) {
+        return std::to_string(std::clamp(*number, 0, 100)) + "%";
+    }
+    return std::to_string(std::clamp(*number, 0, page_sizes::largestWidth));
+}
+
+/// The value kept of attribute `name`: numbers within their bounds, anything else as it came;
+/// none for a number attribute without a number.
+std::optional<std::string> keptValue(std::string_view name, std::string_view value) {
+    if (name == "width") {
+        return widthValue(value);
+    }
+    const auto* bounded = std::ranges::find(numberAttributes, name, &NumberAttribute::name);
+    if (bounded == numberAttributes.end()) {
+        return std::string(value);
+    }
+    const std::optional<int> number = leadingNumber(value);
+    if (!number) {
+        return std::nullopt;
+    }
+    return std::to_string(std::clamp(*number, 0, bounded->largest));
+}
+
+bool isElement(const GumboNode& node, GumboTag tag) {
+    return node.type == GUMBO_NODE_ELEMENT && node.v.element.tag == tag;
+}
+
+/// The cells of a row.
+int cellsOf(const GumboNode& row) {
+    const GumboVector& children = row.v.element.children;
+    int cells = 0;
+    for (unsigned i = 0; i < children.length; ++i) {
+        const auto& child = *static_cast<const GumboNode*>(children.data[i]);
+        cells += isElement(child, GUMBO_TAG_TD) || isElement(child, GUMBO_TAG_TH) ? 1 : 0;
+    }
+    return cells;
+}
+
+/// The rows of `table`, its own and not those of tables inside it, in their order.
+std::vector<const GumboNode*> rowsOf(const GumboNode& table) {
+    std::vector<const GumboNode*> rows;
+    const GumboVector& parts = table.v.element.children;
+    for (unsigned i = 0; i < parts.length; ++i) {
+        const auto& part = *static_cast<const GumboNode*>(parts.data[i]);
+        if (isElement(part, GUMBO_TAG_TR)) {
+            rows.push_back(&part);
+        } else if (isElement(part, GUMBO_TAG_THEAD) || isElement(part, GUMBO_TAG_TBODY) ||
+                   isElement(part, GUMBO_TAG_TFOOT)) {
+            const GumboVector& partRows = part.v.element.children;
+            for (unsigned j = 0; j < partRows.length; ++j) {
+                const auto& row = *static_cast<const GumboNode*>(partRows.data[j]);
+                if (isElement(row, GUMBO_TAG_TR)) {
+                    rows.push_back(&row);
+                }
+            }
+        }
+    }
+    return rows;
+}
+
+/// The grid of a table being written, so that its cells span only the columns and rows it
+/// really has: the view lays out every column and row a span names, however few cells fill
+/// them, and a page of a few KB could name billions.
+class TableGrid {
+public:
+    /// The grid of `table`, of which at most `rowsShown` rows are written.
+    TableGrid(const GumboNode& table, int rowsShown) {
+        for (const GumboNode* row : rowsOf(table)) {
+            if (std::ssize(cellsInRow) == rowsShown) {
+                break;
+            }
+            cellsInRow.push_back(cellsOf(*row));
+        }
+        // Spans that interlock in rows of few cells may lose a column: the text stays all there.
+        columns = cellsInRow.empty() ? 1 : std::max(std::ranges::max(cellsInRow), 1);
+        covered.assign(cellsInRow.size(), 0);
+    }
+
+    void enterRow() {
+        ++row;
+        columnsTaken = row < std::ssize(covered) ? covered[static_cast<std::size_t>(row)] : 0;
+        cellsLeft = row < std::ssize(cellsInRow) ? cellsInRow[static_cast<std::size_t>(row)] : 0;
+    }
+
+    /// The columns and rows the next cell of the row spans, of those it asks for: as many as
+    /// leave a column for each cell after it in its row and in the rows it reaches down to.
+    std::pair<int, int> spans(int askedColumns, int askedRows) {
+        cellsLeft = std::max(cellsLeft - 1, 0);
+        const int columnSpan =
+            std::clamp(askedColumns, 1, std::max(columns - columnsTaken - cellsLeft, 1));
+        columnsTaken += columnSpan;
+        int rowSpan = 1;
+        for (std::size_t below = static_cast<std::size_t>(row) + 1;
+             rowSpan < askedRows && below < covered.size() &&
+             covered[below] + cellsInRow[below] + columnSpan <= columns;
+             ++below) {
+            covered[below] += columnSpan;
+            ++rowSpan;
+        }
+        return {columnSpan, rowSpan};
+    }
+
+private:
+    std::vector<int> cellsInRow;
+    /// Columns of each row that cells of the rows above reach down into.
+    std::vector<int> covered;
+    int columns = 1;
+    int row = -1;
+    int columnsTaken = 0;
+    int cellsLeft = 0;
+};
 
 /// The text an element such as <style> holds.
 std::string textOf(const GumboNode& element) {
@@ -280,8 +499,13 @@ private:
         ++elements;
         rows += tag == GUMBO_TAG_TR ? 1 : 0;
         ++depth;
+        if (tag == GUMBO_TAG_TABLE) {
+            tables.emplace_back(element, limits.rows - rows);
+        } else if (tag == GUMBO_TAG_TR && !tables.empty()) {
+            tables.back().enterRow();
+        }
         out += '<';
-        out += gumbo_normalized_tagname(tag);
+        out += writtenName(tag);
         writeAttributes(element.v.element);
         out += '>';
         return Step{&element, 0, true};
@@ -293,11 +517,14 @@ private:
         }
         --depth;
         const GumboTag tag = step.node->v.element.tag;
+        if (tag == GUMBO_TAG_TABLE) {
+            tables.pop_back();
+        }
         if (tag == GUMBO_TAG_BR || tag == GUMBO_TAG_HR) {
             return;
         }
         out += "</";
-        out += gumbo_normalized_tagname(tag);
+        out += writtenName(tag);
         out += '>';
         // The line about rows left out follows the table that lost them.
         if (tag == GUMBO_TAG_TABLE && rowsLeftOut > rowsReported) {
@@ -307,23 +534,53 @@ private:
     }
 
     void writeAttributes(const GumboElement& element) {
+        if (element.tag == GUMBO_TAG_TD || element.tag == GUMBO_TAG_TH) {
+            writeSpans(element);
+        }
+        // Our size first: the page's own style, within the same bounds, may set another.
+        std::string style = sizeDeclaration(element);
         for (unsigned i = 0; i < element.attributes.length; ++i) {
             const auto* attribute = static_cast<const GumboAttribute*>(element.attributes.data[i]);
-            if (!keepsAttribute(element.tag, attribute->name)) {
+            const std::string_view name = attribute->name;
+            if (!keepsAttribute(element.tag, name)) {
                 continue;
             }
-            const bool isStyle = std::string_view(attribute->name) == "style";
-            const std::string value =
-                isStyle ? cleanStyleAttribute(attribute->value) : std::string(attribute->value);
-            if (isStyle && value.empty()) {
-                continue;
+            if (name == "style") {
+                const std::string declarations = cleanStyleAttribute(attribute->value);
+                style += (style.empty() || declarations.empty() ? "" : "; ") + declarations;
+            } else if (const std::optional<std::string> value = keptValue(name, attribute->value)) {
+                writeAttribute(name, *value);
             }
-            out += ' ';
-            out += attribute->name;
-            out += "=\"";
-            text::appendEscapedHtml(out, value);
-            out += '"';
         }
+        if (!style.empty()) {
+            writeAttribute("style", style);
+        }
+    }
+
+    /// A cell's spans, within the grid of its table; none outside a table.
+    void writeSpans(const GumboElement& cell) {
+        const auto asked = [&](const char* name) {
+            const GumboAttribute* span = gumbo_get_attribute(&cell.attributes, name);
+            return span ? leadingNumber(span->value).value_or(1) : 1;
+        };
+        if (tables.empty()) {
+            return;
+        }
+        const auto [columnSpan, rowSpan] = tables.back().spans(asked("colspan"), asked("rowspan"));
+        if (columnSpan > 1) {
+            writeAttribute("colspan", std::to_string(columnSpan));
+        }
+        if (rowSpan > 1) {
+            writeAttribute("rowspan", std::to_string(rowSpan));
+        }
+    }
+
+    void writeAttribute(std::string_view name, std::string_view value) {
+        out += ' ';
+        out += name;
+        out += "=\"";
+        text::appendEscapedHtml(out, value);
+        out += '"';
     }
 
     void writeText(std::string_view text) {
@@ -355,6 +612,8 @@ private:
     }
 
     const CleanPageLimits& limits;
+    /// The grids of the tables being written, the innermost last.
+    std::vector<TableGrid> tables;
     /// The text of the page's style sheets, cleaned when the page is written.
     std::string sheets;
     std::string out;

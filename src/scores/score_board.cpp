@@ -74,8 +74,9 @@ ScoreBoard::ScoreBoard(QWidget& window, ExchangeLimits limits)
     // until the result is sent, records on the table are not played.
     connect(page, &ScorePageView::replayLinkClicked, this, &ScoreBoard::fetchChosenReplay);
     connect(&replays, &ReplayExchange::fetched, this, &ScoreBoard::watchChosenReplay);
+    // A record's trouble is the record's: the table it was chosen on stays.
     connect(&replays, &ReplayExchange::fetchFailed, page, [this](const QString& reason) {
-        page->showUnavailable(tr("запись игры не загрузилась: %1").arg(reason));
+        page->showNotice(tr("запись игры не загрузилась: %1").arg(reason));
     });
     // The player sees their result verified on the table; a record the server does not take
     // costs the player nothing, the result is stored all the same.
@@ -121,10 +122,11 @@ void ScoreBoard::openSendForm(std::int32_t score, std::int32_t level,
 void ScoreBoard::showUnplayedRecord(const QString& reason) {
     ok->show();
     page->show();
-    page->showUnavailable(tr("запись игры не показана: %1").arg(reason));
+    page->showNotice(tr("запись игры не показана: %1").arg(reason));
 }
 
 void ScoreBoard::closePanel() {
+    page->hideNotice();
     page->hide();
     name->hide();
     send->hide();
@@ -180,6 +182,9 @@ void ScoreBoard::sendSucceeded(bool resultNamed) {
 
 void ScoreBoard::fetchChosenReplay(const QUrl& link) {
     if (name->isHidden() && tableServer) {
+        // A record can take as long as the exchange's time to come: the player sees it is on
+        // its way.
+        page->showNotice(tr("Запись игры загружается…"));
         replays.fetch(*tableServer, link);
     }
 }

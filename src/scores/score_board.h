@@ -47,8 +47,8 @@ public:
     /// server, and the table is fetched once more when the server has taken it; a record that
     /// does not get through is only said in the log.
     void sendResult();
-    /// A record chosen on the table that is not played: the table's place says why, with the
-    /// OK button.
+    /// A record chosen on the table that is not played: a notice over the table says why, with
+    /// the OK button.
     void showUnplayedRecord(const QString& reason);
     /// The OK button: hides the whole panel.
     void closePanel();

@@ -2,6 +2,7 @@
 
 #include "failure_reasons.h"
 #include "protocol/score_protocol.h"
+#include "scores_log.h"
 
 #include <QByteArray>
 #include <QNetworkCookie>
@@ -70,16 +71,16 @@ QString exchangeFailureText(const ExchangeOutcome& outcome) {
     case End::success:
     case End::failureReply:
         return failure_reasons::shortened(readable(outcome.statusLine));
-    case End::failureBodyTimedOut:
     case End::replyTimedOut:
         return QStringLiteral("Read Timeout");
     case End::closedBeforeStatus:
         return QStringLiteral("Connection Closed Gracefully.");
     case End::notHttp:
+        // The parser's own words are English and go to the log; the player reads the game's.
         return outcome.statusLine.empty()
-                   ? QString::fromStdString(outcome.parseError)
+                   ? failure_reasons::notHttp()
                    : failure_reasons::shortened(readable(outcome.statusLine)) + "\n" +
-                         QString::fromStdString(outcome.parseError);
+                         failure_reasons::notHttp();
     case End::bodyTooLarge:
         return QStringLiteral("Response Too Large");
     case End::certificateRefused:
@@ -143,6 +144,10 @@ QList<QNetworkCookie> ScoreClient::keepCookies(const QUrl& url,
 
 void ScoreClient::resultAnswered(const ExchangeOutcome& outcome, const QList<QNetworkCookie>& set) {
     if (outcome.end != End::success) {
+        if (outcome.end == End::notHttp) {
+            qCWarning(scoresLog, "the score server's reply is not HTTP: %s",
+                      outcome.parseError.c_str());
+        }
         emit failed(exchangeFailureText(outcome));
         return;
     }

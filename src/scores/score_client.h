@@ -22,7 +22,8 @@ namespace vintor {
 
 /// The error box's text for an exchange that did not succeed: a status line, "Read Timeout",
 /// "Socket Error # <n>" and a description on the next line, "Connection Closed Gracefully.", or
-/// in the game's language why the server's certificate was not accepted.
+/// that the reply is no HTTP or why the server's certificate was not accepted, in the game's
+/// language.
 QString exchangeFailureText(const ExchangeOutcome& outcome);
 
 /// The value of the reply's first header field called `name`, whatever its case; empty when it

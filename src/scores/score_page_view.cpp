@@ -28,6 +28,12 @@ const QString noticeStart =
 const QString noticeEnd = QStringLiteral("</body></html>");
 /// Room above a notice, so that it sits in the upper middle of the view.
 const QString noticeSpace = QStringLiteral("<p>&nbsp;</p><p>&nbsp;</p><p>&nbsp;</p>");
+/// The bar of a notice over the page: the game's orange, edged in the notice's red.
+const QString noticeBarStyle =
+    QStringLiteral("QLabel { background: #ffa904; color: #000000; border: 2px solid #ff0000; "
+                   "padding: 6px; font-family: Tahoma, 'DejaVu Sans', sans-serif; font-size: "
+                   "16px; font-weight: bold; }");
+
 /// A notice's heading: a paragraph, since the view sizes headings by their level alone and takes
 /// no font size for them.
 QString noticeHeading(const QString& text, QLatin1String colour) {
@@ -92,8 +98,8 @@ bool isCompressed(const ExchangeOutcome& outcome) {
 /// Whether the reply sends the view elsewhere, which it does not follow: a 3xx status, or a 2xx
 /// one that names another place.
 bool isRedirect(const ExchangeOutcome& outcome) {
-    const bool failed = outcome.end == End::failureReply || outcome.end == End::failureBodyTimedOut;
-    return failed && (outcome.status / 100 == 3 || outcome.status / 100 == 2);
+    return outcome.end == End::failureReply &&
+           (outcome.status / 100 == 3 || outcome.status / 100 == 2);
 }
 
 /// Why the page the reply brings is not shown; none when it can be.
@@ -142,8 +148,15 @@ QUrl originOf(const QUrl& address) {
 } // namespace
 
 ScorePageView::ScorePageView(ScoreClient& client, QWidget* parent, PageLoadLimits limits)
-    : QTextBrowser(parent), client(client), limits(limits) {
+    : QTextBrowser(parent), client(client), limits(limits), noticeBar(new QLabel(this)) {
     setOpenLinks(false);
+    noticeBar->setObjectName(QStringLiteral("noticeBar"));
+    noticeBar->setStyleSheet(noticeBarStyle);
+    // A server's words are shown as they are, never as markup.
+    noticeBar->setTextFormat(Qt::PlainText);
+    noticeBar->setWordWrap(true);
+    noticeBar->setAlignment(Qt::AlignCenter);
+    noticeBar->hide();
     // A score table is taller than the view: with the bar always there a page is laid out once,
     // not again at the narrower width when the bar appears (half the time a reload takes).
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -177,6 +190,7 @@ QVariant ScorePageView::loadResource(int /*type*/, const QUrl& /*name*/) {
 void ScorePageView::fetch(const QUrl& address) {
     const std::uint64_t thisLoad = ++load;
     client.abandon(std::exchange(pending, {}));
+    hideNotice();
     setHtml(loadingNotice());
     const ExchangeLimits within = pageExchangeLimits(client.exchangeLimits(), limits.whole);
     pending = client.exchange(
@@ -223,6 +237,18 @@ void ScorePageView::showCleaned(std::uint64_t cleanedLoad, const std::optional<Q
 void ScorePageView::showUnavailable(const QString& reason) {
     setHtml(unavailableNotice(failure_reasons::shortened(reason), pageAddress));
     emit pageShown();
+}
+
+void ScorePageView::showNotice(const QString& text) {
+    noticeBar->setText(failure_reasons::shortened(text));
+    noticeBar->setGeometry(0, 0, viewport()->width(),
+                           noticeBar->heightForWidth(viewport()->width()));
+    noticeBar->show();
+    noticeBar->raise();
+}
+
+void ScorePageView::hideNotice() {
+    noticeBar->hide();
 }
 
 void ScorePageView::follow(const QUrl& link) {

@@ -2,6 +2,7 @@
 
 #include "http_transport.h"
 
+#include <QLabel>
 #include <QString>
 #include <QTextBrowser>
 #include <QUrl>
@@ -54,6 +55,12 @@ public:
 
     /// Puts our own notice that the table cannot be shown on show, with the reason.
     void showUnavailable(const QString& reason);
+    /// Puts `text` in a bar over the top of the page on show, which stays: what became of a game
+    /// record chosen on it. The next page fetched takes the bar away.
+    void showNotice(const QString& text);
+    void hideNotice();
+    /// The bar of showNotice(); hidden while there is no notice.
+    const QLabel& notice() const { return *noticeBar; }
 
 signals:
     /// A fetched page, or the notice of a failed fetch, has just been put on show.
@@ -79,6 +86,7 @@ private:
     QUrl pageAddress;
     /// The table's server: scheme, host and port.
     QUrl home;
+    QLabel* noticeBar;
 };
 
 } // namespace vintor

@@ -17,15 +17,16 @@ struct LengthBounds {
     double smallestPx = 0;
     /// Whether percentages (of the width around) are kept.
     bool percentages = false;
+    /// Whether numbers without a unit are kept, within the same bounds.
+    bool plainNumbers = false;
 };
 
-/// Text can be read from 12 pixels on; larger than a heading needs only pushes the table away.
-constexpr LengthBounds fontSizes{48, 12};
-/// Room around and between cells, and their borders.
-constexpr LengthBounds spacings{40};
-constexpr LengthBounds borderWidths{8};
-/// A width never wider than a large screen.
-constexpr LengthBounds widths{2000, 0, true};
+constexpr LengthBounds fontSizes{page_sizes::largestText, page_sizes::smallestText};
+constexpr LengthBounds spacings{page_sizes::largestSpacing};
+constexpr LengthBounds borderWidths{page_sizes::largestBorder};
+constexpr LengthBounds widths{page_sizes::largestWidth, 0, true};
+/// The weights a font has, by number.
+constexpr LengthBounds fontWeights{900, 100, false, true};
 
 /// The properties kept, and what their lengths may be; none for properties without lengths.
 struct KeptProperty {
@@ -39,7 +40,7 @@ constexpr std::array keptProperties{
     KeptProperty{"background", std::nullopt},
     KeptProperty{"font-family", std::nullopt},
     KeptProperty{"font-size", fontSizes},
-    KeptProperty{"font-weight", std::nullopt},
+    KeptProperty{"font-weight", fontWeights},
     KeptProperty{"font-style", std::nullopt},
     KeptProperty{"text-align", std::nullopt},
     KeptProperty{"vertical-align", std::nullopt},
@@ -66,6 +67,11 @@ constexpr std::array keptProperties{
     KeptProperty{"border-color", std::nullopt},
     KeptProperty{"width", widths},
 };
+
+/// Vertical alignments that move text without resizing it: "sub" and "super" draw it at two
+/// thirds of its size.
+constexpr std::array unsizedAlignments{std::string_view("baseline"), std::string_view("top"),
+                                       std::string_view("middle"), std::string_view("bottom")};
 
 /// Font sizes by keyword below 12 pixels.
 constexpr std::array tinyFontKeywords{std::string_view("xx-small"), std::string_view("x-small"),
@@ -149,6 +155,10 @@ std::optional<std::string> clampLengths(std::string_view value, const LengthBoun
             result += std::to_string(std::lround(std::clamp(number, 0.0, 100.0))) + "%";
             continue;
         }
+        if (unit.empty() && bounds.plainNumbers) {
+            result += std::to_string(std::lround(std::clamp(number, bounds.smallestPx, bounds.px)));
+            continue;
+        }
         const double scale = unit == "px" || (unit.empty() && number == 0) ? 1.0
                              : unit == "pt"                                ? 4.0 / 3.0
                              : unit == "em"                                ? 16.0
@@ -182,6 +192,10 @@ std::optional<std::string> cleanDeclaration(std::string_view declaration) {
     if (name == "font-size" &&
         std::ranges::find(tinyFontKeywords, valueWords) != tinyFontKeywords.end()) {
         return name + ": 12px";
+    }
+    if (name == "vertical-align" &&
+        std::ranges::find(unsizedAlignments, valueWords) == unsizedAlignments.end()) {
+        return std::nullopt;
     }
     if (!kept->lengths) {
         return name + ": " + std::string(value);

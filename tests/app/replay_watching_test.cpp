@@ -248,6 +248,21 @@ TEST_F(ReplayWatching, AClickOrEscReturnsToTheOwnGameAsItWas) {
     }
 }
 
+// Catches the own game's menu item that was lit before watching, such as the Records item that
+// opened the table, still lit when watching ends though the pointer has long left it.
+TEST_F(ReplayWatching, NoMenuItemStaysLitAfterWatching) {
+    MainWindow form;
+    showTitle(form);
+    QTest::mouseMove(&form.playfieldWidget(), QPoint(396, 365));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.runningGame().vars.recordsColour == red; }));
+    ASSERT_TRUE(watchPlayed(form));
+
+    QTest::keyClick(&form, Qt::Key_Escape);
+
+    ASSERT_EQ(form.recordWatching().viewing(), nullptr);
+    EXPECT_EQ(form.runningGame().vars.recordsColour, black);
+}
+
 // Catches a watched game cut off before its last frame has stayed, one that never ends, and the
 // window's own timers turning its about pages while another game plays.
 TEST_F(ReplayWatching, EndsAfterHoldingTheLastFrameWithTheOwnGameUntouched) {
@@ -302,7 +317,7 @@ struct RefusedCase {
 };
 
 // Catches a record that fails its check and still plays (a shot storm froze the window for
-// minutes), changes the window's own game, or goes unsaid in the table's place and the log.
+// minutes), changes the window's own game, or goes unsaid over the table and in the log.
 TEST_F(ReplayWatching, ARefusedRecordPlaysNothingAndTheTableSaysWhy) {
     const RefusedCase cases[] = {
         {"another format version",
@@ -336,9 +351,8 @@ TEST_F(ReplayWatching, ARefusedRecordPlaysNothingAndTheTableSaysWhy) {
         const std::string said = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(form.recordWatching().viewing(), nullptr) << c.name;
         EXPECT_NE(said.find("cannot be played back"), std::string::npos) << c.name << ": " << said;
-        EXPECT_TRUE(
-            page.toPlainText().contains(QStringLiteral("запись игры не показана: ") + c.reason))
-            << c.name << ": " << page.toPlainText().toStdString();
+        EXPECT_EQ(page.notice().text(), QStringLiteral("запись игры не показана: ") + c.reason)
+            << c.name;
         EXPECT_EQ(form.runningGame().vars, before) << c.name;
     }
 }

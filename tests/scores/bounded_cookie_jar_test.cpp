@@ -65,7 +65,8 @@ TEST_P(CookieBounds, JarKeepsOnlyBoundedCookiesOfTheServer) {
     EXPECT_EQ(cookieLine(jar), GetParam().expectedCookieLine);
 }
 
-const QByteArray largestValue(BoundedCookieJar::largestCookie - 8, 'x');
+/// The longest value of a cookie called "big": with its name, exactly the largest cookie.
+const QByteArray largestValue(BoundedCookieJar::largestCookie - 3, 'x');
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, CookieBounds,
@@ -73,6 +74,21 @@ INSTANTIATE_TEST_SUITE_P(
                                 pageOnServer, "vintor_result=42"},
                       ReplyCase{"a cookie of 4096 bytes is kept", "big=" + largestValue,
                                 pageOnServer, "big=" + largestValue},
+                      ReplyCase{"a cookie of 4096 bytes with its attributes is kept",
+                                "big=" + largestValue + "; Path=/vintor3; HttpOnly; SameSite=Lax",
+                                pageOnServer, "big=" + largestValue},
+                      ReplyCase{"a cookie of 4097 bytes is dropped",
+                                "big=" + largestValue + "x\nok=1", pageOnServer, "ok=1"},
+                      ReplyCase{"names with a separator are dropped",
+                                "a b=1\na,b=1\n(a)=1\na/b=1\na:b=1\na@b=1\n[a]=1\na?b=1\n"
+                                "a{b=1\na\"b=1\na\\b=1\nok=1",
+                                pageOnServer, "ok=1"},
+                      ReplyCase{"names with a control byte are dropped",
+                                QByteArray("a\x01"
+                                           "b=1\na\x7f"
+                                           "b=1\na\tb=1\n\x1b"
+                                           "a=1\nok=1"),
+                                pageOnServer, "ok=1"},
                       ReplyCase{"a cookie of 10 KB is dropped",
                                 "big=" + QByteArray(10'000, 'x') + "\nok=1", pageOnServer, "ok=1"},
                       ReplyCase{"a binary cookie is dropped",

@@ -3,7 +3,13 @@
 #include "support/case_names.h"
 #include "support/hostile_pages.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QByteArray>
+#include <QFontInfo>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
@@ -13,6 +19,28 @@ namespace {
 
 using testing::longTable;
 using testing::nestedPage;
+using testing::spanningTable;
+
+/// The cleaned page laid out as the view lays it out, at the view's width.
+std::unique_ptr<QTextDocument> laidOut(const std::string& page) {
+    auto document = std::make_unique<QTextDocument>();
+    const std::optional<QString> cleaned =
+        cleanPage(QByteArray::fromStdString(page), "text/html; charset=utf-8");
+    document->setHtml(cleaned.value_or(QString()));
+    document->setTextWidth(801);
+    document->documentLayout()->documentSize();
+    return document;
+}
+
+/// The page's first table.
+const QTextTable* firstTable(const QTextDocument& document) {
+    for (const QTextFrame* frame : document.rootFrame()->childFrames()) {
+        if (const auto* table = qobject_cast<const QTextTable*>(frame)) {
+            return table;
+        }
+    }
+    return nullptr;
+}
 
 int occurrences(const QString& text, const QString& part) {
     return static_cast<int>(text.count(part));
@@ -46,15 +74,41 @@ const CleaningCase cleaningCases[] = {
      {"<p>&lt;b&gt; &amp; &quot;x&quot;</p>"},
      {}},
     {"TableWithBodyColour",
-     "<body bgcolor=\"#00c000\"><table border=\"1\"><tr><th>Имя<td colspan=\"2\">Очки</table>",
+     "<body bgcolor=\"#00c000\"><table border=\"1\"><tr><th>Имя<td colspan=\"2\">Очки<tr><td>"
+     "Ann<td>500<td>7</table>",
      {"<body bgcolor=\"#00c000\">", "<table border=\"1\"><tbody><tr><th>Имя</th><td "
-                                    "colspan=\"2\">Очки</td></tr></tbody></table>"},
+                                    "colspan=\"2\">Очки</td></tr><tr><td>Ann</td>"},
      {}},
     {"FormsAndFrames",
      "<form action=\"/x\"><input name=\"q\"><select><option>a</select></form><iframe "
      "src=\"/\"></iframe><p>x",
      {"<p>x</p>"},
      {"form", "input", "option", "iframe"}},
+    {"ColumnSpansPastTheTablesColumns",
+     "<table><tr><th colspan=30000>Неделя<tr><td colspan=5>1<td>Ann<tr><td>2<td>Bob<td "
+     "colspan=99999999999>400</table>",
+     {"<th colspan=\"3\">Неделя</th>", "<td colspan=\"2\">1</td><td>Ann</td>", "<td>400</td>"},
+     {"30000", "99999", "colspan=\"5\""}},
+    {"RowSpansPastTheTablesRows",
+     "<table><tr><td rowspan=30000>Ann<td>500<tr><td>400<tr><td rowspan=0>Bob<td>300</table>",
+     {"<td rowspan=\"2\">Ann</td>", "<td>Bob</td>"},
+     {"30000", "rowspan=\"0\"", "rowspan=\"3\""}},
+    {"SpansOutsideATable", "<td colspan=30000>x", {"x"}, {"colspan"}},
+    {"WidthsPaddingsSpacingsAndBorders",
+     "<table width=99999 border=500 cellpadding=9999 cellspacing=-5><tr><td width=\"250%\" "
+     "style=\"width: 99999px; padding: 500px\">x<td width=abc>y</table>",
+     {"<table width=\"2000\" border=\"8\" cellpadding=\"40\" cellspacing=\"0\">",
+      "<td width=\"100%\" style=\"width: 2000px; padding: 40px\">x</td><td>y</td>"},
+     {"99999", "500", "9999"}},
+    {"ListStarts", "<ol start=2147483648><li>x</ol>", {"<ol start=\"1000000\">"}, {"2147483648"}},
+    {"FontSizesOfEveryKind",
+     "<font size=1>a</font><font size=-7>b</font><font size=+99 color=red>c</font><small><small>"
+     "d</small></small><big>e</big><sub>f</sub><sup>g</sup><h6>h</h6>",
+     {"<font style=\"font-size: 12px\">a</font><font style=\"font-size: 12px\">b</font>",
+      "<font color=\"red\" style=\"font-size: 48px\">c</font>",
+      "<span style=\"font-size: 13px\"><span style=\"font-size: 13px\">d</span></span>",
+      "<span style=\"font-size: 18px\">e</span><span>f</span><span>g</span><h4>h</h4>"},
+     {"size=", "<small", "<sub", "<sup", "<h6"}},
 };
 
 void PrintTo(const CleaningCase& test, std::ostream* out) {
@@ -155,6 +209,11 @@ const StyleCase styleCases[] = {
      "td { padding: 3px 40px; margin: 0px 0px }\n"},
     {"widths in percent stay percent", "table { width: 99%; border: 100px solid red }",
      "table { width: 99%; border: 8px solid red }\n"},
+    {"font weights are clamped", "b { font-weight: 99999 } i { font-weight: 1 }",
+     "b { font-weight: 900 }\ni { font-weight: 100 }\n"},
+    {"alignments that shrink text are dropped",
+     "td { vertical-align: middle } span { vertical-align: sub } em { vertical-align: super }",
+     "td { vertical-align: middle }\n"},
     {"escapes and expressions are dropped",
      "p { color: \\72 ed; width: expression(alert(1)); font-size: calc(100px) }", ""},
     {"a comment cannot join a property's name", "p { col/**/or: red }", ""},
@@ -208,6 +267,69 @@ TEST(PageCleaning, CapsTableRowsAndSaysSo) {
     EXPECT_TRUE(page->contains(QStringLiteral("Показаны первые 200 строк; ещё 99800 не показано.")))
         << page->right(300).toStdString();
     EXPECT_EQ(occurrences(*page, QStringLiteral("<i>")), 1) << page->right(300).toStdString();
+}
+
+struct SpanningCase {
+    const char* name;
+    std::string cell;
+    int rows;
+    int columns;
+};
+
+void PrintTo(const SpanningCase& test, std::ostream* out) {
+    *out << test.name;
+}
+
+class SpanningTables : public ::testing::TestWithParam<SpanningCase> {};
+
+// Catches spans handed to the view as they came: it lays out every column and row they name, and
+// 200 rows of colspan=30000 took 540 MB and held the window 11.8 s.
+TEST_P(SpanningTables, LayOutAtTheSizeOfTheirCells) {
+    const SpanningCase& test = GetParam();
+    const std::unique_ptr<QTextDocument> document = laidOut(spanningTable(test.cell, test.rows));
+    const QTextTable* table = firstTable(*document);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->rows(), test.rows);
+    EXPECT_EQ(table->columns(), test.columns);
+    EXPECT_LE(document->size().width(), 801);
+    EXPECT_TRUE(document->toPlainText().contains(QString::number(test.rows)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, SpanningTables,
+    ::testing::Values(SpanningCase{"ThirtyThousandColumns", "td colspan=30000", 200, 1},
+                      SpanningCase{"ThreeThousandColumns", "td colspan=3000", 200, 1},
+                      SpanningCase{"ThirtyThousandRows", "td rowspan=30000", 200, 1},
+                      SpanningCase{"AHundredThousandColumns", "td colspan=100000", 1, 1}),
+    [](const auto& info) { return info.param.name; });
+
+/// The pixels the view draws text of `format` at: sub- and superscripts at two thirds of their
+/// font, as its layout does.
+int drawnPixels(const QTextCharFormat& format) {
+    const int pixels = QFontInfo(format.font()).pixelSize();
+    const bool shrunk = format.verticalAlignment() == QTextCharFormat::AlignSubScript ||
+                        format.verticalAlignment() == QTextCharFormat::AlignSuperScript;
+    return shrunk ? pixels * 2 / 3 : pixels;
+}
+
+// Catches a way of sizing text that draws it under the 12 pixels it can be read at: small font
+// sizes, nested <small>, sub- and superscripts, the smallest headings, tiny style.
+TEST(PageCleaning, EveryWayOfSizingTextKeepsItReadable) {
+    const std::unique_ptr<QTextDocument> document = laidOut(
+        "<body style=\"font-size: 12px\"><p>плоско<font size=1>a</font><font size=-7>b</font>"
+        "<small><small><small>c</small></small></small><sub>d<sub>e</sub></sub><sup>f</sup>"
+        "<span style=\"font-size: 2px\">g</span><span style=\"vertical-align: sub\">h</span>"
+        "<font size=1><small>i</small></font><h6>j</h6><h5>k</h5>"
+        "<table><tr><td style=\"font-size: xx-small\"><small>l</small></table>");
+    QString drawn;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            drawn += fragment.fragment().text();
+            EXPECT_GE(drawnPixels(fragment.fragment().charFormat()), 12)
+                << fragment.fragment().text().toStdString();
+        }
+    }
+    EXPECT_EQ(drawn, QStringLiteral("плоскоabcdefghijkl"));
 }
 
 // Catches a page the parser may work on without end.

@@ -33,7 +33,7 @@ protected:
     }
 
     Server server;
-    ScoreClient client{ExchangeLimits{1000ms, 2000ms, 200ms}};
+    ScoreClient client{ExchangeLimits{1000ms, 2000ms}};
     ReplayExchange replays{client};
     QSignalSpy fetched{&replays, &ReplayExchange::fetched};
     QSignalSpy failed{&replays, &ReplayExchange::fetchFailed};
@@ -140,7 +140,9 @@ INSTANTIATE_TEST_SUITE_P(
                           {Server::Send{"HTTP/1.1 200 OK\r\nContent-Type: " + recordType +
                                         "\r\nContent-Length: 100\r\n\r\n" + recordBytes},
                            Server::Hang{}},
-                          QStringLiteral("сервер не ответил за 2 с")}),
+                          QStringLiteral("запись игры не пришла целиком за 2 с")},
+        RecordFailureCase{
+            "NoAnswer", {Server::Hang{}}, QStringLiteral("сервер не ответил за 2 с")}),
     [](const auto& info) { return info.param.name; });
 
 // Catches a record asked for on another server, or at another path than the records', being
@@ -217,6 +219,21 @@ TEST_F(RecordExchange, HandInRefusedWithoutAWaitIsNotSentAgain) {
     QTest::qWait(1500);
     EXPECT_EQ(server.requests().size(), 3u);
     EXPECT_EQ(handInFailed.count(), 3);
+}
+
+// Catches a failing hand-in whose dripping body is read to the end of the exchange's time and
+// then said to have timed out: its status is what went wrong.
+TEST_F(RecordExchange, HandInRefusedWithADrippingBodyIsSaidByItsStatus) {
+    QSignalSpy handInFailed{&replays, &ReplayExchange::handInFailed};
+    server.queue({Server::Send{"HTTP/1.1 500 Internal Server Error\r\nTransfer-Encoding: "
+                               "chunked\r\n\r\n"},
+                  Server::Repeat{"5\r\nerror\r\n", 100ms}});
+
+    replays.handIn(address(), handedInRecord());
+
+    ASSERT_TRUE(handInFailed.wait(exchangeEndMs));
+    EXPECT_EQ(handInFailed.front().front().toString(),
+              QStringLiteral("HTTP/1.1 500 Internal Server Error"));
 }
 
 } // namespace

@@ -88,7 +88,7 @@ protected:
 
     LoopbackHttpServer server;
     QWidget window;
-    ScoreBoard board{window, ExchangeLimits{2000ms, 3000ms, 200ms}};
+    ScoreBoard board{window, ExchangeLimits{2000ms, 3000ms}};
     QSignalSpy pageShown{&board.scorePage(), &ScorePageView::pageShown};
     QSignalSpy sent{&board, &ScoreBoard::resultSent};
     QSignalSpy failed{&board, &ScoreBoard::sendFailed};
@@ -469,9 +469,19 @@ TEST_F(ScoreBoardTest, RecordArrivingAfterThePanelClosedIsNotPlayed) {
     EXPECT_EQ(state(), closed);
 }
 
-// Catches a record that did not come and goes unsaid, or takes the table's address with it so
-// that the next reload fetches the record again.
-TEST_F(ScoreBoardTest, RecordThatCannotBeReadIsSaidInTheTablesPlace) {
+/// The notice over the table once it says more than that the record is on its way; empty when
+/// none came in time.
+QString noticeAfterWaiting(const ScorePageView& page) {
+    const auto said = [&] {
+        return !page.notice().isHidden() && !page.notice().text().endsWith(QStringLiteral("…"));
+    };
+    return QTest::qWaitFor(said, 10'000) ? page.notice().text() : QString();
+}
+
+// Catches a record that did not come and goes unsaid, takes the table away with it (the player
+// loses the table over one record), or takes the table's address so that the next reload
+// fetches the record again.
+TEST_F(ScoreBoardTest, RecordThatCannotBeReadIsANoticeOverTheTable) {
     QSignalSpy chosen(&board, &ScoreBoard::replayChosen);
     board.openScorePage();
     ASSERT_TRUE(pageShown.wait(5000));
@@ -479,14 +489,48 @@ TEST_F(ScoreBoardTest, RecordThatCannotBeReadIsSaidInTheTablesPlace) {
 
     emit board.scorePage().anchorClicked(QUrl(QStringLiteral("/vintor3/replay/17")));
 
-    ASSERT_TRUE(pageShown.wait(5000));
-    const QString text = board.scorePage().toPlainText();
-    EXPECT_TRUE(text.contains(QStringLiteral("запись игры не загрузилась: HTTP 404 Not Found")))
-        << text.toStdString();
+    EXPECT_EQ(noticeAfterWaiting(board.scorePage()),
+              QStringLiteral("запись игры не загрузилась: HTTP 404 Not Found"));
+    EXPECT_EQ(board.scorePage().toPlainText().trimmed(), QStringLiteral("Таблица"));
     EXPECT_EQ(board.scorePage().address(),
               QUrl(QString::fromStdString(server.base() + "/vintor3/index.php")));
     EXPECT_EQ(chosen.count(), 0);
     EXPECT_EQ(state(), reading);
+
+    board.openScorePage();
+    EXPECT_TRUE(board.scorePage().notice().isHidden());
+}
+
+// Catches a slow record that shows nothing until it is given up, and one given up with the blame
+// on a server that did answer.
+TEST_F(ScoreBoardTest, SlowRecordIsSaidToBeOnItsWayAndWhatBecameOfIt) {
+    board.openScorePage();
+    ASSERT_TRUE(pageShown.wait(5000));
+    server.queue({LoopbackHttpServer::Send{"HTTP/1.1 200 OK\r\nContent-Type: "
+                                           "application/vnd.vintor.replay\r\nContent-Length: "
+                                           "100\r\n\r\nfirst bytes"},
+                  LoopbackHttpServer::Hang{}});
+
+    emit board.scorePage().anchorClicked(QUrl(QStringLiteral("/vintor3/replay/17")));
+
+    EXPECT_FALSE(board.scorePage().notice().isHidden());
+    EXPECT_EQ(board.scorePage().notice().text(), QStringLiteral("Запись игры загружается…"));
+    EXPECT_EQ(noticeAfterWaiting(board.scorePage()),
+              QStringLiteral("запись игры не загрузилась: запись игры не пришла целиком за 3 с"));
+    EXPECT_EQ(board.scorePage().toPlainText().trimmed(), QStringLiteral("Таблица"));
+}
+
+// Catches a record that arrived but cannot be played replacing the table with the notice that
+// the table is unavailable, and advice on the server's address that has nothing to do with it.
+TEST_F(ScoreBoardTest, UnplayedRecordIsANoticeOverTheTable) {
+    board.showUnplayedRecord(QStringLiteral("запись другой версии игры"));
+    EXPECT_EQ(state(), reading);
+    EXPECT_FALSE(board.scorePage().notice().isHidden());
+    EXPECT_EQ(board.scorePage().notice().text(),
+              QStringLiteral("запись игры не показана: запись другой версии игры"));
+    EXPECT_EQ(board.scorePage().toPlainText().trimmed(), QStringLiteral("Таблица"));
+    board.okButton().click();
+    EXPECT_TRUE(board.scorePage().notice().isHidden());
 }
 
 // Catches a table that writes to standard error whatever the player's logging rules say.

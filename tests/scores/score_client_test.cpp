@@ -29,7 +29,7 @@ using Repeat = LoopbackHttpServer::Repeat;
 const std::string target = "/vintor3/vintorik3.php?name=Ab%2F&score=125&level=4";
 
 /// Short limits, so that every reply that must time out does so quickly.
-constexpr ExchangeLimits testLimits{1000ms, 1500ms, 200ms};
+constexpr ExchangeLimits testLimits{1000ms, 1500ms};
 /// Far beyond every limit above: an exchange still going by then never ends.
 constexpr int exchangeEndMs = 10'000;
 
@@ -158,7 +158,7 @@ const ReplyCase replyCases[] = {
     {"100 then 404",
      {Send{"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"}},
      "HTTP/1.1 404 Not Found"},
-    {"200 whose body pauses longer than a failure body may",
+    {"200 whose body pauses between its pieces",
      {Send{okHead + "Content-Length: 4\r\n\r\n"}, Pause{400ms}, Send{"abcd"}, Hang{}},
      std::nullopt},
     {"200 with a body larger than a parser's usual limit",
@@ -186,7 +186,11 @@ const ReplyCase replyCases[] = {
      {Send{"HTTP/1.1 500 Internal Server Error\r\nTransfer-Encoding: chunked\r\n\r\n"
            "5\r\nerror\r\n"},
       Hang{}},
-     "Read Timeout"},
+     "HTTP/1.1 500 Internal Server Error"},
+    {"500 whose body drips past the time limit",
+     {Send{"HTTP/1.1 500 Internal Server Error\r\nTransfer-Encoding: chunked\r\n\r\n"},
+      Repeat{"5\r\nerror\r\n", 50ms}},
+     "HTTP/1.1 500 Internal Server Error"},
     {"500 whose body streams without end",
      {Send{"HTTP/1.1 500 Internal Server Error\r\nTransfer-Encoding: chunked\r\n\r\n"},
       Repeat{"400\r\n" + std::string(0x400, 'x') + "\r\n"}},
@@ -244,7 +248,10 @@ const ReplyCase replyCases[] = {
     {"server that accepts and never answers", {Hang{}}, "Read Timeout"},
     {"reply that is not HTTP",
      {Send{"SSH-2.0-OpenSSH_9.2\r\n\r\n"}},
-     "SSH-2.0-OpenSSH_9.2\nbad version"},
+     "SSH-2.0-OpenSSH_9.2\nсервер ответил не по HTTP"},
+    {"reply with no line end in its first 64 KiB",
+     {Send{std::string(70'000, 'x')}, Hang{}},
+     "сервер ответил не по HTTP"},
 };
 
 void PrintTo(const ReplyCase& test, std::ostream* out) {

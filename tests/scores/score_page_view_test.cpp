@@ -375,6 +375,31 @@ TEST_F(PageView, RedirectIsNotFollowedAndTheReloadAsksTheTableAgain) {
     EXPECT_FALSE(elsewhere.waitForRequests(1, strayRequestWait));
 }
 
+// Catches cookies of the table's page kept without bound or kept when malformed (every later
+// request would carry more Cookie than a server takes in its header), and a valid page refused
+// when its head, 21 KB of cookies, comes in more than one read.
+TEST_F(PageView, CookiesOfThePageStayWithinTheJarsBounds) {
+    std::string setCookies =
+        "Set-Cookie: big=" + std::string(10'000, 'x') + "\r\nSet-Cookie: bin=\xff\xfe\r\n";
+    std::string newest;
+    for (int i = 0; i < 300; ++i) {
+        const std::string pair = "c" + std::to_string(i) + "=" + std::string(20, 'v');
+        setCookies += "Set-Cookie: " + pair + "\r\n";
+        if (i >= 300 - BoundedCookieJar::mostCookies) {
+            newest += (newest.empty() ? "" : "; ") + pair;
+        }
+    }
+    server.queue(Server::page("<p>" + tableLineUtf8, "text/html; charset=utf-8", setCookies));
+    ASSERT_TRUE(open("/vintor3/index.php"));
+    EXPECT_EQ(view.toPlainText().trimmed(), tableLine);
+
+    ASSERT_TRUE(shown([&] { view.reload(); }));
+
+    ASSERT_EQ(server.requests().size(), 2u);
+    EXPECT_NE(server.requests()[1].find("\r\nCookie: " + newest + "\r\n"), std::string::npos)
+        << server.requests()[1].substr(0, 400);
+}
+
 // Catches a page asked for compressed, whose inflated size no byte limit bounds.
 TEST_F(PageView, AsksForThePageUncompressed) {
     server.queue(Server::page("<p>" + tableLineUtf8));
@@ -494,7 +519,8 @@ TEST(PageViewLoading, ShowsTheLoadingNoticeUntilThePageCanBeShown) {
     ASSERT_TRUE(shown.wait(pageWaitMs));
     const QString text = view.toPlainText();
     EXPECT_TRUE(text.contains(QStringLiteral("Таблица рекордов недоступна"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("сервер не ответил за 2 с"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("страница не пришла целиком за 2 с")))
+        << text.toStdString();
 }
 
 // Catches a failure notice that leaves the player without a way to point the game at a server.

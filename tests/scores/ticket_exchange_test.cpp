@@ -44,7 +44,7 @@ protected:
     }
 
     Server server;
-    ScoreClient client{ExchangeLimits{1000ms, 2000ms, 200ms}};
+    ScoreClient client{ExchangeLimits{1000ms, 2000ms}};
     TicketExchange tickets{client};
     QSignalSpy issued{&tickets, &TicketExchange::issued};
     QSignalSpy notIssued{&tickets, &TicketExchange::notIssued};

@@ -33,6 +33,16 @@ inline std::string longTable(int count) {
     return page + "</table>";
 }
 
+/// A table of `count` numbered rows of one cell whose tag says `cell` ("td colspan=30000"): 200
+/// rows take 5 KB.
+inline std::string spanningTable(const std::string& cell, int count) {
+    std::string page = "<table>";
+    for (int row = 1; row <= count; ++row) {
+        page += "<tr><" + cell + ">" + std::to_string(row);
+    }
+    return page + "</table>";
+}
+
 /// A page as a hostile or broken score server serves it, and a text the page view shows once it
 /// has dealt with it.
 struct HostilePage {
@@ -68,10 +78,18 @@ inline std::vector<HostilePage> hostilePages() {
         {"TenThousandNestedLists",
          LoopbackHttpServer::page(nestedPage("<ul><li>", "на дне", "</li></ul>", 10'000)),
          "на дне"},
+        {"RowsSpanningThirtyThousandColumns",
+         LoopbackHttpServer::page(spanningTable("td colspan=30000", 200)), "200"},
+        {"RowsSpanningThreeThousandColumns",
+         LoopbackHttpServer::page(spanningTable("td colspan=3000", 200)), "200"},
+        {"RowsSpanningThirtyThousandRows",
+         LoopbackHttpServer::page(spanningTable("td rowspan=30000", 200)), "200"},
+        {"CellSpanningAHundredThousandColumns",
+         LoopbackHttpServer::page(spanningTable("td colspan=100000", 1)), "1"},
         {"DrippingPage",
          {Send{okHead + "Content-Length: 100000\r\n\r\n"},
           Trickle{std::string(100'000, 'x'), std::chrono::milliseconds(100)}},
-         "сервер не ответил за"},
+         "страница не пришла целиком за"},
     };
 }
 
