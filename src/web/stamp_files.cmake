@@ -25,6 +25,9 @@ endforeach()
 
 file(READ ${PAGE} page)
 string(REPLACE "@VINTOR_FILES@" "{${map}\n}" page "${page}")
-string(REGEX MATCH "\"vintor_page.js\": \"([^\"]+)\"" matched "${map}")
-string(REPLACE "@vintor_page.js@" "${CMAKE_MATCH_1}" page "${page}")
+# The scripts the page names itself.
+foreach(script vintor_page.js vintor.js)
+    string(REGEX MATCH "\"${script}\": \"([^\"]+)\"" matched "${map}")
+    string(REPLACE "@${script}@" "${CMAKE_MATCH_1}" page "${page}")
+endforeach()
 file(WRITE ${OUT_DIR}/index.html "${page}")

@@ -223,6 +223,18 @@
     }
 
     let animating = false;
+    /// The background picture is in, and whether the frame that shows it has been drawn.
+    let backgroundIn = false;
+    let titleShown = false;
+
+    /// The title screen is on the canvas: it is marked for those who time the page, and the
+    /// recordings follow, the title music last, so that they never hold the title screen up.
+    function titleScreenShown() {
+        titleShown = true;
+        performance.mark("vintor-title-screen");
+        document.body.dataset.state = "title";
+        soundBoard.fetchAll();
+    }
 
     function animate(now) {
         if (document.hidden) {
@@ -232,6 +244,9 @@
         const frame = Module._vintor_frame(now);
         if (frame) {
             presentFrame(frame);
+            if (backgroundIn && !titleShown) {
+                titleScreenShown();
+            }
         }
         requestAnimationFrame(animate);
     }
@@ -243,35 +258,50 @@
         }
     }
 
-    /// The pictures of the image list, decoded by the browser as stored, colours untouched.
-    async function loadPictures() {
-        const count = Module._vintor_picture_count();
-        const loads = [];
-        for (let index = 0; index < count; ++index) {
-            const name = Module.UTF8ToString(Module._vintor_picture_name(index)).toLowerCase();
-            const translated = english && files[`pictures/en/${name}.png`];
-            loads.push(loadPicture(index, translated || files[`pictures/${name}.png`]));
-        }
-        await Promise.all(loads);
-    }
+    /// The pictures by their stored names ("fon"), decoded by the browser as stored, colours
+    /// untouched, into 0xAARRGGBB pixels. They load at once, beside the module.
+    const decodedPictures = new Map(Object.keys(files)
+        .filter(name => name.startsWith("pictures/") && !name.startsWith("pictures/en/"))
+        .map(name => {
+            const stored = name.slice("pictures/".length, -".png".length);
+            const translated = english && files[`pictures/en/${stored}.png`];
+            return [stored, decodePicture(translated || files[name])];
+        }));
 
-    async function loadPicture(index, url) {
+    async function decodePicture(url) {
         const reply = await fetch(url);
         const bitmap = await createImageBitmap(await reply.blob(),
             {colorSpaceConversion: "none", premultiplyAlpha: "none"});
         const scratch = new OffscreenCanvas(bitmap.width, bitmap.height);
         const drawing = scratch.getContext("2d");
         drawing.drawImage(bitmap, 0, 0);
-        const rgba = new Uint32Array(
+        const pixels = new Uint32Array(
             drawing.getImageData(0, 0, bitmap.width, bitmap.height).data.buffer);
-        const address = Module._malloc(rgba.length * 4);
-        const pixels = new Uint32Array(Module.HEAPU32.buffer, address, rgba.length);
-        for (let i = 0; i < rgba.length; ++i) {
-            const pixel = rgba[i];
+        for (let i = 0; i < pixels.length; ++i) {
+            const pixel = pixels[i];
             pixels[i] = (pixel & 0xff00ff00) | ((pixel >>> 16) & 0xff) | ((pixel & 0xff) << 16);
         }
-        Module._vintor_set_picture(index, bitmap.width, bitmap.height, address);
-        Module._free(address);
+        return {width: bitmap.width, height: bitmap.height, pixels};
+    }
+
+    /// Hands each picture to the game as it comes, by its place in the image list.
+    function handInPictures() {
+        const count = Module._vintor_picture_count();
+        const handed = [];
+        for (let index = 0; index < count; ++index) {
+            const name = Module.UTF8ToString(Module._vintor_picture_name(index)).toLowerCase();
+            handed.push(decodedPictures.get(name).then(picture => {
+                const address = Module._malloc(picture.pixels.length * 4);
+                Module.HEAPU32.set(picture.pixels, address / 4);
+                Module._vintor_set_picture(index, picture.width, picture.height, address);
+                Module._free(address);
+                if (index === 0) {
+                    // The title screen shows with the next frame.
+                    backgroundIn = true;
+                }
+            }));
+        }
+        return Promise.all(handed);
     }
 
     function start() {
@@ -279,10 +309,7 @@
         Module._vintor_start(seed[0], seed[1], performance.now());
         placeField();
         resumeAnimation();
-        loadPictures().then(() => {
-            document.body.dataset.state = "title";
-            return soundBoard.fetchAll();
-        });
+        handInPictures();
     }
 
     // ---- The pointer: a mouse button or a touch presses the field; the mouse's moves are the
@@ -314,8 +341,4 @@
             resumeAnimation();
         }
     });
-
-    const loader = document.createElement("script");
-    loader.src = files["vintor.js"];
-    document.head.appendChild(loader);
 })();
