@@ -89,12 +89,13 @@ void SpritePainter::drawFrame(int imageIndex, int frameIndex, int x, int y) {
     const int bottom = std::min(picture.frameHeight, playfieldHeight - y);
     const ColourKey key = colourKeys[index];
     for (int row = top; row < bottom; ++row) {
-        const std::uint32_t* from =
-            &source.pixels[static_cast<std::size_t>(sourceTop + row) * source.width + sourceLeft];
-        std::uint32_t* to = &frame[static_cast<std::size_t>(y + row) * playfieldWidth + x];
+        const std::size_t from =
+            static_cast<std::size_t>(sourceTop + row) * source.width + sourceLeft;
+        const std::size_t to = static_cast<std::size_t>(y + row) * playfieldWidth;
         for (int column = left; column < right; ++column) {
-            if (!key.keyed || from[column] != key.colour) {
-                to[column] = from[column];
+            const std::uint32_t pixel = source.pixels[from + column];
+            if (!key.keyed || pixel != key.colour) {
+                frame[to + static_cast<std::size_t>(x + column)] = pixel;
             }
         }
     }

@@ -98,8 +98,8 @@
 
         /// The recordings come after the title screen, the long title music last.
         async fetchAll() {
-            const bySize = [...sounds].sort((a, b) => a.looped - b.looped);
-            for (const sound of bySize) {
+            const titleMusicLast = [...sounds].sort((a, b) => a.looped - b.looped);
+            for (const sound of titleMusicLast) {
                 const reply = await fetch(files[`recordings/${sound.file}`]);
                 sound.bytes = await reply.arrayBuffer();
                 this.decode(sound);
@@ -209,15 +209,19 @@
         onRuntimeInitialized: start,
     };
 
+    /// The game's 0xAARRGGBB and the canvas's bytes, red first (0xAABBGGRR on every
+    /// little-endian machine, which is every machine browsers run on), one into the other.
+    function swapRedAndBlue(pixel) {
+        return (pixel & 0xff00ff00) | ((pixel >>> 16) & 0xff) | ((pixel & 0xff) << 16);
+    }
+
     /// The seam where a frame reaches the screen: the game's 800 x 600 pixels, 0xAARRGGBB each,
     /// drawn into the canvas.
     function presentFrame(address) {
         const pixels = new Uint32Array(Module.HEAPU32.buffer, address, fieldWidth * fieldHeight);
         const shown = new Uint32Array(frameImage.data.buffer);
-        // The canvas keeps red first in memory: on a little-endian machine 0xAABBGGRR.
         for (let i = 0; i < pixels.length; ++i) {
-            const pixel = pixels[i];
-            shown[i] = (pixel & 0xff00ff00) | ((pixel >>> 16) & 0xff) | ((pixel & 0xff) << 16);
+            shown[i] = swapRedAndBlue(pixels[i]);
         }
         context.putImageData(frameImage, 0, 0);
     }
@@ -278,8 +282,7 @@
         const pixels = new Uint32Array(
             drawing.getImageData(0, 0, bitmap.width, bitmap.height).data.buffer);
         for (let i = 0; i < pixels.length; ++i) {
-            const pixel = pixels[i];
-            pixels[i] = (pixel & 0xff00ff00) | ((pixel >>> 16) & 0xff) | ((pixel & 0xff) << 16);
+            pixels[i] = swapRedAndBlue(pixels[i]);
         }
         return {width: bitmap.width, height: bitmap.height, pixels};
     }
@@ -287,21 +290,20 @@
     /// Hands each picture to the game as it comes, by its place in the image list.
     function handInPictures() {
         const count = Module._vintor_picture_count();
-        const handed = [];
         for (let index = 0; index < count; ++index) {
             const name = Module.UTF8ToString(Module._vintor_picture_name(index)).toLowerCase();
-            handed.push(decodedPictures.get(name).then(picture => {
+            decodedPictures.get(name).then(picture => {
                 const address = Module._malloc(picture.pixels.length * 4);
                 Module.HEAPU32.set(picture.pixels, address / 4);
                 Module._vintor_set_picture(index, picture.width, picture.height, address);
                 Module._free(address);
                 if (index === 0) {
-                    // The title screen shows with the next frame.
+                    // The list's first picture is the background: the title screen shows with
+                    // the next frame.
                     backgroundIn = true;
                 }
-            }));
+            });
         }
-        return Promise.all(handed);
     }
 
     function start() {
