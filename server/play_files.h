@@ -1,5 +1,6 @@
 #pragma once
 
+#include "protocol/score_protocol.h"
 #include "reply.h"
 
 #include <cstddef>
@@ -10,10 +11,6 @@
 #include <string_view>
 
 namespace vintor::server {
-
-/// Where the game that plays in a browser is served: the page at the folder itself, its files
-/// below it.
-inline constexpr std::string_view playPath = "/vintor3/play/";
 
 /// The folder of the browser game's files when --play-files does not name one.
 inline constexpr std::string_view defaultPlayFolder = "/usr/share/vintor-web";
@@ -31,8 +28,8 @@ public:
     /// Throws std::runtime_error when the folder holds more than a browser game would.
     explicit PlayFiles(const std::filesystem::path& folder);
 
-    /// The answer for `name`, the request's path below playPath ("" for the page), to a
-    /// request whose If-None-Match field is `ifNoneMatch`.
+    /// The answer for `name`, the request's path below score_protocol::playPath ("" for the page),
+    /// to a request whose If-None-Match field is `ifNoneMatch`.
     Reply answer(std::string_view name, std::string_view ifNoneMatch) const;
 
     std::size_t count() const { return files.size(); }

@@ -190,8 +190,8 @@ std::string renderScorePage(const std::vector<StoredResult>& results, PageQuery 
     html += "<body bgcolor=\"#f7a23b\">\n<h1>";
     html += linkOf(texts, shown.period).heading;
     html += "</h1>\n";
-    // The browser game's folder, beside this page.
-    html += "<p class=\"play\"><a href=\"play/\">" + std::string(texts.play) + "</a></p>\n";
+    html += "<p class=\"play\"><a href=\"" + std::string(score_protocol::playPath) + "\">" +
+            std::string(texts.play) + "</a></p>\n";
     appendPeriodSwitch(html, shown, texts);
     const bool ownBelow =
         own != nullptr && std::ranges::none_of(results, [own](const StoredResult& result) {

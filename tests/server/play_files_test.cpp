@@ -126,7 +126,7 @@ TEST_F(PlayFilesTest, SendsTheFolderWithoutItsSlashToTheFolder) {
 
 // Catches the table page without its way to the game.
 TEST_F(PlayFilesTest, TheTablePageLinksToTheGame) {
-    EXPECT_NE(get("/vintor3/index.php").body.find("<a href=\"play/\">Играть</a>"),
+    EXPECT_NE(get("/vintor3/index.php").body.find("<a href=\"/vintor3/play/\">Играть</a>"),
               std::string::npos);
 }
 
