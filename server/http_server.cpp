@@ -261,12 +261,14 @@ private:
         const beast::string_view languages = request[http::field::accept_language];
         const beast::string_view ticket = request[beast::string_view(
             score_protocol::ticketField.data(), score_protocol::ticketField.size())];
+        const beast::string_view ifNoneMatch = request[http::field::if_none_match];
         Request asked{method,
                       target,
                       {cookies.data(), cookies.size()},
                       {contentType.data(), contentType.size()},
                       {languages.data(), languages.size()},
                       {ticket.data(), ticket.size()},
+                      {ifNoneMatch.data(), ifNoneMatch.size()},
                       std::move(request.body()),
                       std::move(bodyLease),
                       address,
@@ -314,15 +316,19 @@ private:
         response.emplace(static_cast<http::status>(answer.status), version);
         response->reason(answer.reason);
         response->set(http::field::server, "vintor-scores");
-        response->set(http::field::content_type, answer.contentType);
-        // No cache may ever replay a submission or keep an old table.
-        response->set(http::field::cache_control, "no-store");
+        if (!answer.contentType.empty()) {
+            response->set(http::field::content_type, answer.contentType);
+        }
+        response->set(http::field::cache_control, answer.cacheControl);
         for (const auto& [name, value] : answer.fields) {
             response->insert(name, value);
         }
         response->keep_alive(keepAlive);
-        // A HEAD gets the length a GET would get, and no body.
-        response->content_length(content.size());
+        // A HEAD gets the length a GET would get, and no body; a 304 has neither, its length
+        // being the one the browser holds.
+        if (answer.status != notModified) {
+            response->content_length(content.size());
+        }
         // Beast only reads the body through this pointer.
         response->body().data = head ? nullptr : const_cast<char*>(content.data());
         response->body().size = head ? 0 : content.size();

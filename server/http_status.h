@@ -11,6 +11,10 @@ constexpr unsigned code(boost::beast::http::status status) {
 
 using boost::beast::http::status;
 inline constexpr unsigned ok = code(status::ok);
+/// A browser game's file that the browser already holds.
+/// The browser game's folder asked for without its closing slash.
+inline constexpr unsigned movedPermanently = code(status::moved_permanently);
+inline constexpr unsigned notModified = code(status::not_modified);
 inline constexpr unsigned badRequest = code(status::bad_request);
 /// A result cookie whose token is not the result's.
 inline constexpr unsigned forbidden = code(status::forbidden);

@@ -26,6 +26,7 @@ int serve(const vintor::server::ServerOptions& options) {
     ClientLoops loops(serverThreads);
     ScoreStore store(database, {.ticketKeyFile = options.ticketKeyFile});
     ScoreService service(store, ceiling, options.rateLimit, {.threads = options.verifierThreads});
+    service.servePlayFiles(PlayFiles(options.playFolder));
     const boost::asio::ip::tcp::endpoint endpoint(boost::asio::ip::make_address(options.listenHost),
                                                   options.listenPort);
     ConnectionLimits limits;

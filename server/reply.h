@@ -21,6 +21,9 @@ struct Reply {
     std::vector<std::pair<std::string, std::string>> fields;
     /// A body kept ready for many replies (a page), sent in place of `body` without a copy.
     std::shared_ptr<const std::string> keptBody{};
+    /// How caches may keep it: by default never, so that none replays a submission or keeps an
+    /// old table.
+    std::string cacheControl = "no-store";
 };
 
 /// Every request is answered within this of its arrival: 3 s at most, with room left for the

@@ -28,6 +28,8 @@ struct PageTexts {
     /// The table's header cells: name, score, level, date.
     std::array<std::string_view, 4> columns;
     std::string_view madeAt;
+    /// The link to the game that plays in the browser.
+    std::string_view play;
 };
 
 constexpr PageTexts russianTexts{
@@ -43,6 +45,7 @@ constexpr PageTexts russianTexts{
     "Здесь пока нет ни одного результата. Сыграйте первым!",
     {"Имя", "Очки", "Уровень", "Дата (UTC)"},
     "Таблица на ",
+    "Играть",
 };
 
 constexpr PageTexts englishTexts{
@@ -58,6 +61,7 @@ constexpr PageTexts englishTexts{
     "No results here yet. Be the first to play!",
     {"Name", "Score", "Level", "Date (UTC)"},
     "Table as of ",
+    "Play",
 };
 
 const PageTexts& textsIn(PageLanguage language) {
@@ -90,6 +94,7 @@ constexpr std::string_view pageHead = R"(<!DOCTYPE HTML PUBLIC "-//W3C//DTD HTML
 body { background-color: #f7a23b; color: #2b1600; font-family: Tahoma, Verdana, sans-serif; font-size: 13px; margin: 0; }
 h1 { font-size: 20px; color: #ffffff; margin: 0; }
 p.periods { margin: 4px 0 6px 0; }
+p.play { font-size: 15px; font-weight: bold; margin: 4px 0; }
 a { color: #10521a; font-weight: bold; }
 span.current, a.current { color: #ffffff; font-weight: bold; background-color: #2f8f2f; }
 table.scores { border-collapse: collapse; background-color: #fff3df; }
@@ -185,6 +190,8 @@ std::string renderScorePage(const std::vector<StoredResult>& results, PageQuery 
     html += "<body bgcolor=\"#f7a23b\">\n<h1>";
     html += linkOf(texts, shown.period).heading;
     html += "</h1>\n";
+    html += "<p class=\"play\"><a href=\"" + std::string(score_protocol::playPath) + "\">" +
+            std::string(texts.play) + "</a></p>\n";
     appendPeriodSwitch(html, shown, texts);
     const bool ownBelow =
         own != nullptr && std::ranges::none_of(results, [own](const StoredResult& result) {

@@ -95,6 +95,17 @@ void ScoreService::answer(Request request, Send send) {
         send(methodRefused("only GET and HEAD are served here", allowedMethods));
         return;
     }
+    if (path.starts_with(score_protocol::playPath)) {
+        send(play.answer(path.substr(score_protocol::playPath.size()), request.ifNoneMatch));
+        return;
+    }
+    if (path == score_protocol::playPath.substr(0, score_protocol::playPath.size() - 1)) {
+        // The page loads its files by names relative to the folder.
+        Reply reply = textReply(movedPermanently, "Moved Permanently");
+        reply.fields.emplace_back("Location", std::string(score_protocol::playPath));
+        send(std::move(reply));
+        return;
+    }
     if (path == healthPath) {
         answerHealth(std::move(send));
         return;

@@ -3,6 +3,7 @@
 #include "body_budget.h"
 #include "game_tickets.h"
 #include "page_cache.h"
+#include "play_files.h"
 #include "rate_limiter.h"
 #include "replay_records.h"
 #include "reply.h"
@@ -31,6 +32,8 @@ struct Request {
     /// The game ticket a result is sent with (the Vintor-Ticket header field); empty when there
     /// is none.
     std::string_view ticket;
+    /// The If-None-Match header field; empty when there is none.
+    std::string_view ifNoneMatch;
     /// Empty but for the upload of a record.
     std::string body;
     /// The body's share of the body budget, which whoever keeps the body keeps with it.
@@ -69,6 +72,9 @@ public:
     /// front leaves out the body.
     void answer(Request request, Send send);
 
+    /// Serves the browser game's `files` at playPath from now on; before the server starts.
+    void servePlayFiles(PlayFiles files) { play = std::move(files); }
+
 private:
     void answerTicket(const Request& request, const Send& send);
     void answerHealth(Send send);
@@ -77,6 +83,7 @@ private:
     /// Answers, every tick, the requests whose deadline has passed.
     void watchDeadlines(const std::stop_token& stop);
 
+    PlayFiles play;
     ScoreStore& store;
     const ScoreCeiling& ceiling;
     const GameTickets tickets;

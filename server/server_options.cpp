@@ -49,7 +49,7 @@ bool readListen(std::string_view text, ServerOptions& options) {
 const char* const serverUsage =
     R"(Usage: vintor-scores [--listen ADDRESS:PORT] [--db PATH|postgresql://...] [--ticket-key FILE]
                      [--rate-limit N] [--verifiers N] [--trusted-proxy ADDRESS]...
-                     [--access-log on|off] [--log AREA,-AREA,...]
+                     [--play-files FOLDER] [--access-log on|off] [--log AREA,-AREA,...]
 
 The score server of Vintor 3.0: stores the results the game sends and serves the high-score page.
 
@@ -69,6 +69,9 @@ The score server of Vintor 3.0: stores the results the game sends and serves the
   --trusted-proxy ADDRESS  a proxy (repeat for more) whose PROXY protocol header (version 2),
                          or else X-Forwarded-For, names the client that the connection cap and
                          the rate limit count; from any other peer neither is believed
+  --play-files FOLDER    the game that plays in a browser, served at /vintor3/play/: the
+                         files the web build lays out (default /usr/share/vintor-web; a
+                         missing folder serves nothing)
   --access-log on|off    the line per request, as --log access or --log -access
   --log AREA,-AREA,...   lines written to standard error, by area: access (one per request),
                          storage (the database's troubles), records (the verifiers' and record
@@ -90,7 +93,7 @@ std::optional<ServerOptions> parseServerOptions(const std::vector<std::string_vi
         }
         if (option != "--listen" && option != "--db" && option != "--ticket-key" &&
             option != "--rate-limit" && option != "--verifiers" && option != "--log" &&
-            option != "--trusted-proxy" && option != "--access-log") {
+            option != "--trusted-proxy" && option != "--access-log" && option != "--play-files") {
             error = "unknown option " + std::string(option);
             return std::nullopt;
         }
@@ -116,6 +119,9 @@ std::optional<ServerOptions> parseServerOptions(const std::vector<std::string_vi
             boost::system::error_code problem;
             options.trustedProxies.push_back(boost::asio::ip::make_address(value, problem));
             valid = !problem;
+        } else if (option == "--play-files") {
+            options.playFolder = value;
+            valid = !value.empty();
         } else if (option == "--access-log") {
             valid = value == "on" || value == "off";
             options.logAreas += options.logAreas.empty() ? "" : ",";

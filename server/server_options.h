@@ -1,5 +1,6 @@
 #pragma once
 
+#include "play_files.h"
 #include "protocol/score_protocol.h"
 #include "server_log.h"
 
@@ -29,6 +30,8 @@ struct ServerOptions {
     int verifierThreads = machineVerifierThreads();
     /// The proxies whose word on their clients' addresses is taken (--trusted-proxy).
     std::vector<boost::asio::ip::address> trustedProxies;
+    /// The browser game's files (--play-files).
+    std::string playFolder{defaultPlayFolder};
     /// The lists of --log, in their order, joined by commas.
     std::string logAreas;
     bool help = false;

@@ -56,7 +56,8 @@ constexpr bool everyCodeWorded() {
     for (std::size_t code = 0; code < refusalCount; ++code) {
         const RefusalWords& row = refusalWords[code];
         if (static_cast<std::size_t>(row.refusal) != code || row.name.empty() ||
-            std::ranges::any_of(row.texts, &std::string_view::empty)) {
+            std::any_of(row.texts.begin(), row.texts.end(),
+                        [](std::string_view text) { return text.empty(); })) {
             return false;
         }
     }
@@ -75,7 +76,8 @@ std::string_view refusalName(RecordRefusal refusal) {
 }
 
 std::optional<RecordRefusal> refusalNamed(std::string_view name) {
-    const auto found = std::ranges::find(refusalWords, name, &RefusalWords::name);
+    const auto found = std::find_if(refusalWords.begin(), refusalWords.end(),
+                                    [name](const RefusalWords& row) { return row.name == name; });
     return found == refusalWords.end() ? std::nullopt : std::optional(found->refusal);
 }
 

@@ -11,19 +11,19 @@ ReplayControls::ReplayControls(std::span<const std::uint8_t> record, Platform& a
 }
 
 void ReplayControls::setSpeed(int speed) {
-    const auto above = std::ranges::upper_bound(speeds, speed);
+    const auto above = std::upper_bound(speeds.begin(), speeds.end(), speed);
     speedFactor = above == speeds.begin() ? speeds.front() : *std::prev(above);
 }
 
 void ReplayControls::faster() {
-    const auto above = std::ranges::upper_bound(speeds, speedFactor);
+    const auto above = std::upper_bound(speeds.begin(), speeds.end(), speedFactor);
     if (above != speeds.end()) {
         speedFactor = *above;
     }
 }
 
 void ReplayControls::slower() {
-    const auto below = std::ranges::lower_bound(speeds, speedFactor);
+    const auto below = std::lower_bound(speeds.begin(), speeds.end(), speedFactor);
     if (below != speeds.begin()) {
         speedFactor = *std::prev(below);
     }

@@ -35,8 +35,9 @@ SpawnCountdowns::Firing SpawnCountdowns::fireNext(std::int64_t nowMs, std::int64
 
 SpawnTimer SpawnCountdowns::next() const {
     // min_element keeps the first of equals, which is what the tie order asks for.
-    return *std::ranges::min_element(tieOrder, {},
-                                     [this](SpawnTimer timer) { return of(timer).dueMs; });
+    return *std::min_element(tieOrder.begin(), tieOrder.end(), [this](SpawnTimer a, SpawnTimer b) {
+        return of(a).dueMs < of(b).dueMs;
+    });
 }
 
 } // namespace vintor

@@ -114,18 +114,19 @@ void SpriteEngine::drawAll(SpriteCanvas& canvas) const {
 }
 
 bool SpriteEngine::allStill() const {
-    return deadCount == 0 &&
-           std::ranges::all_of(spriteList, [](const auto& sprite) { return sprite->still(); });
+    return deadCount == 0 && std::all_of(spriteList.begin(), spriteList.end(),
+                                         [](const auto& sprite) { return sprite->still(); });
 }
 
 void SpriteEngine::insertInDrawOrder(Sprite& sprite) {
-    const auto place = std::ranges::find_if(
-        drawList, [&sprite](const Sprite* placed) { return placed->depth() >= sprite.depth(); });
+    const auto place =
+        std::find_if(drawList.begin(), drawList.end(),
+                     [&sprite](const Sprite* placed) { return placed->depth() >= sprite.depth(); });
     drawList.insert(place, &sprite);
 }
 
 void SpriteEngine::removeFromDrawOrder(const Sprite& sprite) {
-    drawList.erase(std::ranges::find(drawList, &sprite));
+    drawList.erase(std::find(drawList.begin(), drawList.end(), &sprite));
 }
 
 } // namespace vintor

@@ -26,6 +26,8 @@ inline constexpr std::string_view replayPath = "/vintor3/replay";
 /// POST, with no body, issues a game ticket: a text/plain token that names the seed the next game
 /// starts from and proves that this server chose it, when.
 inline constexpr std::string_view ticketPath = "/vintor3/ticket";
+/// The folder of the game that plays in a browser: the page at the folder itself, its files below.
+inline constexpr std::string_view playPath = "/vintor3/play/";
 /// The media type of a game's record, on its way up and down.
 inline constexpr std::string_view replayContentType = "application/vnd.vintor.replay";
 /// Whether a Content-Type value names a game's record.

@@ -4,6 +4,7 @@
 #include "game_settings.h"
 #include "language/game_language.h"
 #include "page_cleaner.h"
+#include "protocol/score_protocol.h"
 #include "replay_exchange.h"
 #include "score_client.h"
 #include "score_server_address.h"
@@ -260,6 +261,10 @@ void ScorePageView::follow(const QUrl& link) {
     }
     if (isRecordOn(target, home)) {
         emit replayLinkClicked(target);
+        return;
+    }
+    // The table links to the game that plays in a browser, which this view cannot run.
+    if (target.path().startsWith(QLatin1StringView(score_protocol::playPath))) {
         return;
     }
     // Another server's page would become the table, and every reload would go there.

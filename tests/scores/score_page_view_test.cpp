@@ -197,7 +197,8 @@ INSTANTIATE_TEST_SUITE_P(
                       IgnoredLinkCase{"Ftp", "ftp://127.0.0.1/scores"},
                       IgnoredLinkCase{"DataUrl", "data:text/html,<p>x"},
                       IgnoredLinkCase{"OtherServer", "http://scores.example/vintor3/"},
-                      IgnoredLinkCase{"OtherPort", "http://127.0.0.1:9/vintor3/"}),
+                      IgnoredLinkCase{"OtherPort", "http://127.0.0.1:9/vintor3/"},
+                      IgnoredLinkCase{"BrowserGame", "play/"}),
     [](const auto& info) { return info.param.name; });
 
 // Catches a link to an anchor of the same page being fetched again instead of scrolled to.

@@ -136,9 +136,10 @@ long long storedCount(const std::string& database) {
 }
 
 RunningServer::RunningServer(const std::string& database, int rateLimit, ConnectionLimits limits,
-                             VerifierLimits verifiers, StoreSetup setup)
+                             VerifierLimits verifiers, StoreSetup setup, PlayFiles play)
     : store(database, std::move(setup)), service(store, sharedCeiling(), rateLimit, verifiers),
       server(loops, service, {boost::asio::ip::make_address("127.0.0.1"), 0}, limits) {
+    service.servePlayFiles(std::move(play));
     server.start();
 }
 

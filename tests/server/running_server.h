@@ -62,7 +62,7 @@ long long storedCount(const std::string& database);
 class RunningServer {
 public:
     RunningServer(const std::string& database, int rateLimit, ConnectionLimits limits = {},
-                  VerifierLimits verifiers = {}, StoreSetup setup = {});
+                  VerifierLimits verifiers = {}, StoreSetup setup = {}, PlayFiles play = {});
 
     unsigned short port() const { return server.endpoint().port(); }
     ScoreStore& scores() { return store; }

@@ -22,6 +22,7 @@ TEST(ServerOptions, DefaultsToTheGamesAddressAndThirtyAMinute) {
     EXPECT_EQ(options.listenPort, 8077);
     EXPECT_EQ(options.database, "");
     EXPECT_EQ(options.rateLimit, 30);
+    EXPECT_EQ(options.playFolder, "/usr/share/vintor-web");
 }
 
 // Catches options read into the wrong place, or an IPv6 address cut at its first colon.
@@ -29,12 +30,13 @@ TEST(ServerOptions, ReadsEveryOption) {
     const ServerOptions options =
         parsed({"--listen", "[::1]:0", "--db", "postgresql://vintor@db/vintor", "--rate-limit", "0",
                 "--trusted-proxy", "10.0.0.1", "--trusted-proxy", "::1", "--ticket-key",
-                "/srv/vintor/tickets.key"});
+                "/srv/vintor/tickets.key", "--play-files", "/srv/vintor/play"});
     EXPECT_EQ(options.listenHost, "::1");
     EXPECT_EQ(options.listenPort, 0);
     EXPECT_EQ(options.database, "postgresql://vintor@db/vintor");
     EXPECT_EQ(options.rateLimit, 0);
     EXPECT_EQ(options.ticketKeyFile, "/srv/vintor/tickets.key");
+    EXPECT_EQ(options.playFolder, "/srv/vintor/play");
     const std::vector<boost::asio::ip::address> proxies{boost::asio::ip::make_address("10.0.0.1"),
                                                         boost::asio::ip::make_address("::1")};
     EXPECT_EQ(options.trustedProxies, proxies);
@@ -57,6 +59,7 @@ TEST(ServerOptions, RefusesBadArguments) {
         {"--log"},
         {"--trusted-proxy", "proxy.example"},
         {"--access-log", "no"},
+        {"--play-files", ""},
     };
     for (const auto& arguments : bad) {
         std::string error;
