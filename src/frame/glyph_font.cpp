@@ -129,6 +129,27 @@ int wholePixels(int units) {
     return (units + advanceUnitsPerPixel / 2) / advanceUnitsPerPixel;
 }
 
+/// Advance units in one of the glyph images' fractions of a pixel.
+constexpr int unitsPerSubpixel = advanceUnitsPerPixel / subpixelPositions;
+
+/// Where a glyph with the pen at `units` is drawn: the whole pixel left of the pen and the
+/// image for the fraction past it. A fraction takes the image at or below it, counted from a
+/// 64th further on, as the desktop's rasteriser picks them.
+struct PenSpot {
+    int pixel;
+    int image;
+};
+
+PenSpot penSpot(int units) {
+    const int pixel = units / advanceUnitsPerPixel;
+    const int fraction = units % advanceUnitsPerPixel;
+    if (fraction == 0) {
+        return {pixel, 0};
+    }
+    const int image = (fraction + 1) / unitsPerSubpixel;
+    return image == subpixelPositions ? PenSpot{pixel + 1, 0} : PenSpot{pixel, image};
+}
+
 } // namespace
 
 template <typename Place> int GlyphFont::layOut(std::u32string_view text, Place&& place) const {
@@ -139,7 +160,8 @@ template <typename Place> int GlyphFont::layOut(std::u32string_view text, Place&
         if (before != nullptr) {
             pen += kerning(before->code, glyph.code);
         }
-        place(glyph, wholePixels(pen));
+        const PenSpot spot = penSpot(pen);
+        place(glyph.images[static_cast<std::size_t>(spot.image)], spot.pixel);
         pen += glyph.advance;
         before = &glyph;
     }
@@ -147,12 +169,12 @@ template <typename Place> int GlyphFont::layOut(std::u32string_view text, Place&
 }
 
 int GlyphFont::advance(std::u32string_view text) const {
-    return layOut(text, [](const Glyph&, int) {});
+    return layOut(text, [](const GlyphImage&, int) {});
 }
 
 Rect GlyphFont::inkBounds(std::u32string_view text) const {
     Rect ink;
-    layOut(text, [&ink](const Glyph& glyph, int pen) {
+    layOut(text, [&ink](const GlyphImage& glyph, int pen) {
         ink = ink.united({pen + glyph.left, glyph.top, glyph.width, glyph.height});
     });
     return ink;
@@ -172,13 +194,13 @@ std::u32string GlyphFont::elided(std::u32string_view text, int maxWidth) const {
 void GlyphFont::draw(const PixelRows& target, const Rect& clip, int x, int top,
                      std::u32string_view text, Pixel colour) const {
     const Rect reach = clip.intersected(target.bounds());
-    layOut(text, [&](const Glyph& glyph, int pen) {
+    layOut(text, [&](const GlyphImage& glyph, int pen) {
         drawGlyph(target, reach, x + pen, top, glyph, colour);
     });
 }
 
 void GlyphFont::drawGlyph(const PixelRows& target, const Rect& clip, int x, int top,
-                          const Glyph& glyph, Pixel colour) const {
+                          const GlyphImage& glyph, Pixel colour) const {
     const Rect box{x + glyph.left, top + glyph.top, glyph.width, glyph.height};
     const Rect visible = box.intersected(clip);
     for (int row = visible.top; row < visible.bottom(); ++row) {

@@ -37,11 +37,12 @@ private:
     /// The glyph of `code`, or the question mark's.
     const Glyph& glyphOf(char32_t code) const;
     int kerning(char32_t first, char32_t second) const;
-    /// Calls `place(glyph, penX)` for every character in turn, the pen at the whole pixel its
-    /// position rounds to; returns where the pen ends, rounded the same way.
+    /// Calls `place(image, penX)` for every character in turn, with the pen's whole pixel and
+    /// the glyph's image for the fraction past it; returns where the pen ends, rounded to the
+    /// nearest pixel.
     template <typename Place> int layOut(std::u32string_view text, Place&& place) const;
-    void drawGlyph(const PixelRows& target, const Rect& clip, int x, int top, const Glyph& glyph,
-                   Pixel colour) const;
+    void drawGlyph(const PixelRows& target, const Rect& clip, int x, int top,
+                   const GlyphImage& glyph, Pixel colour) const;
 
     const GlyphTable& table;
     const Glyph& questionMark;

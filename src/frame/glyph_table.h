@@ -1,24 +1,35 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
 
 namespace vintor {
 
-/// One character of the overlay's face as our glyph tool rasterised it at build time.
-struct Glyph {
-    char32_t code;
-    /// How far the pen moves on after it, letter spacing included, in 64ths of a pixel: the
-    /// face's advances are fractional, and a text's glyphs stand where the sum rounds to.
-    std::int16_t advance;
-    /// Where its mask's top-left pixel lies: from the pen, and down from the text's top.
+/// A glyph rasterised with the pen this many evenly spaced fractions of a pixel past a whole
+/// pixel: the face's advances are fractional, and a glyph looks a little different at each.
+inline constexpr int subpixelPositions = 4;
+
+/// One rasterisation of a glyph.
+struct GlyphImage {
+    /// Where its mask's top-left pixel lies: from the whole pixel left of the pen, and down
+    /// from the text's top.
     std::int16_t left;
     std::int16_t top;
     std::uint16_t width;
     std::uint16_t height;
     /// Where its coverage bytes start in the table's masks, `width` a row.
     std::uint32_t mask;
+};
+
+/// One character of the overlay's face as our glyph tool rasterised it at build time.
+struct Glyph {
+    char32_t code;
+    /// How far the pen moves on after it, letter spacing included, in 64ths of a pixel.
+    std::int16_t advance;
+    /// The glyph with the pen 0, 1/4, 2/4 and 3/4 of a pixel right of a whole pixel.
+    std::array<GlyphImage, subpixelPositions> images;
 };
 
 /// How much closer (negative) or farther a pair of characters stands than their advances say,

@@ -14,6 +14,7 @@
 #include <QStringDecoder>
 #include <QTextStream>
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <vector>
 
@@ -50,15 +51,20 @@ QList<char32_t> characterSet() {
     return characters;
 }
 
-struct RasterGlyph {
-    char32_t code;
-    /// In the table's units.
-    int advance = 0;
+/// One rasterisation of a glyph, its coverage trimmed to its ink.
+struct RasterImage {
     int left = 0;
     int top = 0;
     int width = 0;
     int height = 0;
     QByteArray coverage;
+};
+
+struct RasterGlyph {
+    char32_t code = 0;
+    /// In the table's units.
+    int advance = 0;
+    std::array<RasterImage, vintor::subpixelPositions> images;
 };
 
 int inUnits(qreal pixels) {
@@ -69,20 +75,19 @@ QString textOf(char32_t code) {
     return QString::fromUcs4(&code, 1);
 }
 
-/// The glyph drawn alone on a clear image; its coverage is what the pen's alpha left.
-RasterGlyph rasterise(const QFont& font, const QFontMetrics& metrics, int ascent, char32_t code) {
-    const QString text = textOf(code);
-    RasterGlyph glyph;
-    glyph.code = code;
-    glyph.advance = inUnits(QFontMetricsF(font).horizontalAdvance(text));
-    const QRect box = metrics.boundingRect(text).adjusted(-rasterMargin, -rasterMargin,
-                                                          rasterMargin, rasterMargin);
+/// The glyph drawn alone on a clear image with the pen `shift` of a pixel right of a whole
+/// pixel; its coverage is what the pen's alpha left.
+RasterImage rasterise(const QFont& font, const QRect& measured, int ascent, const QString& text,
+                      qreal shift) {
+    // A pixel more on the right for the shift.
+    const QRect box =
+        measured.adjusted(-rasterMargin, -rasterMargin, rasterMargin + 1, rasterMargin);
     QImage image(box.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setFont(font);
     painter.setPen(Qt::black);
-    painter.drawText(-box.left(), -box.top(), text);
+    painter.drawText(QPointF(-box.left() + shift, -box.top()), text);
     painter.end();
     QRect ink;
     for (int y = 0; y < image.height(); ++y) {
@@ -92,17 +97,31 @@ RasterGlyph rasterise(const QFont& font, const QFontMetrics& metrics, int ascent
             }
         }
     }
+    RasterImage result;
     if (ink.isEmpty()) {
-        return glyph;
+        return result;
     }
-    glyph.left = box.left() + ink.left();
-    glyph.top = ascent + box.top() + ink.top();
-    glyph.width = ink.width();
-    glyph.height = ink.height();
+    result.left = box.left() + ink.left();
+    result.top = ascent + box.top() + ink.top();
+    result.width = ink.width();
+    result.height = ink.height();
     for (int y = ink.top(); y <= ink.bottom(); ++y) {
         for (int x = ink.left(); x <= ink.right(); ++x) {
-            glyph.coverage.append(static_cast<char>(qAlpha(image.pixel(x, y))));
+            result.coverage.append(static_cast<char>(qAlpha(image.pixel(x, y))));
         }
+    }
+    return result;
+}
+
+RasterGlyph rasterise(const QFont& font, const QFontMetrics& metrics, int ascent, char32_t code) {
+    const QString text = textOf(code);
+    RasterGlyph glyph;
+    glyph.code = code;
+    glyph.advance = inUnits(QFontMetricsF(font).horizontalAdvance(text));
+    for (int i = 0; i < vintor::subpixelPositions; ++i) {
+        glyph.images[static_cast<std::size_t>(i)] =
+            rasterise(font, metrics.boundingRect(text), ascent, text,
+                      static_cast<qreal>(i) / vintor::subpixelPositions);
     }
     return glyph;
 }
@@ -139,9 +158,14 @@ void write(QTextStream& out, const QFont& font, int ascent, const std::vector<Ra
     std::uint32_t offset = 0;
     for (const RasterGlyph& g : glyphs) {
         out << "    {0x" << Qt::hex << static_cast<quint32>(g.code) << Qt::dec << ", " << g.advance
-            << ", " << g.left << ", " << g.top << ", " << g.width << ", " << g.height << ", "
-            << offset << "},\n";
-        offset += static_cast<std::uint32_t>(g.coverage.size());
+            << ", {{";
+        for (const RasterImage& image : g.images) {
+            out << "{" << image.left << ", " << image.top << ", " << image.width << ", "
+                << image.height << ", " << offset << "}"
+                << (&image == &g.images.back() ? "" : ", ");
+            offset += static_cast<std::uint32_t>(image.coverage.size());
+        }
+        out << "}}},\n";
     }
     out << "}};\n\nconstexpr std::array<KerningPair, " << kerning.size() << "> kerning{{\n";
     for (const Kerning& k : kerning) {
@@ -151,12 +175,14 @@ void write(QTextStream& out, const QFont& font, int ascent, const std::vector<Ra
     out << "}};\n\nconstexpr std::array<std::uint8_t, " << offset << "> masks{{\n";
     int column = 0;
     for (const RasterGlyph& g : glyphs) {
-        for (const char byte : g.coverage) {
-            out << (column == 0 ? "    " : " ") << static_cast<int>(static_cast<uchar>(byte))
-                << ',';
-            if (++column == bytesPerLine) {
-                out << '\n';
-                column = 0;
+        for (const RasterImage& image : g.images) {
+            for (const char byte : image.coverage) {
+                out << (column == 0 ? "    " : " ") << static_cast<int>(static_cast<uchar>(byte))
+                    << ',';
+                if (++column == bytesPerLine) {
+                    out << '\n';
+                    column = 0;
+                }
             }
         }
     }
