@@ -16,8 +16,6 @@ class FrameTarget {
 public:
     FrameTarget(const PixelRows& rows, const std::vector<Rect>& area);
 
-    const std::vector<Rect>& area() const { return drawArea; }
-
     void fill(Pixel colour) const { fillRect(rows.bounds(), colour); }
     void fillRect(const Rect& rect, Pixel colour) const;
     /// Frame `frame` of picture `index` with its top-left corner at (x, y).

@@ -33,12 +33,16 @@ Lead leadOf(unsigned char byte) {
     return {0, 0};
 }
 
+/// The coverage of a pixel that a glyph covers wholly.
+constexpr unsigned fullCoverage = 255;
+
 /// Blends one channel of `colour` over `under` by coverage 0..255, rounded to nearest.
 Pixel blendChannel(Pixel colour, Pixel under, int shift, unsigned coverage) {
     const unsigned top = (colour >> shift) & 0xFFu;
     const unsigned bottom = (under >> shift) & 0xFFu;
-    constexpr unsigned full = 255;
-    return static_cast<Pixel>((top * coverage + bottom * (full - coverage) + full / 2) / full)
+    return static_cast<Pixel>(
+               (top * coverage + bottom * (fullCoverage - coverage) + fullCoverage / 2) /
+               fullCoverage)
            << shift;
 }
 
@@ -210,7 +214,12 @@ void GlyphFont::drawGlyph(const PixelRows& target, const Rect& clip, int x, int 
         Pixel* line = target.row(row);
         for (int column = visible.left; column < visible.right(); ++column) {
             const unsigned alpha = coverage[column];
+            // Most of a glyph is clear or fully covered: neither needs blending.
             if (alpha == 0) {
+                continue;
+            }
+            if (alpha == fullCoverage) {
+                line[column] = colour | opaque;
                 continue;
             }
             const Pixel under = line[column];

@@ -31,8 +31,6 @@ public:
     void draw(const PixelRows& target, const Rect& clip, int x, int top, std::u32string_view text,
               Pixel colour) const;
 
-    int ascent() const { return table.ascent; }
-
 private:
     /// The glyph of `code`, or the question mark's.
     const Glyph& glyphOf(char32_t code) const;

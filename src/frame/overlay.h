@@ -41,13 +41,6 @@ public:
     /// Where the menu and the send item answer the pointer: around their texts as drawn.
     const MenuHotBoxes& hotBoxes() const { return menuBoxes; }
 
-    /// The menu's items and the send item where they are drawn.
-    const PlacedText& startItem() const { return start; }
-    const PlacedText& aboutItem() const { return about; }
-    const PlacedText& recordsItem() const { return records; }
-    const PlacedText& exitItem() const { return exit; }
-    const PlacedText& sendItem() const { return send; }
-
     /// The HUD, and with it the frame rate, shows in play and on the result panel.
     static bool showsHud(const GameVariables& vars) { return vars.gameMode < GameMode::title; }
 

@@ -54,10 +54,6 @@ Pixel PictureSet::keyColour(int index) {
     return keyOf(index).colour;
 }
 
-const DecodedPicture& PictureSet::picture(int index) const {
-    return cutPictures.at(static_cast<std::size_t>(index)).pixels;
-}
-
 PictureSet::CutPicture PictureSet::cut(const Picture& listed, const DecodedPicture& decoded) {
     // The frames lie side by side in one row; a picture of another size is a wrong asset.
     if (decoded.width != listed.frameWidth * listed.frameCount ||

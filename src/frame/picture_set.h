@@ -37,9 +37,6 @@ public:
     /// that is wholly keyed out or out of range.
     Rect shownArea(int index, int frame) const;
 
-    /// The picture's pixels as decoded, made opaque.
-    const DecodedPicture& picture(int index) const;
-
 private:
     /// A stretch of pixels to copy within one row of a frame.
     struct OpaqueRun {
