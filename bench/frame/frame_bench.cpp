@@ -92,9 +92,7 @@ QImage blankSurface() {
 }
 
 ImageList boundPictures() {
-    ImageList pictures;
-    pictures.bind(surfaceFormat);
-    return pictures;
+    return ImageList();
 }
 
 } // namespace vintor::frame_bench

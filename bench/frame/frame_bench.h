@@ -59,7 +59,7 @@ void handlePostedEvents();
 
 /// A surface the size of the playfield, cleared to black.
 QImage blankSurface();
-/// The game's pictures converted for the playfield's pixels, as the display does when it starts.
+/// The game's pictures, decoded and cut for drawing as the window has them.
 ImageList boundPictures();
 
 } // namespace vintor::frame_bench

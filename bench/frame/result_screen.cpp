@@ -1,8 +1,9 @@
 // One whole frame of the result screen as the frame tick draws it, and the overlay's own share
-// of it, with the texts pre-rendered and drawn afresh every frame.
+// of it, its texts laid out and blended from the glyph table every frame.
 
+#include "frame/glyph_font.h"
+#include "frame/overlay.h"
 #include "frame_bench.h"
-#include "screen/overlay.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,8 +16,8 @@ constexpr int frameRate = 100;
 
 class ResultScreen {
 public:
-    ResultScreen(const ImageList& images, TextRendering rendering)
-        : images(images), overlay(images, rendering), surface(blankSurface()) {
+    explicit ResultScreen(const ImageList& images)
+        : images(images), overlay(images.pictureSet(), glyphs), surface(blankSurface()) {
         const ImageEntry& ball = images.entryByName("shar");
         for (const Placed& place : ballPlaces()) {
             sprites.push_back({&ball, place});
@@ -42,7 +43,9 @@ public:
         drawOverlay();
     }
 
-    void drawOverlay() { overlay.draw(surface, vars, frameRate); }
+    void drawOverlay() {
+        overlay.draw(FrameTarget(pixelRowsOf(surface), wholeField), vars, frameRate);
+    }
 
     const QImage& frame() const { return surface; }
 
@@ -53,39 +56,35 @@ private:
     };
 
     const ImageList& images;
+    const std::vector<Rect> wholeField{FrameBuffer::whole};
+    const GlyphFont glyphs;
     Overlay overlay;
     QImage surface;
     GameVariables vars;
     std::vector<Sprite> sprites;
 };
 
-void BM_ResultScreenFrame(benchmark::State& state, TextRendering rendering) {
+void BM_ResultScreenFrame(benchmark::State& state) {
     const ImageList pictures = boundPictures();
-    ResultScreen screen(pictures, rendering);
+    ResultScreen screen(pictures);
     for (auto _ : state) {
         screen.drawFrame();
         benchmark::DoNotOptimize(screen.frame().constBits());
     }
 }
-BENCHMARK_CAPTURE(BM_ResultScreenFrame, pre_rendered_texts, TextRendering::PreRendered)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ResultScreenFrame, texts_drawn_each_frame, TextRendering::Direct)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ResultScreenFrame)->Unit(benchmark::kMicrosecond);
 
 /// The overlay's own share of the frame.
-void BM_ResultScreenOverlay(benchmark::State& state, TextRendering rendering) {
+void BM_ResultScreenOverlay(benchmark::State& state) {
     const ImageList pictures = boundPictures();
-    ResultScreen screen(pictures, rendering);
+    ResultScreen screen(pictures);
     screen.drawFrame();
     for (auto _ : state) {
         screen.drawOverlay();
         benchmark::DoNotOptimize(screen.frame().constBits());
     }
 }
-BENCHMARK_CAPTURE(BM_ResultScreenOverlay, pre_rendered_texts, TextRendering::PreRendered)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ResultScreenOverlay, texts_drawn_each_frame, TextRendering::Direct)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ResultScreenOverlay)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -2,8 +2,8 @@
 // as the last one (by its content, or by comparing pixels), and drawing a changed frame into
 // the window (whole, or only the parts that changed). The field is the busy late-game one.
 
-#include "app/frame_composer.h"
 #include "app/main_window.h"
+#include "frame/frame_composer.h"
 #include "frame_bench.h"
 
 #include <benchmark/benchmark.h>
@@ -26,11 +26,14 @@ public:
 
 void BM_SameFrameByContent(benchmark::State& state) {
     LateGameWindow window;
-    Overlay overlay(window.form.images());
-    FrameComposer composer(window.form.images(), overlay);
+    const GlyphFont glyphs;
+    const PictureSet& pictures = window.form.images().pictureSet();
+    const Overlay overlay(pictures, glyphs);
+    FrameBuffer frame;
+    FrameComposer composer(pictures, overlay, glyphs, frame);
     composer.update(window.form.runningGame(), 0);
     for (auto _ : state) {
-        const QRegion changed = composer.update(window.form.runningGame(), 0);
+        const std::vector<Rect> changed = composer.update(window.form.runningGame(), 0);
         benchmark::DoNotOptimize(changed);
     }
 }

@@ -5,6 +5,7 @@
 #include "game/assets.h"
 #include "media/sound_switch.h"
 #include "screen/game_fonts.h"
+#include "screen/overlay_translation.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -29,12 +30,11 @@ constexpr QPoint awayFromTheField{-1, -1};
 } // namespace
 
 MainWindow::MainWindow()
-    : QWidget(nullptr, fixedWindowFlags),
-      playfield(
-          new Playfield(this, [this](const FrameTarget& target) { frameComposer.paint(target); })),
+    : QWidget(nullptr, fixedWindowFlags), playfield(new Playfield(this, frame)),
       platform(waveList, *playfield, {&mainSpawner, &extraSpawner, &lateSpawner}), game(platform),
-      scores(*this), ticketRenewal(platform, scores), overlay(imageList),
-      frameComposer(imageList, overlay),
+      scores(*this), ticketRenewal(platform, scores),
+      overlay(imageList.pictureSet(), glyphFont, translatedOverlayWords()),
+      frameComposer(imageList.pictureSet(), overlay, glyphFont, frame),
       frameTicker([this] { runHandler(this, [this] { frameTick(); }); },
                   [this] { return watching.showing() ? watching.still() : game.isStill(); },
                   {{&mainSpawner, [this] { return game.spawnerActs(SpawnTimer::main); }},
@@ -160,12 +160,12 @@ void MainWindow::startDisplay() {
         return;
     }
     playfield->start();
-    imageList.bind(Playfield::surfaceFormat);
     frameTicker.start();
 }
 
 void MainWindow::watchReplay(std::vector<std::uint8_t> record, const QString& playerName) {
-    watching.watch(std::move(record), overlay.replayCaption(playerName));
+    watching.watch(std::move(record),
+                   QString::fromStdString(overlay.replayCaption(playerName.toStdString())));
 }
 
 void MainWindow::frameTick() {
@@ -182,7 +182,7 @@ QRegion MainWindow::nextFrame(int frameRate) {
     if (playing && game.vars.gameMode != GameMode::playing) {
         scores.fetchTicket();
     }
-    return frameComposer.update(game, frameRate);
+    return regionOf(frameComposer.update(game, frameRate));
 }
 
 void MainWindow::closeMainWindow() {

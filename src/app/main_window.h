@@ -1,7 +1,10 @@
 #pragma once
 
 #include "field_widgets.h"
-#include "frame_composer.h"
+#include "frame/frame_composer.h"
+#include "frame/glyph_font.h"
+#include "frame/overlay.h"
+#include "frame/pointer_input.h"
 #include "frame_ticker.h"
 #include "full_screen_mode.h"
 #include "game/game.h"
@@ -12,8 +15,6 @@
 #include "qt_platform.h"
 #include "record_watching.h"
 #include "scores/score_board.h"
-#include "screen/overlay.h"
-#include "screen/pointer_input.h"
 #include "shown_game.h"
 #include "ticket_renewal.h"
 
@@ -87,6 +88,9 @@ private:
     ImageList imageList;
     SoundOutput soundOutput;
     WaveList waveList;
+    /// What the playfield shows, composed by the frame composer.
+    FrameBuffer frame;
+    GlyphFont glyphFont;
     Playfield* playfield;
     QTimer mainSpawner;
     QTimer extraSpawner;

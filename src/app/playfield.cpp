@@ -3,23 +3,13 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <cmath>
-#include <utility>
 
 namespace vintor {
 
-namespace {
-
-/// Pictures bound for the surface format can be copied into this image as they are.
-bool takesSurfacePixels(const QImage& image) {
-    return image.devicePixelRatio() == 1 && (image.format() == Playfield::surfaceFormat ||
-                                             image.format() == QImage::Format_ARGB32_Premultiplied);
-}
-
-} // namespace
-
-Playfield::Playfield(QWidget* parent, FramePainter paintFrame)
-    : QWidget(parent), paintFrame(std::move(paintFrame)) {
+Playfield::Playfield(QWidget* parent, const FrameBuffer& frame)
+    : QWidget(parent),
+      frame(reinterpret_cast<const uchar*>(frame.data()), FrameBuffer::width, FrameBuffer::height,
+            FrameBuffer::width * static_cast<int>(sizeof(Pixel)), surfaceFormat) {
     setObjectName(QStringLiteral("playfield"));
     setFixedSize(surfaceWidth, surfaceHeight);
     // Every paint covers what it was asked for, so nothing needs erasing first.
@@ -49,49 +39,24 @@ void Playfield::resizeEvent(QResizeEvent* event) {
 }
 
 void Playfield::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
     if (!started()) {
-        QPainter(this).fillRect(rect(), Qt::black);
+        painter.fillRect(rect(), Qt::black);
         return;
     }
-    QPoint origin;
-    if (!fieldScaling.identity()) {
-        paintThroughSurface(event->region());
-    } else if (QImage* image = windowImage(origin)) {
-        paintFrame(FrameTarget(*image, origin, event->region()));
-    } else {
-        paintThroughSurface(event->region());
-    }
-}
-
-QImage* Playfield::windowImage(QPoint& origin) const {
-    // Qt paints a widget into the image it will show (the window's, or a grab's) and tells
-    // where this widget lies in it; drawing there directly saves copying every frame again.
-    QPoint offset;
-    QPaintDevice* device = redirected(&offset);
-    if (device == nullptr || device->devType() != QInternal::Image) {
-        return nullptr;
-    }
-    auto* image = static_cast<QImage*>(device);
-    // A shared image would be copied by the first write, and the window would never see it.
-    if (!takesSurfacePixels(*image) || !image->isDetached()) {
-        return nullptr;
-    }
-    origin = -offset;
-    return image;
-}
-
-void Playfield::paintThroughSurface(const QRegion& area) {
-    if (surface.isNull()) {
-        surface = QImage(surfaceWidth, surfaceHeight, surfaceFormat);
-    }
-    paintFrame(FrameTarget(surface, QPoint(), fieldScaling.toField(area)));
-    QPainter painter(this);
     // The painter is clipped to the parts asked for; the window keeps the rest as it was.
     for (const QRect& beside : QRegion(rect()).subtracted(fieldScaling.shown())) {
         painter.fillRect(beside, Qt::black);
     }
+    if (fieldScaling.identity()) {
+        // Pixel for pixel: only the changed parts are copied.
+        for (const QRect& part : event->region()) {
+            painter.drawImage(part, frame, part);
+        }
+        return;
+    }
     painter.setRenderHint(QPainter::SmoothPixmapTransform, !fieldScaling.crisp());
-    painter.drawImage(fieldScaling.shown(), surface);
+    painter.drawImage(fieldScaling.shown(), frame);
 }
 
 QPoint Playfield::surfacePixel(const QMouseEvent& event) const {
@@ -110,6 +75,14 @@ void Playfield::mousePressEvent(QMouseEvent* event) {
 
 void Playfield::mouseMoveEvent(QMouseEvent* event) {
     emit moved(surfacePixel(*event));
+}
+
+QRegion regionOf(const std::vector<Rect>& area) {
+    QRegion region;
+    for (const Rect& part : area) {
+        region += QRect(part.left, part.top, part.width, part.height);
+    }
+    return region;
 }
 
 } // namespace vintor

@@ -1,32 +1,30 @@
 #pragma once
 
 #include "field_scaling.h"
+#include "frame/frame_buffer.h"
 #include "game/sprite_engine.h"
-#include "media/frame_target.h"
 
 #include <QImage>
 #include <QPoint>
 #include <QRegion>
 #include <QWidget>
-#include <functional>
+#include <vector>
 
 namespace vintor {
 
-/// The playfield display: the game's field of pixels that the frame tick's picture is drawn into
-/// where it changed, and the pointer events of the playfield. Made larger than the field, as on
-/// a full screen, it shows the field scaled up and centred on black.
+/// The playfield display: shows the frame buffer that the frame tick composes, again where it
+/// changed, and takes the pointer events of the playfield. Made larger than the field, as on a
+/// full screen, it shows the field scaled up and centred on black.
 class Playfield : public QWidget {
     Q_OBJECT
 public:
     static constexpr int surfaceWidth = playfieldWidth;
     static constexpr int surfaceHeight = playfieldHeight;
-    /// Pixels that pictures are converted to and frames are drawn in.
+    /// The frame buffer's pixels as the desktop names them.
     static constexpr QImage::Format surfaceFormat = QImage::Format_RGB32;
 
-    /// Draws the current frame within a target's area.
-    using FramePainter = std::function<void(const FrameTarget&)>;
-
-    Playfield(QWidget* parent, FramePainter paintFrame);
+    /// Shows `frame`, which outlives the playfield.
+    Playfield(QWidget* parent, const FrameBuffer& frame);
 
     /// The window is shown: from now on the field shows frames, black until the first.
     void start();
@@ -48,21 +46,16 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    /// The window's own image when this paint goes straight into it pixel for pixel, with the
-    /// field's top-left corner in it; else null.
-    QImage* windowImage(QPoint& origin) const;
-    /// Draws the frame into a surface of the field's own and lets the painter scale it; `area`
-    /// is in widget pixels.
-    void paintThroughSurface(const QRegion& area);
     /// The surface pixel under a pointer event.
     QPoint surfacePixel(const QMouseEvent& event) const;
 
-    FramePainter paintFrame;
+    /// The frame buffer's own memory, read in place.
+    const QImage frame;
     bool isStarted = false;
     FieldScaling fieldScaling;
-    /// Made only for paints that cannot go straight into the window's image, as on a scaled
-    /// screen or a scaled field; it holds the frame where the last such paint drew it.
-    QImage surface;
 };
+
+/// The same pixels as a region of the playfield.
+QRegion regionOf(const std::vector<Rect>& area);
 
 } // namespace vintor

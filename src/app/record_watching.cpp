@@ -59,8 +59,8 @@ QRegion RecordWatching::nextFrame(int frameRate) {
         return {};
     }
     const GameVariables shown = watchedVariables(watching->game().vars, ownGame.vars.soundOn);
-    return composer.update(watching->game(), shown, frameRate, watching->caption(),
-                           ReplayProgress::of(watching->controls()));
+    return regionOf(composer.update(watching->game(), shown, frameRate, watching->caption(),
+                                    ReplayProgress::of(watching->controls())));
 }
 
 void RecordWatching::watch(std::vector<std::uint8_t> record, QString caption) {

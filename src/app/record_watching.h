@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame_composer.h"
+#include "frame/frame_composer.h"
 #include "game/platform.h"
 #include "media/wave_list.h"
 #include "playfield.h"

@@ -19,7 +19,8 @@ QString refusalToPlay(std::span<const std::uint8_t> record) {
 }
 
 ReplayViewing::ReplayViewing(std::vector<std::uint8_t> record, Platform& audience, QString caption)
-    : record(std::move(record)), watched(this->record, audience), shownCaption(std::move(caption)) {
+    : record(std::move(record)), watched(this->record, audience),
+      shownCaption(caption.toStdString()) {
     sinceStart.start();
 }
 

@@ -43,13 +43,14 @@ public:
     ReplayControls& controls() { return watched; }
     const ReplayControls& controls() const { return watched; }
     /// Names whose game this is, over the playfield.
-    const QString& caption() const { return shownCaption; }
+    /// UTF-8, as the frame composer takes it.
+    const std::string& caption() const { return shownCaption; }
 
 private:
     /// The player reads the record where it lies, so the record lives as long as the player.
     std::vector<std::uint8_t> record;
     ReplayControls watched;
-    QString shownCaption;
+    std::string shownCaption;
     /// A steady clock: a changed wall clock must not skip or stall the game.
     QElapsedTimer sinceStart;
     std::int64_t lastAdvanceMs = 0;

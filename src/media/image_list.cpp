@@ -5,50 +5,12 @@
 
 #include <QFile>
 #include <algorithm>
-#include <cstring>
 #include <numeric>
 #include <stdexcept>
 
 namespace vintor {
 
 namespace {
-
-/// How one picture of the list is keyed; its frames are the core's, so the window draws by the
-/// sizes the rules collide by.
-struct EntryLayout {
-    Picture picture;
-    bool transparent;
-    QRgb transparentColour;
-};
-
-constexpr QRgb yellow = qRgb(255, 255, 0);
-constexpr QRgb keyBlack = qRgb(0, 0, 0);
-constexpr QRgb turquoise = qRgb(13, 219, 219);
-constexpr QRgb orange = qRgb(255, 128, 64);
-
-/// The list in its fixed order: the game reaches several entries by index.
-constexpr EntryLayout layouts[] = {
-    {pictures::background, false, 0},        {pictures::shot, true, yellow},
-    {pictures::ball, true, keyBlack},        {pictures::ballHit, true, yellow},
-    {pictures::hitPopup1, true, yellow},     {pictures::hitPopup3, true, yellow},
-    {pictures::hitPopup5, true, yellow},     {pictures::bonus, true, keyBlack},
-    {pictures::miss, true, turquoise},       {pictures::lives, true, turquoise},
-    {pictures::soundOff, true, yellow},      {pictures::soundOn, true, yellow},
-    {pictures::soundOffHover, true, yellow}, {pictures::soundOnHover, true, yellow},
-    {pictures::aboutTitle, true, orange},    {pictures::aboutRules, true, orange},
-    {pictures::aboutContacts, true, orange},
-};
-
-/// Every picture sits at the place its constant names.
-constexpr bool inPictureOrder() {
-    for (int i = 0; i < static_cast<int>(std::size(layouts)); ++i) {
-        if (layouts[i].picture.index != i) {
-            return false;
-        }
-    }
-    return std::size(layouts) == pictures::count;
-}
-static_assert(inPictureOrder());
 
 QString latin1(std::string_view text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
@@ -83,44 +45,73 @@ QString pictureFile(const QString& pictureFolder, const QString& fileName) {
     return QFile::exists(inLanguage) ? inLanguage : pictureFolder + QLatin1Char('/') + fileName;
 }
 
-ImageEntry loadEntry(int index, const EntryLayout& layout, const QString& pictureFolder) {
+QImage loadPicture(const Picture& listed, const QString& pictureFolder) {
     const QString file =
-        pictureFile(pictureFolder, latin1(layout.picture.name).toLower() + QStringLiteral(".png"));
+        pictureFile(pictureFolder, latin1(listed.name).toLower() + QStringLiteral(".png"));
     QImage picture(file);
     if (picture.isNull()) {
         throw std::runtime_error("Cannot load picture " + file.toStdString());
     }
     // The frames lie side by side in one row; a picture of another size is a wrong asset.
-    const Picture& listed = layout.picture;
     if (picture.width() != listed.frameWidth * listed.frameCount ||
         picture.height() != listed.frameHeight) {
         throw std::runtime_error("Picture " + file.toStdString() + " has the wrong size");
     }
-    ImageEntry entry;
-    entry.index = index;
-    entry.name = latin1(layout.picture.name);
-    entry.picture = std::move(picture);
-    entry.frames = listed.frames();
-    entry.transparent = layout.transparent;
-    entry.transparentColour = layout.transparentColour;
-    return entry;
+    return picture;
 }
 
-/// Where a frame lies in its picture: frames run along a row, then down to the next row.
-QPoint frameOrigin(const ImageEntry& entry, int frame) {
-    const int columns = entry.picture.width() / entry.frameWidth();
-    return {entry.frameWidth() * (frame % columns), entry.frameHeight() * (frame / columns)};
+/// The picture's pixels as the frame library takes them; PNG is lossless, so any decoder gives
+/// these same pixels.
+DecodedPicture decoded(const QImage& picture) {
+    const QImage pixels = picture.convertToFormat(QImage::Format_RGB32);
+    DecodedPicture result{pixels.width(), pixels.height(), {}};
+    result.pixels.reserve(static_cast<std::size_t>(pixels.width()) * pixels.height());
+    for (int row = 0; row < pixels.height(); ++row) {
+        const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(row));
+        result.pixels.insert(result.pixels.end(), line, line + pixels.width());
+    }
+    return result;
+}
+
+std::vector<ImageEntry> loadEntries(const QString& pictureFolder) {
+    std::vector<ImageEntry> entries;
+    for (const Picture& listed : pictures::all) {
+        ImageEntry entry;
+        entry.index = listed.index;
+        entry.name = latin1(listed.name);
+        entry.picture = loadPicture(listed, pictureFolder);
+        entry.frames = listed.frames();
+        entry.transparent = PictureSet::keyed(listed.index);
+        entry.transparentColour = PictureSet::keyColour(listed.index);
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+std::vector<DecodedPicture> decodedPictures(const std::vector<ImageEntry>& entries) {
+    std::vector<DecodedPicture> result;
+    result.reserve(entries.size());
+    for (const ImageEntry& entry : entries) {
+        result.push_back(decoded(entry.picture));
+    }
+    return result;
+}
+
+QRect toQRect(const Rect& rect) {
+    return {rect.left, rect.top, rect.width, rect.height};
 }
 
 } // namespace
 
-ImageList::ImageList(const QString& pictureFolder) {
-    entries.reserve(std::size(layouts));
-    cutPictures.reserve(std::size(layouts));
-    for (const EntryLayout& layout : layouts) {
-        entries.push_back(loadEntry(static_cast<int>(entries.size()), layout, pictureFolder));
-        cutPictures.push_back(cut(entries.back()));
+ImageList::ImageList(const QString& pictureFolder)
+    : entries(loadEntries(pictureFolder)), pictures(decodedPictures(entries)) {}
+
+PixelRows pixelRowsOf(QImage& image) {
+    if (image.depth() != 32) {
+        throw std::invalid_argument("The playfield surface must have 32 bits a pixel");
     }
+    return {reinterpret_cast<Pixel*>(image.bits()), image.bytesPerLine() / 4, image.width(),
+            image.height()};
 }
 
 const ImageEntry& ImageList::entryByName(std::string_view name) const {
@@ -142,122 +133,18 @@ int ImageList::count() const {
     return static_cast<int>(entries.size());
 }
 
-ImageList::CutPicture ImageList::cut(const ImageEntry& entry) {
-    CutPicture result;
-    // The key is compared with the stored 24-bit colours, so the format of the surface
-    // cannot change which pixels are left out.
-    const QImage source = entry.picture.convertToFormat(QImage::Format_RGB32);
-    const auto isKey = [key = entry.transparentColour | 0xff000000u,
-                        keyed = entry.transparent](QRgb pixel) { return keyed && pixel == key; };
-    const int width = entry.frameWidth();
-    const int height = entry.frameHeight();
-    for (int frame = 0; frame < entry.frameCount(); ++frame) {
-        const QPoint origin = frameOrigin(entry, frame);
-        QRect shown;
-        for (int row = 0; row < height; ++row) {
-            result.rowRuns.push_back(static_cast<int>(result.runs.size()));
-            const auto* line =
-                reinterpret_cast<const QRgb*>(source.constScanLine(origin.y() + row)) + origin.x();
-            for (int column = 0; column < width;) {
-                if (isKey(line[column])) {
-                    ++column;
-                    continue;
-                }
-                const int start = column;
-                while (column < width && !isKey(line[column])) {
-                    ++column;
-                }
-                result.runs.push_back({start, column - start});
-                shown |= QRect(start, row, column - start, 1);
-            }
-        }
-        result.shown.push_back(shown);
-    }
-    result.rowRuns.push_back(static_cast<int>(result.runs.size()));
-    return result;
-}
-
-QImage ImageList::convert(const ImageEntry& entry, QImage::Format surfaceFormat) {
-    QImage pixels = entry.picture.convertToFormat(surfaceFormat);
-    if (pixels.depth() != 32) {
-        throw std::invalid_argument("The playfield surface must have 32 bits a pixel");
-    }
-    return pixels;
-}
-
-void ImageList::bind(QImage::Format surfaceFormat) {
-    std::vector<QImage> converted;
-    converted.reserve(entries.size());
-    for (const ImageEntry& entry : entries) {
-        converted.push_back(convert(entry, surfaceFormat));
-    }
-    bound = std::move(converted);
-}
-
-void ImageList::unbind() {
-    bound.clear();
-}
-
-bool ImageList::isBound() const {
-    return !bound.empty();
-}
-
 void ImageList::draw(const ImageEntry& entry, QImage& surface, int x, int y, int frame) const {
     draw(entry, surface, x, y, frame, surface.rect());
 }
 
 void ImageList::draw(const ImageEntry& entry, QImage& surface, int x, int y, int frame,
                      const QRect& clip) const {
-    if (!isBound()) {
-        return;
-    }
-    // Rows and columns where the frame shows nothing are never visited.
-    const QRect visible =
-        shownArea(entry, frame).translated(x, y).intersected(clip).intersected(surface.rect());
-    if (visible.isEmpty()) {
-        return;
-    }
-
-    const auto index = static_cast<std::size_t>(entry.index);
-    const CutPicture& cutPicture = cutPictures[index];
-    const QImage& picture = bound[index];
-    const QPoint origin = frameOrigin(entry, frame);
-    const qsizetype targetStride = surface.bytesPerLine();
-    const qsizetype sourceStride = picture.bytesPerLine();
-    uchar* targetLine = surface.bits() + visible.top() * targetStride;
-    const uchar* sourceLine = picture.constBits() +
-                              (origin.y() + visible.top() - y) * sourceStride +
-                              static_cast<qsizetype>(sizeof(QRgb)) * origin.x();
-    const int* rowRuns = cutPicture.rowRuns.data() +
-                         static_cast<std::ptrdiff_t>(frame) * entry.frameHeight() +
-                         (visible.top() - y);
-    // Columns counted from the frame's left edge.
-    const int left = visible.left() - x;
-    const int right = visible.right() + 1 - x;
-    for (int row = visible.top(); row <= visible.bottom(); ++row) {
-        auto* const target = reinterpret_cast<QRgb*>(targetLine) + x;
-        const auto* const source = reinterpret_cast<const QRgb*>(sourceLine);
-        for (int i = rowRuns[0]; i < rowRuns[1]; ++i) {
-            const OpaqueRun run = cutPicture.runs[static_cast<std::size_t>(i)];
-            const int from = std::max(run.start, left);
-            const int to = std::min(run.start + run.length, right);
-            if (from < to) {
-                std::memcpy(target + from, source + from,
-                            sizeof(QRgb) * static_cast<std::size_t>(to - from));
-            }
-        }
-        targetLine += targetStride;
-        sourceLine += sourceStride;
-        ++rowRuns;
-    }
+    pictures.draw(pixelRowsOf(surface), entry.index, frame, x, y,
+                  {clip.x(), clip.y(), clip.width(), clip.height()});
 }
 
 QRect ImageList::shownArea(const ImageEntry& entry, int frame) const {
-    if (frame < 0 || frame >= entry.frameCount()) {
-        return {};
-    }
-    return cutPictures[static_cast<std::size_t>(entry.index)]
-        .shown[static_cast<std::size_t>(frame)];
+    return toQRect(pictures.shownArea(entry.index, frame));
 }
 
 std::array<std::uint32_t, 256> ImageList::buildPalette() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frame/picture_set.h"
 #include "game/assets.h"
 
 #include <QImage>
@@ -27,7 +28,8 @@ struct ImageEntry {
     int frameCount() const { return frames.frameCount; }
 };
 
-/// The game's 17 pictures in their fixed order, compiled into the program as resources.
+/// The game's 17 pictures in their fixed order, compiled into the program as resources and
+/// decoded here for the frame library's picture set.
 class ImageList {
 public:
     /// Loads the entries from the pictures folder, by default the program's own resources;
@@ -39,14 +41,12 @@ public:
     const ImageEntry& entryAt(int index) const;
     int count() const;
 
-    /// Converts every picture once into the surface's pixel format; until then, and after
-    /// unbind(), draw() draws nothing.
-    void bind(QImage::Format surfaceFormat);
-    void unbind();
-    bool isBound() const;
+    /// The pictures as the frame library draws them.
+    const PictureSet& pictureSet() const { return pictures; }
 
     /// Frame `frame` of the entry with its top-left corner at (x, y), clipped to the surface
-    /// and colour-keyed where the entry is transparent. Frames out of range draw nothing.
+    /// (of 32 bits a pixel) and colour-keyed where the entry is transparent. Frames out of range
+    /// draw nothing.
     void draw(const ImageEntry& entry, QImage& surface, int x, int y, int frame) const;
     /// The same, with no pixel touched outside `clip`.
     void draw(const ImageEntry& entry, QImage& surface, int x, int y, int frame,
@@ -61,30 +61,12 @@ public:
     std::array<std::uint32_t, 256> buildPalette() const;
 
 private:
-    /// A stretch of non-transparent pixels within one row of a frame.
-    struct OpaqueRun {
-        int start = 0;
-        int length = 0;
-    };
-
-    /// An entry's frames cut into the runs of pixels to copy in every row (starts counted from
-    /// the frame's left edge; an opaque row is one run), so that drawing never tests the key.
-    struct CutPicture {
-        std::vector<OpaqueRun> runs;
-        /// row r of frame k owns runs[rowRuns[i]] .. runs[rowRuns[i + 1] - 1], i = k * height + r
-        std::vector<int> rowRuns;
-        /// Frame by frame, the bounds of its runs.
-        std::vector<QRect> shown;
-    };
-
-    static CutPicture cut(const ImageEntry& entry);
-
-    /// The entry's picture in the surface's format.
-    static QImage convert(const ImageEntry& entry, QImage::Format surfaceFormat);
-
     std::vector<ImageEntry> entries;
-    std::vector<CutPicture> cutPictures; ///< one for each entry, made at load
-    std::vector<QImage> bound;           ///< empty while unbound
+    PictureSet pictures;
 };
+
+/// Rows of pixels that the frame library draws into: the image's own memory, which must hold
+/// 32 bits a pixel.
+PixelRows pixelRowsOf(QImage& image);
 
 } // namespace vintor

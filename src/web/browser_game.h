@@ -3,7 +3,7 @@
 #include "game/game.h"
 #include "game/platform.h"
 #include "game/spawn_countdowns.h"
-#include "screen/pointer_input.h"
+#include "frame/pointer_input.h"
 
 #include <cstdint>
 #include <random>

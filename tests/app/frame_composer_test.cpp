@@ -1,10 +1,11 @@
-#include "app/frame_composer.h"
 #include "app/playfield.h"
 #include "fake_platform.h"
+#include "frame/frame_composer.h"
+#include "frame/pointer_input.h"
 #include "game/sprites.h"
 #include "screen/fake_menu_actions.h"
-#include "screen/pointer_input.h"
 #include "support/case_names.h"
+#include "support/composed_frame.h"
 #include "support/game_mode_printing.h"
 
 #include <QImage>
@@ -17,38 +18,32 @@
 namespace vintor {
 namespace {
 
-/// A game on the fake platform with its own pictures, overlay, composer and screen, left on
+/// A game on the fake platform with its own pictures, overlay, composer and frame, left on
 /// the title screen as start-up leaves it.
 struct ComposedGame {
-    explicit ComposedGame(FrameSaving saving) : composer(images, overlay, saving) {
-        images.bind(Playfield::surfaceFormat);
-        screen.fill(Qt::black);
+    explicit ComposedGame(FrameSaving saving) : maker(images, saving) {
         game.createBackground();
         game.vars.gameMode = GameMode::title;
         game.vars.soundOn = true;
     }
 
-    /// Steps the game and draws the new frame on the screen where it changed, as the window
-    /// does; returns that part.
+    /// Steps the game and draws the new frame where it changed, as the window does; returns
+    /// that part.
     QRegion tick(int frameRate) {
         game.moveSprites();
         return show(frameRate);
     }
 
-    QRegion show(int frameRate) {
-        const QRegion changed = composer.update(game, frameRate);
-        composer.paint(FrameTarget(screen, QPoint(), changed));
-        return changed;
-    }
+    QRegion show(int frameRate) { return regionOf(maker.composer.update(game, frameRate)); }
+
+    const FrameBuffer& screen() const { return maker.frame; }
 
     test::FakePlatform platform;
     Game game{platform};
     std::vector<std::string> actionLog;
     test::FakeMenuActions actions{actionLog};
     ImageList images;
-    Overlay overlay{images};
-    FrameComposer composer;
-    QImage screen{Playfield::surfaceWidth, Playfield::surfaceHeight, Playfield::surfaceFormat};
+    test::FrameMaker maker;
 };
 
 /// Ticks of the scripted run, its rhythm and where the player points.
@@ -120,8 +115,9 @@ TEST(FrameComposer, ShowsTheSameFramesAsDrawingEveryFrameWhole) {
         playerAt(tick, saving);
         playerAt(tick, every);
         const QRegion changed = saving.tick(frameRateAt(tick));
-        ASSERT_EQ(every.tick(frameRateAt(tick)), QRegion(every.screen.rect()));
-        ASSERT_EQ(saving.screen, every.screen) << "tick " << tick;
+        ASSERT_EQ(every.tick(frameRateAt(tick)),
+                  QRegion(0, 0, FrameBuffer::width, FrameBuffer::height));
+        ASSERT_TRUE(saving.screen() == every.screen()) << "tick " << tick;
         presented += changed.isEmpty() ? 0 : 1;
         if (tick > 0 && tick < 20) {
             presentedOnTheStillTitle += changed.isEmpty() ? 0 : 1;
@@ -219,10 +215,9 @@ TEST_P(ChangedArea, IsWhereThePictureChangedAndNothingElse) {
     const QRegion changed = composed.show(change.frameRate);
     EXPECT_EQ(expected - changed, QRegion());
     EXPECT_EQ(changed - widened(expected), QRegion());
-    ComposedGame every(FrameSaving::DrawEvery);
+    test::FrameMaker every(composed.images);
     every.composer.update(game, change.frameRate);
-    every.composer.paint(every.screen);
-    EXPECT_EQ(composed.screen, every.screen);
+    EXPECT_TRUE(composed.screen() == every.frame);
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameComposer, ChangedArea,

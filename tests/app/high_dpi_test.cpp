@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <vector>
@@ -15,17 +14,13 @@ namespace {
 class HighDpiPlayfield : public testing::Test {
 protected:
     /// The frame: black with its bottom-right pixel red.
-    HighDpiPlayfield()
-        : field(&window, [](const FrameTarget& target) {
-              target.fill(qRgb(0, 0, 0));
-              QPainter painter;
-              target.beginPainting(painter);
-              painter.fillRect(QRect(799, 599, 1, 1), Qt::red);
-          }) {
+    HighDpiPlayfield() : field(&window, frame) {
+        frame.rows().row(599)[799] = rgb(255, 0, 0);
         window.show();
         field.start();
     }
 
+    FrameBuffer frame;
     QWidget window;
     Playfield field;
 };

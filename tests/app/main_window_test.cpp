@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 #include "game/sprites.h"
 #include "scores/score_page_view.h"
+#include "support/composed_frame.h"
 #include "support/event_waiting.h"
 #include "support/game_mode_printing.h"
 
@@ -58,6 +59,41 @@ TEST(MainWindow, TheFirstTickAfterShowingDrawsTheBackground) {
     // Away from the menu, the sound icon and the credit line only the background shows.
     for (const QPoint at : {QPoint(600, 150), QPoint(250, 250), QPoint(700, 450), QPoint(5, 5)}) {
         EXPECT_EQ(shown.pixel(at), background.pixel(at)) << at.x() << "," << at.y();
+    }
+}
+
+/// Pixels a lit or dark text leaves at least.
+constexpr int minimumInk = 10;
+
+/// Pixels of `colour` in the strip of the Start item.
+int startItemPixels(const QImage& image, QRgb colour) {
+    int count = 0;
+    for (int y = hot_boxes::startPress.top + 1; y < hot_boxes::startPress.bottom; ++y) {
+        for (int x = hot_boxes::startPress.left + 1; x < hot_boxes::startPress.right; ++x) {
+            count += image.pixel(x, y) == colour ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// Catches a window that shows anything but the composer's frame pixel for pixel (scaled,
+// shifted, or drawn with other text), and a menu item that does not light up red under the
+// pointer and turn black again once the pointer leaves it.
+TEST(MainWindow, ShowsTheComposedFrameWithTheItemUnderThePointerLit) {
+    MainWindow form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    for (const bool over : {true, false}) {
+        pointerMoved(form.runningGame().vars, over ? 400 : 600, over ? 307 : 500);
+        form.frameTick();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        const QImage shown =
+            form.screen()->grabWindow(form.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        test::FrameMaker maker(form.images());
+        maker.composer.update(form.runningGame(), 0);
+        EXPECT_EQ(shown, maker.image()) << over;
+        EXPECT_EQ(startItemPixels(shown, qRgb(255, 0, 0)) >= minimumInk, over);
+        EXPECT_EQ(startItemPixels(shown, qRgb(0, 0, 0)) >= minimumInk, !over);
     }
 }
 

@@ -5,8 +5,8 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
-#include <vector>
 
 namespace vintor {
 namespace {
@@ -16,22 +16,14 @@ constexpr QRgb cornerColour = qRgb(255, 0, 0);
 constexpr QRgb repaintColour = qRgb(0, 255, 0);
 
 /// A playfield away from its window's corner whose frame is one colour with the field's
-/// top-left pixel marked and a picture at `pictureAt`; it notes every area it is asked to draw.
+/// top-left pixel marked and a picture at `pictureAt`.
 class OffsetPlayfield : public testing::Test {
 protected:
     static constexpr QPoint fieldAt{30, 40};
     static constexpr QPoint pictureAt{200, 300};
 
-    OffsetPlayfield()
-        : picture(pictures.entryByName("lifes")), field(&window, [this](const FrameTarget& target) {
-              areas.push_back(target.area());
-              target.fill(colour);
-              target.drawPicture(pictures, picture, pictureAt.x(), pictureAt.y(), 0);
-              QPainter painter;
-              target.beginPainting(painter);
-              painter.fillRect(QRect(0, 0, 1, 1), QColor(cornerColour));
-          }) {
-        pictures.bind(Playfield::surfaceFormat);
+    OffsetPlayfield() : picture(pictures.entryByName("lifes")), field(&window, frame) {
+        paintFrame(fieldColour);
         window.resize(900, 700);
         field.move(fieldAt);
         window.show();
@@ -40,15 +32,25 @@ protected:
         repaint();
     }
 
+    /// The whole frame in `colour`, with the picture and the marked corner over it.
+    void paintFrame(QRgb colour) {
+        const PixelRows rows = frame.rows();
+        for (int y = 0; y < rows.height; ++y) {
+            std::fill_n(rows.row(y), rows.width, colour);
+        }
+        pictures.pictureSet().draw(rows, picture.index, 0, pictureAt.x(), pictureAt.y(),
+                                   FrameBuffer::whole);
+        rows.row(0)[0] = cornerColour;
+    }
+
     void repaint() { QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest); }
 
     /// The window as its image holds it.
     QImage shown() const { return window.screen()->grabWindow(window.winId()).toImage(); }
 
-    QRgb colour = fieldColour;
-    std::vector<QRegion> areas;
     ImageList pictures;
     const ImageEntry& picture;
+    FrameBuffer frame;
     QWidget window;
     Playfield field;
 };
@@ -75,12 +77,9 @@ TEST_F(OffsetPlayfield, DrawsTheFrameWhereTheFieldLies) {
 // Catches a present that redraws the whole field, or leaves the changed part as it was.
 TEST_F(OffsetPlayfield, RedrawsOnlyWhatChanged) {
     const QRegion changed = QRegion(100, 100, 20, 10) + QRegion(300, 400, 5, 5);
-    colour = repaintColour;
-    areas.clear();
+    paintFrame(repaintColour);
     field.present(changed);
     repaint();
-    ASSERT_EQ(areas.size(), 1u);
-    EXPECT_EQ(areas.front(), changed);
     const QImage image = shown();
     for (const QPoint inside : {QPoint(100, 100), QPoint(119, 109), QPoint(304, 404)}) {
         EXPECT_EQ(image.pixel(fieldAt + inside), repaintColour) << inside.x() << "," << inside.y();
@@ -92,10 +91,10 @@ TEST_F(OffsetPlayfield, RedrawsOnlyWhatChanged) {
 
 // Catches a still frame that still costs a repaint.
 TEST_F(OffsetPlayfield, AnUnchangedFrameIsNotDrawn) {
-    areas.clear();
+    paintFrame(repaintColour);
     field.present(QRegion());
     repaint();
-    EXPECT_TRUE(areas.empty());
+    EXPECT_EQ(shown().pixel(fieldAt + QPoint(100, 100)), fieldColour);
 }
 
 } // namespace

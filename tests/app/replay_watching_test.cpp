@@ -1,9 +1,9 @@
-#include "app/frame_composer.h"
 #include "app/main_window.h"
 #include "app/replay_keys.h"
 #include "app/replay_viewing.h"
+#include "frame/overlay.h"
 #include "scores/score_page_view.h"
-#include "screen/overlay.h"
+#include "support/composed_frame.h"
 #include "support/event_waiting.h"
 #include "support/game_mode_printing.h"
 #include "support/loopback_http_server.h"
@@ -65,15 +65,13 @@ protected:
     }
 
     /// A watched game's frame drawn from scratch, with `caption` over it and `progress` under.
-    static QImage composed(MainWindow& form, const ReplayViewing& viewing, const QString& caption,
+    static QImage composed(MainWindow& form, const ReplayViewing& viewing,
+                           const std::string& caption,
                            const std::optional<ReplayProgress>& progress) {
-        Overlay overlay(form.images());
-        FrameComposer composer(form.images(), overlay, FrameSaving::DrawEvery);
-        composer.update(viewing.game(), watchedVariables(viewing.game().vars, true),
-                        form.frameRate(), caption, progress);
-        QImage frame(800, 600, QImage::Format_RGB32);
-        composer.paint(frame);
-        return frame;
+        test::FrameMaker maker(form.images());
+        maker.composer.update(viewing.game(), watchedVariables(viewing.game().vars, true),
+                              form.frameRate(), caption, progress);
+        return maker.image();
     }
 
     static inline test::PlayedGame played;
@@ -92,7 +90,7 @@ TEST_F(ReplayWatching, ShowsTheReplayedGameWithItsHudTheNameAndTheLine) {
     ASSERT_NE(viewing, nullptr);
     EXPECT_EQ(viewing->game().vars.gameMode, GameMode::playing);
     EXPECT_GT(viewing->game().sprites.count(), 1u);
-    EXPECT_EQ(viewing->caption(), QStringLiteral("Повтор: Тестер"));
+    EXPECT_EQ(viewing->caption(), "Повтор: Тестер");
     const QImage frame = shown(form);
     const ReplayProgress progress = ReplayProgress::of(viewing->controls());
     EXPECT_NE(frame, title);
@@ -303,7 +301,7 @@ TEST_F(ReplayWatching, ARecordChosenOnTheTableIsPlayedWithItsPlayersName) {
 
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return form.recordWatching().viewing() != nullptr; }, 10'000));
-    EXPECT_EQ(form.recordWatching().viewing()->caption(), QStringLiteral("Повтор: Тестер"));
+    EXPECT_EQ(form.recordWatching().viewing()->caption(), "Повтор: Тестер");
     EXPECT_TRUE(page.isHidden());
     EXPECT_TRUE(form.scoreBoard().okButton().isHidden());
     EXPECT_EQ(form.runningGame().vars, before);

@@ -1,9 +1,10 @@
-#include "media/frame_target.h"
+#include "frame/frame_target.h"
 #include "media/image_list.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <vector>
 
 namespace vintor {
 namespace {
@@ -16,7 +17,6 @@ constexpr QRgb untouched = qRgb(1, 2, 3);
 class ImageListDraw : public testing::Test {
 protected:
     ImageListDraw() : surface(surfaceWidth, surfaceHeight, QImage::Format_RGB32) {
-        list.bind(QImage::Format_RGB32);
         surface.fill(untouched);
     }
 
@@ -160,41 +160,40 @@ TEST_F(ImageListDraw, TheBottomRightCornerShowsTheFramesTopLeft) {
 
 struct TargetCase {
     const char* what;
-    QPoint origin;
-    QRegion area;
+    /// In bands from top to bottom, as the frame composer hands them.
+    std::vector<Rect> area;
 };
 
-// Catches a target that clips to its area without moving it to where the field lies, or that
-// skips the parts of its area which touch only a picture's first or last row.
-TEST_F(ImageListDraw, AFieldTargetDrawsExactlyItsAreaWhereTheFieldLies) {
+// Catches a target that draws outside its area, or that skips the parts of its area which touch
+// only a picture's first or last row.
+TEST_F(ImageListDraw, AFrameTargetDrawsExactlyItsArea) {
     // The background is opaque in every row, so each row it draws shows.
     const ImageEntry& background = list.entryByName("Fon");
-    const QRect firstRow(0, 0, surfaceWidth, 1);
-    const QRect lastRow(0, surfaceHeight - 1, surfaceWidth, 1);
+    const Rect firstRow{0, 0, surfaceWidth, 1};
+    const Rect lastRow{0, surfaceHeight - 1, surfaceWidth, 1};
     const TargetCase cases[] = {
-        {"the first row", {}, firstRow},
-        {"the last row", {}, lastRow},
-        {"the first and last rows, moved", {30, 20}, QRegion(firstRow) + lastRow},
-        {"two boxes, moved", {30, 20}, QRegion(120, 90, 40, 30) + QRegion(140, 190, 20, 30)},
+        {"the first row", {firstRow}},
+        {"the last row", {lastRow}},
+        {"the first and last rows", {firstRow, lastRow}},
+        {"two boxes", {{120, 90, 40, 30}, {140, 190, 20, 30}}},
     };
     for (const TargetCase& c : cases) {
-        QImage window(surfaceWidth + 60, surfaceHeight + 40, QImage::Format_RGB32);
-        window.fill(untouched);
-        FrameTarget(window, c.origin, c.area).drawPicture(list, background, 0, 0, 0);
+        QImage drawn(surfaceWidth, surfaceHeight, QImage::Format_RGB32);
+        drawn.fill(untouched);
+        FrameTarget(pixelRowsOf(drawn), c.area)
+            .drawPicture(list.pictureSet(), background.index, 0, 0, 0);
 
-        QImage whole(window.size(), window.format());
-        whole.fill(untouched);
-        list.draw(background, whole, c.origin.x(), c.origin.y(), 0);
-        QImage expected(window.size(), window.format());
+        const QImage whole = background.picture.convertToFormat(QImage::Format_RGB32);
+        QImage expected(drawn.size(), drawn.format());
         expected.fill(untouched);
-        for (const QRect& part : c.area.translated(c.origin)) {
-            for (int y = part.top(); y <= part.bottom(); ++y) {
-                for (int x = part.left(); x <= part.right(); ++x) {
+        for (const Rect& part : c.area) {
+            for (int y = part.top; y < part.bottom(); ++y) {
+                for (int x = part.left; x < part.right(); ++x) {
                     expected.setPixel(x, y, whole.pixel(x, y));
                 }
             }
         }
-        EXPECT_EQ(window, expected) << c.what;
+        EXPECT_EQ(drawn, expected) << c.what;
     }
 }
 
@@ -203,17 +202,6 @@ TEST_F(ImageListDraw, TheOpaqueBackgroundOverwritesTheWholeSurface) {
     const ImageEntry& background = list.entryByName("fon");
     list.draw(background, surface, 0, 0, 0);
     EXPECT_EQ(surface, background.picture.convertToFormat(QImage::Format_RGB32));
-}
-
-// Catches Draw working before the display has started, or after it has gone.
-TEST_F(ImageListDraw, AnUnboundListDrawsNothing) {
-    const QImage before = surface.copy();
-    ImageList unbound;
-    unbound.draw(unbound.entryByName("fon"), surface, 0, 0, 0);
-    EXPECT_EQ(surface, before);
-    list.unbind();
-    list.draw(list.entryByName("fon"), surface, 0, 0, 0);
-    EXPECT_EQ(surface, before);
 }
 
 /// The smallest rectangle holding every pixel where `after` differs from `before`.

@@ -2,13 +2,16 @@
 
 #include "fake_menu_actions.h"
 #include "fake_platform.h"
+#include "frame/glyph_font.h"
+#include "frame/overlay.h"
+#include "frame/pointer_input.h"
 #include "game/game.h"
 #include "game/game_variables.h"
 #include "language/game_language.h"
 #include "media/image_list.h"
 #include "screen/game_fonts.h"
-#include "screen/overlay.h"
-#include "screen/pointer_input.h"
+#include "screen/overlay_translation.h"
+#include "support/composed_frame.h"
 #include "support/image_differences.h"
 
 #include <QFontMetrics>
@@ -29,17 +32,17 @@ protected:
         ASSERT_TRUE(installTranslation(QStringLiteral("en")));
     }
 
-    English() { images.bind(QImage::Format_RGB32); }
-
     QImage render(const GameVariables& vars) {
         QImage surface(800, 600, QImage::Format_RGB32);
         surface.fill(Qt::gray);
-        overlay.draw(surface, vars, 0);
+        drawOverlay(overlay, surface, vars, 0);
         return surface;
     }
 
     ImageList images;
-    Overlay overlay{images};
+    const GlyphFont glyphs;
+    /// Made after the translation is installed, as the main window's is.
+    const Overlay overlay{images.pictureSet(), glyphs, translatedOverlayWords()};
 };
 
 struct EnglishItem {
@@ -114,7 +117,7 @@ TEST_F(English, ResultPanelCountsStandApartAndCentred) {
     vars.skipped = 777;
     QImage surface(800, 600, QImage::Format_RGB32);
     surface.fill(Qt::white);
-    overlay.draw(surface, vars, 0);
+    drawOverlay(overlay, surface, vars, 0);
     // Columns of the panel's line that hold ink, and the runs of blank columns between them.
     std::vector<int> inked;
     for (int x = 0; x < 800; ++x) {

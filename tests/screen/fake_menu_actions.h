@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screen/pointer_input.h"
+#include "frame/pointer_input.h"
 
 #include <string>
 #include <vector>

@@ -1,11 +1,13 @@
 // Runs on font configurations without Tahoma: one with neither Tahoma nor DejaVu Sans, and the
 // press-box table again on one with DejaVu Sans alone.
 
+#include "frame/glyph_font.h"
+#include "frame/overlay.h"
+#include "frame/pointer_input.h"
 #include "game/game_variables.h"
 #include "media/image_list.h"
 #include "screen/game_fonts.h"
-#include "screen/overlay.h"
-#include "screen/pointer_input.h"
+#include "support/composed_frame.h"
 #include "support/image_differences.h"
 
 #include <QFontDatabase>
@@ -35,14 +37,14 @@ TEST(FontFallback, WithoutTahomaOrDejaVuTheTextsUseTheSystemsSansSerifFace) {
     EXPECT_TRUE(lastWarning.contains(family)) << lastWarning.toStdString();
 
     ImageList images(QStringLiteral(VINTOR_PICTURES_DIR));
-    images.bind(QImage::Format_RGB32);
-    Overlay overlay(images);
+    const GlyphFont glyphs;
+    const Overlay overlay(images.pictureSet(), glyphs);
     GameVariables vars;
     vars.gameMode = GameMode::title;
     vars.startColour = red;
     QImage surface(800, 600, QImage::Format_RGB32);
     surface.fill(Qt::white);
-    overlay.draw(surface, vars, 0);
+    drawOverlay(overlay, surface, vars, 0);
     int ink = 0;
     for (int y = 295; y < 320; ++y) {
         for (int x = 350; x < 452; ++x) {
@@ -77,15 +79,15 @@ TEST(FontFallback, EveryPressableTextStaysInsideItsPressBox) {
     }
     SCOPED_TRACE(textFamily().toStdString());
     ImageList images(QStringLiteral(VINTOR_PICTURES_DIR));
-    images.bind(QImage::Format_RGB32);
-    Overlay overlay(images);
+    const GlyphFont glyphs;
+    const Overlay overlay(images.pictureSet(), glyphs);
     // The result screen shows the menu and the send item together.
     GameVariables dark;
     dark.gameMode = GameMode::gameOver;
     const auto render = [&](const GameVariables& vars) {
         QImage surface(800, 600, QImage::Format_RGB32);
         surface.fill(Qt::gray);
-        overlay.draw(surface, vars, 0);
+        drawOverlay(overlay, surface, vars, 0);
         return surface;
     };
     const QImage darkSurface = render(dark);

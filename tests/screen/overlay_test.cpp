@@ -1,8 +1,10 @@
+#include "frame/glyph_font.h"
+#include "frame/overlay.h"
+#include "frame/pointer_input.h"
 #include "game/game_variables.h"
 #include "media/image_list.h"
 #include "screen/game_fonts.h"
-#include "screen/overlay.h"
-#include "screen/pointer_input.h"
+#include "support/composed_frame.h"
 #include "support/game_mode_printing.h"
 #include "support/image_differences.h"
 
@@ -33,7 +35,6 @@ protected:
     static void SetUpTestSuite() {
         registerGameFonts();
         images = std::make_unique<ImageList>(QStringLiteral(VINTOR_PICTURES_DIR));
-        images->bind(QImage::Format_RGB32);
     }
     static void TearDownTestSuite() { images.reset(); }
 
@@ -57,11 +58,12 @@ protected:
         return vars;
     }
 
-    static QImage render(const GameVariables& vars, int frameRate = 60,
-                         TextRendering rendering = TextRendering::PreRendered) {
+    /// The overlay with the words as written, as the frame library draws it.
+    static Overlay writtenOverlay() { return Overlay(images->pictureSet(), glyphs); }
+
+    static QImage render(const GameVariables& vars, int frameRate = 60) {
         QImage surface = backdropSurface();
-        Overlay overlay(*images, rendering);
-        overlay.draw(surface, vars, frameRate);
+        drawOverlay(writtenOverlay(), surface, vars, frameRate);
         return surface;
     }
 
@@ -95,6 +97,7 @@ protected:
     }
 
     static inline std::unique_ptr<ImageList> images;
+    static inline const GlyphFont glyphs{overlayGlyphs};
 };
 
 /// One element of the overlay, the area it occupies and the modes that show it.
@@ -262,14 +265,14 @@ TEST_F(Overlays, EachNumberIsDrawnInItsOwnPlace) {
     GameVariables before = inMode(GameMode::gameOver);
     before.levelSpawns = 100;
     QImage surface = backdropSurface();
-    // One overlay for all frames, as in the game, so cached texts must follow the numbers.
-    Overlay overlay(*images);
-    overlay.draw(surface, before, 60);
+    // One overlay for all frames, as in the game, so its texts must follow the numbers.
+    const Overlay overlay = writtenOverlay();
+    drawOverlay(overlay, surface, before, 60);
     for (const Case& c : cases) {
         GameVariables after = before;
         after.*c.counter += 17;
         QImage next = backdropSurface();
-        overlay.draw(next, after, 60);
+        drawOverlay(overlay, next, after, 60);
         QRegion changed;
         for (int y = 0; y < 600; ++y) {
             for (int x = 0; x < 800; ++x) {
@@ -288,19 +291,20 @@ TEST_F(Overlays, EachNumberIsDrawnInItsOwnPlace) {
     }
     GameVariables fps = before;
     QImage faster = backdropSurface();
-    overlay.draw(faster, fps, 99);
+    drawOverlay(overlay, faster, fps, 99);
     EXPECT_TRUE(QRect(720, 570, 80, 20).contains(differences(surface, faster)));
 }
 
-// Catches a cached text reused after its colour changed, as when the pointer leaves an item.
-TEST_F(Overlays, CachedTextsFollowColourChanges) {
-    Overlay overlay(*images);
+// Catches a text that keeps an earlier colour after it changed, as when the pointer leaves an
+// item.
+TEST_F(Overlays, TextsFollowColourChanges) {
+    const Overlay overlay = writtenOverlay();
     for (Colour colour : {black, red, black, white}) {
         GameVariables vars = inMode(GameMode::title);
         vars.startColour = colour;
         vars.exitColour = colour;
         QImage frame = backdropSurface();
-        overlay.draw(frame, vars, 60);
+        drawOverlay(overlay, frame, vars, 60);
         EXPECT_EQ(frame, render(vars)) << colour;
     }
 }
@@ -360,8 +364,8 @@ TEST_F(Overlays, OverlayLiesOverTheSprites) {
     images->draw(ball, surface, 0, 0, fullBall);
     images->draw(ball, surface, 690, 0, fullBall);
     const QImage sprites = surface;
-    Overlay overlay(*images);
-    overlay.draw(surface, inMode(GameMode::playing), 60);
+    const Overlay overlay = writtenOverlay();
+    drawOverlay(overlay, surface, inMode(GameMode::playing), 60);
 
     const QRect hudOverBall(20, 20, 60, 20);
     ASSERT_EQ(countColour(sprites, hudOverBall, qRgb(0, 0, 0)), 0);
@@ -373,22 +377,21 @@ TEST_F(Overlays, OverlayLiesOverTheSprites) {
 // Catches a watched game's caption drawn over the HUD's level or lives, off centre, on more
 // than one line, or a long name running into the HUD.
 TEST_F(Overlays, ReplayCaptionStaysCentredBetweenLevelAndLives) {
-    Overlay overlay(*images);
+    const Overlay overlay = writtenOverlay();
     const GameVariables vars = inMode(GameMode::playing);
     const QImage plain = render(vars);
-    const QString longName(36, QChar(u'Ж'));
-    for (const QString& name : {QStringLiteral("Тестер"), QStringLiteral("Тес\n  тер"), longName}) {
-        const QString caption = overlay.replayCaption(name);
+    const std::string longName = QString(36, QChar(u'Ж')).toStdString();
+    for (const std::string& name : {std::string("Тестер"), std::string("Тес\n  тер"), longName}) {
+        const std::string caption = overlay.replayCaption(name);
         QImage surface = backdropSurface();
-        overlay.draw(surface, vars, 60, caption);
+        drawOverlay(overlay, surface, vars, 60, caption);
         const QRect drawn = differences(plain, surface);
-        ASSERT_FALSE(drawn.isEmpty()) << caption.toStdString();
-        EXPECT_TRUE(QRect(160, 18, 560, 24).contains(drawn)) << caption.toStdString();
-        EXPECT_LE(std::abs(drawn.center().x() - 400), 3) << caption.toStdString();
+        ASSERT_FALSE(drawn.isEmpty()) << caption;
+        EXPECT_TRUE(QRect(160, 18, 560, 24).contains(drawn)) << caption;
+        EXPECT_LE(std::abs(drawn.center().x() - 400), 3) << caption;
     }
-    EXPECT_EQ(overlay.replayCaption(QStringLiteral("Тес\n  тер")),
-              QStringLiteral("Повтор: Тес тер"));
-    EXPECT_TRUE(overlay.replayCaption(longName).endsWith(QChar(0x2026)));
+    EXPECT_EQ(overlay.replayCaption("Тес\n  тер"), "Повтор: Тес тер");
+    EXPECT_TRUE(overlay.replayCaption(longName).ends_with("…"));
 }
 
 // Catches a watched game that offers its result for sending, lights its menu as it was left,
@@ -516,29 +519,6 @@ INSTANTIATE_TEST_SUITE_P(
         PlacedText{"start", GameMode::title, {350, 300}, "Начать игру", qRgb(0, 0, 0)},
         PlacedText{"exit", GameMode::title, {372, 390}, "Выход", qRgb(0, 0, 0)}),
     [](const auto& info) { return std::string(info.param.name); });
-
-// Catches a cached text that looks different from the same text drawn in place.
-TEST_F(Overlays, PreRenderedTextsMatchTextsDrawnInPlace) {
-    constexpr int tolerance = 2;
-    for (GameMode mode :
-         {GameMode::playing, GameMode::gameOver, GameMode::title, GameMode::about}) {
-        GameVariables vars = inMode(mode);
-        vars.startColour = red;
-        vars.sendColour = red;
-        const QImage cached = render(vars, 60, TextRendering::PreRendered);
-        const QImage direct = render(vars, 60, TextRendering::Direct);
-        int worst = 0;
-        for (int y = 0; y < 600; ++y) {
-            for (int x = 0; x < 800; ++x) {
-                const QRgb a = cached.pixel(x, y);
-                const QRgb b = direct.pixel(x, y);
-                worst = std::max({worst, std::abs(qRed(a) - qRed(b)),
-                                  std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
-            }
-        }
-        EXPECT_LE(worst, tolerance) << static_cast<int>(mode);
-    }
-}
 
 // Catches an ascent cut off instead of rounded: the baseline would sit a pixel high for faces
 // whose Windows ascent ends past a half pixel.

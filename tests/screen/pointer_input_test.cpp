@@ -1,8 +1,8 @@
 #include "fake_menu_actions.h"
 #include "fake_platform.h"
+#include "frame/pointer_input.h"
 #include "game/game.h"
 #include "game/sprites.h"
-#include "screen/pointer_input.h"
 #include "support/game_mode_printing.h"
 
 #include <gtest/gtest.h>

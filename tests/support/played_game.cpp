@@ -1,12 +1,12 @@
 #include "played_game.h"
 
+#include "frame/pointer_input.h"
 #include "game/assets.h"
 #include "game/game.h"
 #include "game/hot_box.h"
 #include "game/replay_format.h"
 #include "game/spawn_countdowns.h"
 #include "game/sprites.h"
-#include "screen/pointer_input.h"
 
 #include <algorithm>
 #include <deque>

@@ -24,54 +24,54 @@ private:
     std::vector<SpriteDraw>& sprites;
 };
 
+const std::vector<Rect> wholeFrame{FrameBuffer::whole};
+
 } // namespace
 
-FrameComposer::FrameComposer(const ImageList& images, Overlay& overlay, FrameSaving saving)
-    : images(images), overlay(overlay), saving(saving) {}
+FrameComposer::FrameComposer(const PictureSet& pictureSet, const Overlay& overlay,
+                             const GlyphFont& font, FrameBuffer& frame, FrameSaving saving)
+    : pictureSet(pictureSet), overlay(overlay), font(font), frame(frame), saving(saving) {}
 
-QRegion FrameComposer::update(const Game& game, int frameRate) {
+std::vector<Rect> FrameComposer::update(const Game& game, int frameRate) {
     return update(game, game.vars, frameRate, {});
 }
 
-QRegion FrameComposer::update(const Game& game, const GameVariables& shown, int frameRate,
-                              const QString& caption,
-                              const std::optional<ReplayProgress>& progress) {
+std::vector<Rect> FrameComposer::update(const Game& game, const GameVariables& shown, int frameRate,
+                                        const std::string& caption,
+                                        const std::optional<ReplayProgress>& progress) {
     takeContent(game, shown, frameRate, caption, progress);
     if (current && next == *current && saving == FrameSaving::SkipUnchanged) {
         return {};
     }
-    const QRegion changed = changedArea(next);
+    std::vector<Rect> changed = changedArea();
     if (!current) {
         current = std::move(next);
-    } else if (!changed.isEmpty()) {
+    } else if (!changed.empty()) {
         // Both keep their storage, so a tick allocates nothing once the field is busy.
         std::swap(*current, next);
     }
+    paint(changed);
     return changed;
 }
 
-void FrameComposer::paint(const FrameTarget& target) {
+void FrameComposer::paint(const std::vector<Rect>& area) {
+    const FrameTarget target(frame.rows(), area);
     // Under an opaque background that fills the field, clearing first would change no pixel.
-    const bool backgroundFills =
-        current && !current->sprites.empty() && covers(current->sprites.front());
+    const bool backgroundFills = !current->sprites.empty() && covers(current->sprites.front());
     if (saving == FrameSaving::DrawEvery || !backgroundFills) {
-        target.fill(qRgb(0, 0, 0));
-    }
-    if (!current) {
-        return;
+        target.fill(rgb(0, 0, 0));
     }
     for (const SpriteDraw& sprite : current->sprites) {
-        target.drawPicture(images, images.entryAt(sprite.imageIndex), sprite.x, sprite.y,
-                           sprite.frame);
+        target.drawPicture(pictureSet, sprite.imageIndex, sprite.x, sprite.y, sprite.frame);
     }
     overlay.draw(target, current->vars, current->shownFrameRate, current->caption);
     if (current->progress) {
-        current->progress->draw(target);
+        current->progress->draw(target, font);
     }
 }
 
 void FrameComposer::takeContent(const Game& game, const GameVariables& shown, int frameRate,
-                                const QString& caption,
+                                const std::string& caption,
                                 const std::optional<ReplayProgress>& progress) {
     next.sprites.clear();
     RecordingCanvas canvas(next.sprites);
@@ -82,21 +82,20 @@ void FrameComposer::takeContent(const Game& game, const GameVariables& shown, in
     next.progress = progress;
 }
 
-QRegion FrameComposer::changedArea(const FrameContent& next) const {
+std::vector<Rect> FrameComposer::changedArea() const {
     if (saving == FrameSaving::DrawEvery || !current || current->vars != next.vars ||
         current->shownFrameRate != next.shownFrameRate || current->caption != next.caption) {
-        return whole;
+        return wholeFrame;
     }
-    QRegion changed = changedArea(current->sprites, next.sprites);
-    if (current->progress != next.progress) {
-        changed += ReplayProgress::area();
-    }
-    return changed;
+    return changedArea(current->sprites, next.sprites);
 }
 
-QRegion FrameComposer::changedArea(const std::vector<SpriteDraw>& before,
-                                   const std::vector<SpriteDraw>& after) const {
+std::vector<Rect> FrameComposer::changedArea(const std::vector<SpriteDraw>& before,
+                                             const std::vector<SpriteDraw>& after) const {
     ChangedTiles changed;
+    if (current->progress != next.progress) {
+        changed.add(ReplayProgress::area());
+    }
     // A pixel looks different only if a sprite covering it differs, in what it shows, where it
     // lies, or in where it stands in the draw order.
     if (before.size() == after.size()) {
@@ -106,11 +105,12 @@ QRegion FrameComposer::changedArea(const std::vector<SpriteDraw>& before,
                 changed.add(areaOf(after[i]));
             }
         }
-        return changed.region();
+        return changed.area();
     }
     // Sprites came or went: everything between the common bottom and the common top may have
     // shifted in the order.
-    const auto [beforeFirst, afterFirst] = std::ranges::mismatch(before, after);
+    const auto [beforeFirst, afterFirst] =
+        std::mismatch(before.begin(), before.end(), after.begin(), after.end());
     const auto [beforeLast, afterLast] =
         std::mismatch(before.rbegin(), std::make_reverse_iterator(beforeFirst), after.rbegin(),
                       std::make_reverse_iterator(afterFirst));
@@ -120,18 +120,20 @@ QRegion FrameComposer::changedArea(const std::vector<SpriteDraw>& before,
     for (auto sprite = afterFirst; sprite != afterLast.base(); ++sprite) {
         changed.add(areaOf(*sprite));
     }
-    return changed.region();
+    return changed.area();
 }
 
-QRect FrameComposer::areaOf(const SpriteDraw& sprite) const {
-    const ImageEntry& entry = images.entryAt(sprite.imageIndex);
-    return QRect(sprite.x, sprite.y, entry.frameWidth(), entry.frameHeight()).intersected(whole);
+Rect FrameComposer::areaOf(const SpriteDraw& sprite) const {
+    const ImageFrames& frames =
+        pictures::all.at(static_cast<std::size_t>(sprite.imageIndex)).frames();
+    return Rect{sprite.x, sprite.y, frames.frameWidth, frames.frameHeight}.intersected(
+        FrameBuffer::whole);
 }
 
 bool FrameComposer::covers(const SpriteDraw& sprite) const {
-    const ImageEntry& entry = images.entryAt(sprite.imageIndex);
-    return !entry.transparent && sprite.frame >= 0 && sprite.frame < entry.frameCount() &&
-           areaOf(sprite) == whole;
+    const Picture& picture = pictures::all.at(static_cast<std::size_t>(sprite.imageIndex));
+    return !PictureSet::keyed(sprite.imageIndex) && sprite.frame >= 0 &&
+           sprite.frame < picture.frameCount && areaOf(sprite) == FrameBuffer::whole;
 }
 
 } // namespace vintor

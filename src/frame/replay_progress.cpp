@@ -1,9 +1,5 @@
 #include "replay_progress.h"
 
-#include "game_fonts.h"
-
-#include <QColor>
-#include <QPainter>
 #include <algorithm>
 
 namespace vintor {
@@ -21,17 +17,17 @@ constexpr int playedThickness = 3;
 constexpr int labelRight = ReplayProgress::lineBox.right - 10;
 constexpr int labelTop = 571;
 
-const QColor trackColour(0, 0, 0);
-const QColor playedColour(255, 0, 0);
+constexpr Pixel trackColour = rgb(0, 0, 0);
+constexpr Pixel playedColour = rgb(255, 0, 0);
 
 /// "m:ss", minutes unbounded: a record's time is at most two hours.
-QString clockTime(std::int64_t ms) {
+std::string clockTime(std::int64_t ms) {
     constexpr std::int64_t msPerSecond = 1000;
     constexpr std::int64_t secondsPerMinute = 60;
     const std::int64_t seconds = ms / msPerSecond;
-    return QStringLiteral("%1:%2")
-        .arg(seconds / secondsPerMinute)
-        .arg(seconds % secondsPerMinute, 2, 10, QLatin1Char('0'));
+    const std::int64_t inMinute = seconds % secondsPerMinute;
+    return std::to_string(seconds / secondsPerMinute) + (inMinute < 10 ? ":0" : ":") +
+           std::to_string(inMinute);
 }
 
 } // namespace
@@ -40,13 +36,12 @@ ReplayProgress ReplayProgress::of(const ReplayControls& controls) {
     const std::int64_t duration = std::max<std::int64_t>(controls.durationMs(), 1);
     ReplayProgress progress;
     progress.playedWidth = static_cast<int>(controls.positionMs() * lineWidth / duration);
-    progress.label =
-        clockTime(controls.positionMs()) + QStringLiteral(" / ") + clockTime(controls.durationMs());
+    progress.label = clockTime(controls.positionMs()) + " / " + clockTime(controls.durationMs());
     if (controls.speed() > ReplayControls::speeds.front()) {
-        progress.label += QStringLiteral("  ×%1").arg(controls.speed());
+        progress.label += "  ×" + std::to_string(controls.speed());
     }
     if (controls.paused()) {
-        progress.label += QStringLiteral("  ||");
+        progress.label += "  ||";
     }
     return progress;
 }
@@ -56,23 +51,19 @@ std::int64_t ReplayProgress::momentAt(int x, std::int64_t durationMs) {
     return durationMs * along / lineWidth;
 }
 
-QRect ReplayProgress::area() {
-    // The label's antialiased edge may reach a pixel or two past its advance.
+Rect ReplayProgress::area() {
+    // The label's glyphs may reach a pixel or two past its advance and above its top.
     constexpr int edge = 2;
-    return {QPoint(lineBox.left, labelTop - edge),
-            QPoint(lineBox.right + edge, lineY + playedThickness)};
+    const int top = labelTop - edge;
+    return {lineBox.left, top, lineBox.right + edge + 1 - lineBox.left,
+            lineY + playedThickness + 1 - top};
 }
 
-void ReplayProgress::draw(const FrameTarget& target) const {
-    QPainter painter;
-    target.beginPainting(painter);
-    painter.fillRect(lineLeft, lineY + 1, lineWidth, 1, trackColour);
-    painter.fillRect(lineLeft, lineY, playedWidth, playedThickness, playedColour);
-    const QFont font = overlayFont();
-    painter.setFont(font);
-    painter.setPen(trackColour);
-    const int left = labelRight - QFontMetrics(font).horizontalAdvance(label);
-    painter.drawText(left, labelTop + windowsAscent(font), label);
+void ReplayProgress::draw(const FrameTarget& target, const GlyphFont& font) const {
+    target.fillRect({lineLeft, lineY + 1, lineWidth, 1}, trackColour);
+    target.fillRect({lineLeft, lineY, playedWidth, playedThickness}, playedColour);
+    const std::u32string text = decodeUtf8(label);
+    target.drawText(font, labelRight - font.advance(text), labelTop, text, trackColour);
 }
 
 } // namespace vintor

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "frame_target.h"
 #include "game/hot_box.h"
 #include "game/replay_controls.h"
-#include "media/frame_target.h"
+#include "glyph_font.h"
 
-#include <QRect>
-#include <QString>
 #include <cstdint>
+#include <string>
 
 namespace vintor {
 
@@ -18,7 +18,8 @@ struct ReplayProgress {
 
     /// The part of the line played, in pixels.
     int playedWidth = 0;
-    QString label;
+    /// UTF-8.
+    std::string label;
 
     bool operator==(const ReplayProgress&) const = default;
 
@@ -26,10 +27,10 @@ struct ReplayProgress {
     /// The moment of a record of `durationMs` that a press at `x` on the line stands for.
     static std::int64_t momentAt(int x, std::int64_t durationMs);
     /// What the line and its label can cover, in playfield pixels.
-    static QRect area();
+    static Rect area();
 
     /// Draws the line and the label within the target's area.
-    void draw(const FrameTarget& target) const;
+    void draw(const FrameTarget& target, const GlyphFont& font) const;
 };
 
 } // namespace vintor

@@ -5,43 +5,40 @@
 
 namespace vintor {
 
-void ChangedTiles::add(const QRect& rect) {
+void ChangedTiles::add(const Rect& rect) {
     if (rect.isEmpty()) {
         return;
     }
-    const int first = rect.left() / tileSize;
-    const int last = rect.right() / tileSize;
+    const int first = rect.left / tileSize;
+    const int last = (rect.right() - 1) / tileSize;
     const Row tiles = ((Row{1} << (last - first + 1)) - 1) << first;
-    for (int row = rect.top() / tileSize; row <= rect.bottom() / tileSize; ++row) {
+    for (int row = rect.top / tileSize; row <= (rect.bottom() - 1) / tileSize; ++row) {
         rows[static_cast<std::size_t>(row)] |= tiles;
     }
 }
 
-QRegion ChangedTiles::region() const {
-    // Built in the form a region keeps its rectangles: bands from top to bottom, each cut into
-    // its runs from left to right, and a band that repeats the one above joined to it.
-    std::vector<QRect> rects;
+std::vector<Rect> ChangedTiles::area() const {
+    // A band that repeats the one above is joined to it.
+    std::vector<Rect> rects;
     std::size_t bandStart = 0;
     for (std::size_t row = 0; row < rows.size(); ++row) {
         if (row > 0 && rows[row] != 0 && rows[row] == rows[row - 1]) {
             for (std::size_t i = bandStart; i < rects.size(); ++i) {
-                rects[i].setBottom(bottomOf(row));
+                rects[i].height = bottomOf(row) - rects[i].top;
             }
             continue;
         }
         bandStart = rects.size();
         appendRuns(row, rects);
     }
-    QRegion region;
-    region.setRects(rects.data(), static_cast<int>(rects.size()));
-    return region;
+    return rects;
 }
 
 int ChangedTiles::bottomOf(std::size_t row) {
-    return std::min(static_cast<int>(row + 1) * tileSize, Playfield::surfaceHeight) - 1;
+    return std::min(static_cast<int>(row + 1) * tileSize, FrameBuffer::height);
 }
 
-void ChangedTiles::appendRuns(std::size_t row, std::vector<QRect>& rects) const {
+void ChangedTiles::appendRuns(std::size_t row, std::vector<Rect>& rects) const {
     const int top = static_cast<int>(row) * tileSize;
     Row rest = rows[row];
     int column = 0;
@@ -51,8 +48,7 @@ void ChangedTiles::appendRuns(std::size_t row, std::vector<QRect>& rects) const 
         column += gap;
         // A row never has all 64 bits set, so the run is shorter than the word.
         const int run = std::countr_one(rest);
-        rects.emplace_back(QPoint(column * tileSize, top),
-                           QPoint((column + run) * tileSize - 1, bottomOf(row)));
+        rects.push_back({column * tileSize, top, run * tileSize, bottomOf(row) - top});
         rest >>= run;
         column += run;
     }

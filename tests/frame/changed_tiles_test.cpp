@@ -1,5 +1,6 @@
-#include "app/changed_tiles.h"
+#include "frame/changed_tiles.h"
 
+#include <QRegion>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -7,7 +8,7 @@ namespace vintor {
 namespace {
 
 constexpr int tile = ChangedTiles::tileSize;
-const QRect field(0, 0, Playfield::surfaceWidth, Playfield::surfaceHeight);
+const QRect field(0, 0, FrameBuffer::width, FrameBuffer::height);
 
 /// `rect` widened to whole tiles, worked out with the region's own arithmetic.
 QRegion inTiles(const QRect& rect) {
@@ -27,9 +28,35 @@ struct TilesCase {
     std::vector<QRect> changed;
 };
 
+/// The area as a region keeps it, from its rectangles as they are; and how many pixels they hold
+/// counted one by one, so that a pixel in two of them counts twice.
+struct AreaAsMade {
+    QRegion region;
+    long long pixels = 0;
+};
+
+AreaAsMade asMade(const std::vector<Rect>& area) {
+    AreaAsMade made;
+    std::vector<QRect> rects;
+    for (const Rect& part : area) {
+        rects.emplace_back(part.left, part.top, part.width, part.height);
+        made.pixels += static_cast<long long>(part.width) * part.height;
+    }
+    made.region.setRects(rects.data(), static_cast<int>(rects.size()));
+    return made;
+}
+
+long long pixelsOf(const QRegion& region) {
+    long long pixels = 0;
+    for (const QRect& rect : region) {
+        pixels += static_cast<long long>(rect.width()) * rect.height();
+    }
+    return pixels;
+}
+
 // Catches a tile left out at any edge of a change, a bottom row that spills past the field, and
-// rectangles that a region would keep in another form (it would then not equal the same area
-// made by uniting, and could be drawn twice).
+// rectangles out of the banded form a region keeps (it would then not equal the same area made
+// by uniting) or overlapping, so that a part is drawn twice.
 TEST(ChangedTiles, MakeTheRegionOfTheWholeTilesTouched) {
     const TilesCase cases[] = {
         {"nothing", {}},
@@ -55,10 +82,12 @@ TEST(ChangedTiles, MakeTheRegionOfTheWholeTilesTouched) {
         ChangedTiles tiles;
         QRegion expected;
         for (const QRect& rect : c.changed) {
-            tiles.add(rect);
+            tiles.add({rect.x(), rect.y(), rect.width(), rect.height()});
             expected += inTiles(rect);
         }
-        EXPECT_EQ(tiles.region(), expected) << c.what;
+        const AreaAsMade made = asMade(tiles.area());
+        EXPECT_EQ(made.region, expected) << c.what;
+        EXPECT_EQ(made.pixels, pixelsOf(expected)) << c.what;
     }
 }
 
