@@ -63,6 +63,10 @@ int main(int argc, char** argv) {
         std::cout << serverUsage;
         return 0;
     }
+    if (options->version) {
+        std::cout << "vintor-scores " << VINTOR_VERSION << '\n';
+        return 0;
+    }
     const std::optional<LogAreas> logAreas =
         chosenLogAreas(std::getenv(logAreasVariable), *options, error);
     if (!logAreas) {

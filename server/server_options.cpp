@@ -50,6 +50,7 @@ const char* const serverUsage =
     R"(Usage: vintor-scores [--listen ADDRESS:PORT] [--db PATH|postgresql://...] [--ticket-key FILE]
                      [--rate-limit N] [--verifiers N] [--trusted-proxy ADDRESS]...
                      [--play-files FOLDER] [--access-log on|off] [--log AREA,-AREA,...]
+                     [--version]
 
 The score server of Vintor 3.0: stores the results the game sends and serves the high-score page.
 
@@ -79,6 +80,7 @@ The score server of Vintor 3.0: stores the results the game sends and serves the
                          -name off, all stands for every area (default: all). The list in
                          VINTOR_SCORES_LOG applies first. A failure that repeats is written
                          once a second, with how many times it came
+  --version              show the version
   --help                 show this text
 )";
 
@@ -89,6 +91,10 @@ std::optional<ServerOptions> parseServerOptions(const std::vector<std::string_vi
         const std::string_view option = arguments[at];
         if (option == "--help" || option == "-h") {
             options.help = true;
+            continue;
+        }
+        if (option == "--version") {
+            options.version = true;
             continue;
         }
         if (option != "--listen" && option != "--db" && option != "--ticket-key" &&

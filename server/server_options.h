@@ -35,6 +35,7 @@ struct ServerOptions {
     /// The lists of --log, in their order, joined by commas.
     std::string logAreas;
     bool help = false;
+    bool version = false;
 };
 
 /// Parses the arguments after the program name; nullopt with `error` set when one is wrong.

@@ -68,6 +68,7 @@ check_layout() {
     systemd-analyze verify --man=no "$unit"
     expect_file "$prefix/share/man/man1/vintor-scores.1"
     [ "$("$prefix/games/vintor" --version)" = "vintor 3.0" ] || fail "--version does not say 3.0"
+    [ "$("$prefix/bin/vintor-scores" --version)" = "vintor-scores 3.0" ] || fail "the server's --version does not say 3.0"
     "$prefix/games/vintor" --help | grep -q VINTOR_SCORE_SERVER || fail "--help does not name VINTOR_SCORE_SERVER"
 }
 
@@ -162,10 +163,12 @@ copy_source() {
     git -C "$source" ls-files -z --cached --others --exclude-standard | (cd "$source" && xargs -0 cp --parents -t "$1")
 }
 
-# What the two packages hold, beside their documentation.
+# What the two packages hold, beside their documentation: the unit where this release's systemd
+# looks for units, the sound tuning where an administrator edits it, linked from beside the game.
 expected_files() {
     cat <<EOF
-/lib/systemd/system/vintor-scores.service
+$(pkg-config --variable=systemdsystemunitdir systemd)/vintor-scores.service
+/etc/vintor/alsoft.conf
 /usr/bin/vintor-scores
 /usr/games/vintor
 /usr/lib/games/vintor/alsoft.conf
@@ -197,6 +200,11 @@ check_install_cycle() {
     listed=$(dpkg --root="$root" -L vintor vintor-scores | while read -r path; do [ -d "$root$path" ] || echo "$path"; done |
         grep -v '^/usr/share/doc/' | sort)
     [ "$listed" = "$(expected_files | sort)" ] || fail "the packages hold: $listed"
+    # OpenAL Soft finds the tuning beside the program; dpkg keeps an administrator's edits of it.
+    [ "$(readlink "$root/usr/lib/games/vintor/alsoft.conf")" = /etc/vintor/alsoft.conf ] ||
+        fail "the game's alsoft.conf does not lead to /etc/vintor/alsoft.conf"
+    dpkg-query --root="$root" -W -f='${Conffiles}' vintor | grep -q '^ /etc/vintor/alsoft.conf ' ||
+        fail "/etc/vintor/alsoft.conf is not a conffile"
     local wanted=$root/etc/systemd/system/multi-user.target.wants/vintor-scores.service
     [ -L "$wanted" ] || fail "installing does not enable the service"
     mkdir -p "$root/var/lib/private/vintor-scores"
@@ -211,10 +219,34 @@ check_install_cycle() {
     [ ! -L "$wanted" ] || fail "purging leaves the service enabled"
 }
 
+# Whether a package is installed on this machine.
+installed() {
+    dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
+}
+
+# The packages' own tests (debian/tests) on this machine, autopkgtest's null testbed, which
+# installs the packages and what the tests need with apt; packages it brought are purged again.
+check_autopkgtests() {
+    local tree=$1 brought=() package
+    shift
+    for package in vintor vintor-scores; do
+        installed "$package" || brought+=("$package")
+    done
+    local result=0
+    autopkgtest --no-built-binaries --output-dir "$work/autopkgtest" "$@" "$tree/" -- null \
+        >"$work/autopkgtest.log" 2>&1 || result=$?
+    [ ${#brought[@]} -eq 0 ] || dpkg --purge "${brought[@]}" >/dev/null
+    [ "$result" -eq 0 ] || { tail -40 "$work/autopkgtest.log"; fail "autopkgtest failed ($result)"; }
+    cat "$work/autopkgtest/summary"
+}
+
 # Builds the source package's binaries with dpkg-buildpackage in a copy of the tree, then checks
-# them with lintian and hardening-check and installs them.
+# them with lintian and hardening-check, installs them into a root of their own and runs their
+# autopkgtests here.
 check_debian() {
-    need dpkg-buildpackage dh lintian hardening-check
+    need dpkg-buildpackage dh lintian hardening-check autopkgtest
+    # autopkgtest installs the packages on this machine.
+    [ "$(id -u)" -eq 0 ] || { echo "autopkgtest needs root to install the packages"; exit $skipped; }
     # A folder that stays where it is from run to run, so that a compiler cache finds its objects.
     local top=$build/debian-package
     rm -rf "$top"
@@ -245,6 +277,7 @@ check_debian() {
     # shellcheck disable=SC2086 # no option, or one
     hardening-check $options "$unpacked/usr/lib/games/vintor/vintor" "$unpacked/usr/bin/vintor-scores"
     check_install_cycle "$game" "$server"
+    check_autopkgtests "$top/vintor" "$game" "$server"
     rm -rf "$top"
 }
 

@@ -41,6 +41,8 @@ TEST(ServerOptions, ReadsEveryOption) {
                                                         boost::asio::ip::make_address("::1")};
     EXPECT_EQ(options.trustedProxies, proxies);
     EXPECT_TRUE(parsed({"--help"}).help);
+    EXPECT_TRUE(parsed({"--version"}).version);
+    EXPECT_FALSE(parsed({}).version);
 }
 
 // Catches a server that starts with a command line it did not understand.
