@@ -2,6 +2,9 @@
 #include "support/loopback_http_server.h"
 #include "support/played_game.h"
 
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -21,8 +24,10 @@ const std::string greenPage =
     "<a href=\"/vintor3/replay/1\">✓✓✓</a></p></body></html>";
 /// Where that link lies in the view.
 constexpr std::pair recordLink{400, 40};
-/// The background of the game's own notices in the table's place.
+/// The background of the game's own notices, in the table's place or over it.
 constexpr Rgb noticeBackground{0xff, 0xa9, 0x04};
+/// Inside the bar of a notice over the table, clear of its edge and its centred text.
+constexpr std::pair noticeBarInside{5, 5};
 
 const std::string ticketRequest = "POST /vintor3/ticket ";
 
@@ -40,9 +45,10 @@ protected:
     void start() {
         server.route(ticketRequest, LoopbackHttpServer::answer(
                                         "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"));
-        vintor.emplace(VINTOR_PROGRAM,
-                       std::vector<std::string>{"QT_QPA_PLATFORM=xcb",
-                                                "VINTOR_SCORE_SERVER=" + server.base()});
+        vintor.emplace(
+            VINTOR_PROGRAM,
+            std::vector<std::string>{"QT_QPA_PLATFORM=xcb", "VINTOR_SCORE_SERVER=" + server.base()},
+            errorLog.toStdString());
         const std::optional<WindowId> found = screen.findWindow("Vintor 3.0", windowTimeout);
         ASSERT_TRUE(found.has_value()) << "no window titled Vintor 3.0";
         window = *found;
@@ -65,15 +71,23 @@ protected:
         return lines;
     }
 
+    /// Whether the program has written `words` to standard error.
+    bool said(const QString& words) const {
+        QFile log(errorLog);
+        return log.open(QIODevice::ReadOnly) && QString::fromUtf8(log.readAll()).contains(words);
+    }
+
     LoopbackHttpServer server;
+    QTemporaryDir folder;
+    const QString errorLog = folder.filePath(QStringLiteral("stderr.txt"));
     std::optional<Program> vintor;
     Screen screen;
     WindowId window{};
 };
 
 // Catches a record that holds the window: one lost game followed by a storm of shots, served
-// behind a "✓", once froze the window for minutes. It must be refused in the table's place while
-// the window answers, and OK must bring back the title screen.
+// behind a "✓", once froze the window for minutes. It must be refused in a notice over the table,
+// which stays, while the window answers, and OK must bring back the title screen.
 TEST_F(ProgramAgainst, AShotStormRecordIsRefusedAndTheWindowAnswers) {
     test::PlayStyle style;
     style.missEveryMs = 100;
@@ -89,8 +103,18 @@ TEST_F(ProgramAgainst, AShotStormRecordIsRefusedAndTheWindowAnswers) {
 
     click(screen, window, recordLink);
     EXPECT_TRUE(
-        waitUntil([&] { return viewShows(screen, window, noticeBackground); }, requestTimeout))
-        << "the refused record is not said in the table's place";
+        waitUntil([&] { return said(QStringLiteral("cannot be played back")); }, requestTimeout))
+        << "the record is not refused";
+    // The playfield's orange shows through while the record is checked with the table put
+    // away: only the table back under the notice's bar tells the refusal is said over it.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return tableShown(screen, window) &&
+                   screen.grabPixel(window, noticeBarInside.first, noticeBarInside.second) ==
+                       noticeBackground;
+        },
+        requestTimeout))
+        << "the refused record is not said over the table, which stays";
     EXPECT_EQ(tableRequests().back(), "GET /vintor3/replay/1 HTTP/1.1");
     screen.pressKey("Escape");
     closeToTitleAndExit();
