@@ -4,35 +4,17 @@
 //   node page_test.mjs VINTOR_SCORES_BINARY SCREENSHOT.png
 
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import { once } from 'node:events';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
+import { startVintorScores } from './vintor_scores_process.mjs';
 
 const [serverBinary, screenshotPath] = process.argv.slice(2);
 const work = mkdtempSync(join(tmpdir(), 'vintor-scores-browser-'));
 /** The server's standard error: one line per request. */
 let serverLog = '';
-
-/** Starts the server and resolves with its base address once it says where it listens. */
-function startServer() {
-  const server = spawn(serverBinary, ['--listen', '127.0.0.1:0', '--db', join(work, 'scores.db'),
-                                      '--rate-limit', '0'],
-                       { stdio: ['ignore', 'pipe', 'pipe'] });
-  server.stderr.setEncoding('utf8');
-  server.stderr.on('data', (chunk) => { serverLog += chunk; });
-  return new Promise((resolve, reject) => {
-    let out = '';
-    server.on('exit', (code) => reject(new Error(`vintor-scores ended with ${code}`)));
-    server.stdout.on('data', (chunk) => {
-      out += chunk;
-      const listening = out.match(/listening on 127\.0\.0\.1:(\d+)/);
-      if (listening) resolve({ server, base: `http://127.0.0.1:${listening[1]}/vintor3/` });
-    });
-  });
-}
 
 /** Sends a result the way the game does: the name as percent-encoded Windows-1251 bytes. */
 async function send(base, encodedName, score, level) {
@@ -40,7 +22,9 @@ async function send(base, encodedName, score, level) {
   assert.equal(reply.status, 200, `sending ${encodedName}`);
 }
 
-const { server, base } = await startServer();
+const { server, base } = await startVintorScores(
+  serverBinary, ['--db', join(work, 'scores.db'), '--rate-limit', '0'],
+  (chunk) => { serverLog += chunk; });
 let context;
 try {
   await send(base, 'Vasya', 300, 5);

@@ -6,11 +6,11 @@
 //   node play_test.mjs VINTOR_SCORES_BINARY PLAY_FOLDER SCREENSHOT.png
 
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
+import { startVintorScores } from './vintor_scores_process.mjs';
 
 const [serverBinary, playFolder, screenshotPath] = process.argv.slice(2);
 const work = mkdtempSync(join(tmpdir(), 'vintor-play-browser-'));
@@ -21,21 +21,6 @@ const sampleStep = 37;
 /** The game modes as the module numbers them. */
 const playing = 0;
 const title = 2;
-
-function startServer() {
-  const server = spawn(serverBinary, ['--listen', '127.0.0.1:0', '--db', join(work, 'scores.db'),
-                                      '--play-files', playFolder, '--log', '-access'],
-                       { stdio: ['ignore', 'pipe', 'inherit'] });
-  return new Promise((resolve, reject) => {
-    let out = '';
-    server.on('exit', (code) => reject(new Error(`vintor-scores ended with ${code}`)));
-    server.stdout.on('data', (chunk) => {
-      out += chunk;
-      const listening = out.match(/listening on 127\.0\.0\.1:(\d+)/);
-      if (listening) resolve({ server, base: `http://127.0.0.1:${listening[1]}/vintor3/` });
-    });
-  });
-}
 
 /** In the page: how many sampled field pixels of the canvas differ from the background picture. */
 async function differingFromBackground(page) {
@@ -61,7 +46,8 @@ async function differingFromBackground(page) {
   }, sampleStep);
 }
 
-const { server, base } = await startServer();
+const { server, base } = await startVintorScores(
+  serverBinary, ['--db', join(work, 'scores.db'), '--play-files', playFolder, '--log', '-access']);
 let browser;
 try {
   browser = await chromium.launch({

@@ -21,5 +21,5 @@ if ! cmp -s "$lock/package-lock.json" "$work/package-lock.json" ||
     (cd "$work" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
 fi
 # Run from the work folder, where node finds playwright-core.
-cp "$here/play_test.mjs" "$work/"
+cp "$here/play_test.mjs" "$lock/vintor_scores_process.mjs" "$work/"
 exec node "$work/play_test.mjs" "$server" "$play" "$screenshot"
